@@ -1,0 +1,60 @@
+// The conversion of one image, shared by the window's batch and quarvel-cli. Inputs come by value,
+// so it may run on any thread; it touches no widget.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// One row of the output-format table: the item index of the format box, its extension and the
+// index of its encoder in the encoder table.
+struct TFormatRow {
+    int Index;
+    const char* Extension;
+    int EncoderIndex;
+};
+
+// The row for a format index, or nullptr when the index names no row (outside 0..4).
+const TFormatRow* FormatRow(int formatIndex);
+
+// The Rotate code for a rotation index (1 -> 0, 2 -> 1, 3 -> 2), or -1 for no rotation.
+int RotateCode(int rotationIndex);
+
+// Raised when a text is no integer; the message names the text.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decimal (optionally "0x" hexadecimal) text to a signed 32-bit integer; raises EConvertError.
+int StrToInt(const QString& text);
+
+struct TConvertOptions {
+    int FormatIndex = 0; // row of the format table; must name a row
+    bool Resize = false; // fit into X x Y (keeping proportions)
+    QString XText;       // texts of the width and height fields
+    QString YText;
+    int RotationIndex = 0; // 0..3, anything else means no rotation
+    bool SaveToDir = false;
+    QString OutputDir; // output folder text, normally ending in "/"
+    bool DeleteOriginals = false;
+};
+
+enum class TConvertResult { Converted, ReadFailed, WriteFailed };
+
+struct TConvertOutcome {
+    TConvertResult Result = TConvertResult::ReadFailed;
+    QString OutputPath; // the file written (empty unless converted)
+};
+
+class TOutputPlanner;
+
+// The output path before any collision handling: beside the source with its extension replaced,
+// or in the output folder under the source's name with its extension replaced.
+QString PlainOutputPath(const QString& source, const TConvertOptions& options);
+
+// Converts one source file. Raises EConvertError when a fit is asked for and X or Y is no
+// integer; nothing is written or deleted then. With a planner, the output name is taken from it.
+TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& options,
+                                TOutputPlanner* planner = nullptr);
