@@ -1,0 +1,37 @@
+// The places where the program meets the user's desktop modally: message boxes, the file and folder
+// dialogs and the shell. The program goes through Seams(); tests install their own answers with
+// SetSeams so that nothing ever blocks on a modal window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <exception>
+
+class QWidget;
+
+enum class TMessageIcon { Information, Warning, Error };
+
+class TDesktopSeams {
+public:
+    virtual ~TDesktopSeams() = default;
+
+    // A box with one OK button.
+    virtual void MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                            TMessageIcon icon);
+    // Several files; empty when cancelled.
+    virtual QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filters);
+    // One folder; empty when cancelled.
+    virtual QString ExistingDirectory(QWidget* owner, const QString& title, const QString& start);
+    // Opens a folder, file or address with the desktop's handler; false when that failed.
+    virtual bool OpenUrl(const QUrl& url);
+};
+
+// The seams in use (the real desktop unless a test installed others).
+TDesktopSeams& Seams();
+// Installs `seams` (not owned; nullptr restores the real desktop).
+void SetSeams(TDesktopSeams* seams);
+
+// The application-wide error box: the exception's text, caption "Quarvel", the stop icon.
+void ShowExceptionBox(QWidget* owner, const std::exception& error);
