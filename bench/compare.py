@@ -29,9 +29,9 @@ for f in files:
     if mode == "png":
         im.save(os.path.join(out, name + ".png"), compress_level=6)
     elif mode == "fitjpg":
-        im.draft("RGB", (800, 600))
+        im.draft("RGB", (600, 600))
         im = im.convert("RGB")
-        im.thumbnail((800, 600), Image.LANCZOS)
+        im.thumbnail((600, 600), Image.LANCZOS)
         im.save(os.path.join(out, name + ".jpg"), quality=75, subsampling=2)
     elif mode == "jpg":
         im.convert("RGB").save(os.path.join(out, name + ".jpg"), quality=75, subsampling=2)
@@ -83,16 +83,18 @@ def workloads(corpus, cli):
             "vips x2": lambda out: vips_pair(jpg3, out, lambda f, o: f"vips copy {q(f)} {q(o + '.png')}"),
             "pillow": pil("png", jpg3),
         }),
+        # quarvel fits the longer side into the smaller of the two numbers (800x600 gives a
+        # 4000x3000 photo 600x450), so the anchors fit into 600x600 to make the same pictures.
         ("W2 JPG->JPG fit 800x600", "jpg", jpg, {
             "quarvel": lambda out: [cli, "-f", "jpg", "--fit", "800x600", "-o", out] + jpg,
-            "imagemagick": lambda out: ["mogrify", "-path", out, "-resize", "800x600", "-quality", "75",
+            "imagemagick": lambda out: ["mogrify", "-path", out, "-resize", "600x600", "-quality", "75",
                                         "-sampling-factor", "4:2:0", "-format", "jpg"] + jpg,
-            "graphicsmagick": lambda out: gm(jpg, out, "-resize", "800x600",
+            "graphicsmagick": lambda out: gm(jpg, out, "-resize", "600x600",
                                            "-quality", "75", "-sampling-factor", "2x2", "-format", "jpg"),
-            "vipsthumbnail": lambda out: ["vipsthumbnail", "--size", "800x600", "-o",
+            "vipsthumbnail": lambda out: ["vipsthumbnail", "--size", "600x600", "-o",
                                           os.path.join(out, "%s.jpg[Q=75]")] + jpg,
             "vips x2": lambda out: vips_pair(jpg, out, lambda f, o:
-                                             f"vips thumbnail {q(f)} {q(o + '.jpg[Q=75]')} 800 --height 600"),
+                                             f"vips thumbnail {q(f)} {q(o + '.jpg[Q=75]')} 600 --height 600"),
             "pillow": pil("fitjpg", jpg),
         }),
         ("W3 PNG->JPG full size", "jpg", png, {
