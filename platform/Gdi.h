@@ -46,6 +46,8 @@ struct RGBQUAD {
     BYTE rgbGreen;
     BYTE rgbRed;
     BYTE rgbReserved;
+
+    friend bool operator==(const RGBQUAD&, const RGBQUAD&) = default;
 };
 
 struct BITMAP {

@@ -1,0 +1,212 @@
+#include "MySkinGraphics.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+// ---- TRGBColors ----
+
+void TRGBColors::SetLength(std::size_t length) {
+    if (length == FLength)
+        return;
+    if (length == 0) {
+        Clear();
+        return;
+    }
+    TZeroedMemory memory(length * sizeof(RGBQUAD));
+    if (FLength != 0)
+        std::memcpy(memory.Data(), FMemory.Data(), std::min(length, FLength) * sizeof(RGBQUAD));
+    FMemory = std::move(memory);
+    FLength = length;
+}
+
+// ---- TMyBitmapBits ----
+
+TMyBitmapBits::TMyBitmapBits(HBITMAP handle) {
+    const int got = GetObjectA(handle, sizeof FDIBSection, &FDIBSection);
+    FDirect = got != 0 && FDIBSection.dsBmih.biCompression == BI_RGB &&
+              (FDIBSection.dsBmih.biBitCount == 24 || FDIBSection.dsBmih.biBitCount == 32);
+}
+
+BYTE* TMyBitmapBits::ScanLine(int row) const {
+    const int stored = FDIBSection.dsBmih.biHeight > 0 ? FDIBSection.dsBm.bmHeight - row - 1 : row;
+    return static_cast<BYTE*>(FDIBSection.dsBm.bmBits) +
+           std::ptrdiff_t(stored) * FDIBSection.dsBm.bmWidthBytes;
+}
+
+bool TMyBitmapBits::ReadPixels(TRGBColors& colors) {
+    colors.Clear();
+    if (!FDirect)
+        return false;
+    const int width = FDIBSection.dsBm.bmWidth;
+    const int height = FDIBSection.dsBm.bmHeight;
+    colors.SetLength(std::size_t(width) * std::size_t(height));
+    for (int r = 0; r < height; ++r) {
+        const BYTE* source = ScanLine(r);
+        RGBQUAD* target = colors.Data() + std::size_t(r) * std::size_t(width);
+        if (BitCount() == 24) {
+            for (int x = 0; x < width; ++x, source += 3)
+                target[x] = RGBQUAD{source[0], source[1], source[2], 255};
+        } else {
+            std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
+        }
+    }
+    return true;
+}
+
+bool TMyBitmapBits::WritePixels(const TRGBColors& colors) {
+    if (!FDirect)
+        return false;
+    const int width = FDIBSection.dsBm.bmWidth;
+    const int height = FDIBSection.dsBm.bmHeight;
+    if (colors.Length() < std::size_t(width) * std::size_t(height))
+        return false;
+    for (int r = 0; r < height; ++r) {
+        const RGBQUAD* source = colors.Data() + std::size_t(r) * std::size_t(width);
+        BYTE* target = ScanLine(r);
+        if (BitCount() == 24) {
+            for (int x = 0; x < width; ++x, target += 3) {
+                target[0] = source[x].rgbBlue;
+                target[1] = source[x].rgbGreen;
+                target[2] = source[x].rgbRed;
+            }
+        } else {
+            std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
+        }
+    }
+    return true;
+}
+
+// ---- helpers ----
+
+void MakeBitmapInfoHeader(BITMAPINFOHEADER& header, int width, int height, bool TopDown) {
+    header = BITMAPINFOHEADER{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = TopDown ? -height : height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    const DWORD stride = ((DWORD(width) * 32 + 31) & ~DWORD(31)) / 8;
+    header.biSizeImage = stride * DWORD(height);
+}
+
+void ReadBitmapPixels(HBITMAP handle, int width, int height, BITMAPINFO& info, TRGBColors& colors) {
+    colors.Clear();
+    TMyBitmapBits bits(handle);
+    if (bits.ReadPixels(colors))
+        return;
+    TScreenDC dc;
+    colors.SetLength(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)));
+    MakeBitmapInfoHeader(info.bmiHeader, width, height, true);
+    GetDIBits(dc.Get(), handle, 0, UINT(std::max(height, 0)), colors.Data(), &info, DIB_RGB_COLORS);
+}
+
+// ---- TMyCustomBitmap ----
+
+void TMyCustomBitmap::GetPixels(bool, TRGBColors& colors) {
+    colors.Clear();
+    const int height = Height();
+    const int width = Width();
+    HBITMAP handle = Handle();
+    BITMAPINFO info{};
+    ReadBitmapPixels(handle, width, height, info, colors);
+}
+
+void TMyCustomBitmap::SetPixels(TRGBColors& colors, bool TopDown) {
+    if (colors.Length() < std::size_t(Width()) * std::size_t(Height()))
+        throw std::length_error("pixel array shorter than the bitmap");
+    HBITMAP handle = Handle();
+    TMyBitmapBits bits(handle);
+    if (!bits.WritePixels(colors)) {
+        TScreenDC dc;
+        BITMAPINFO info{};
+        MakeBitmapInfoHeader(info.bmiHeader, Width(), Height(), TopDown);
+        SetDIBits(dc.Get(), handle, 0, UINT(Height()), colors.Data(), &info, DIB_RGB_COLORS);
+    }
+    colors.Clear();
+}
+
+void TMyCustomBitmap::SetSize(int width, int height) {
+    if (width == Width() && height == Height())
+        return;
+    SetWidth(width);
+    SetHeight(height);
+}
+
+namespace {
+
+// Moves every element of a W x H picture to the index the turn gives. The walk goes in square
+// tiles so that the rows read and the rows written stay in the cache.
+constexpr int Tile = 64;
+
+void TurnCounterClockwise(const RGBQUAD* source, RGBQUAD* target, int w, int h) {
+    // (x, y) -> (y, W - 1 - x): d = (W - x - 1) * H + y
+    for (int y0 = 0; y0 < h; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, h);
+        for (int x0 = 0; x0 < w; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, w);
+            for (int x = x0; x < x1; ++x) {
+                RGBQUAD* out = target + std::size_t(w - x - 1) * std::size_t(h);
+                const RGBQUAD* in = source + x;
+                for (int y = y0; y < y1; ++y)
+                    out[y] = in[std::size_t(y) * std::size_t(w)];
+            }
+        }
+    }
+}
+
+void TurnClockwise(const RGBQUAD* source, RGBQUAD* target, int w, int h) {
+    // (x, y) -> (H - 1 - y, x): d = x * H + (H - 1 - y)
+    for (int y0 = 0; y0 < h; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, h);
+        for (int x0 = 0; x0 < w; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, w);
+            for (int x = x0; x < x1; ++x) {
+                RGBQUAD* out = target + std::size_t(x) * std::size_t(h) + (h - 1);
+                const RGBQUAD* in = source + x;
+                for (int y = y0; y < y1; ++y)
+                    out[-y] = in[std::size_t(y) * std::size_t(w)];
+            }
+        }
+    }
+}
+
+void TurnHalf(const RGBQUAD* source, RGBQUAD* target, std::size_t count) {
+    // d = (H - y - 1) * W + (W - x - 1) = count - 1 - s
+    RGBQUAD* out = target + count;
+    for (std::size_t s = 0; s < count; ++s)
+        *--out = source[s];
+}
+
+} // namespace
+
+void TMyCustomBitmap::Rotate(BYTE code) {
+    const int h = Height();
+    const int w = Width();
+    TRGBColors source;
+    GetPixels(true, source);
+    TRGBColors target;
+    target.SetLength(source.Length());
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    if (source.Length() >= count && count != 0) {
+        switch (code) {
+        case 0:
+            TurnCounterClockwise(source.Data(), target.Data(), w, h);
+            break;
+        case 1:
+            TurnHalf(source.Data(), target.Data(), count);
+            break;
+        case 2:
+            TurnClockwise(source.Data(), target.Data(), w, h);
+            break;
+        default:
+            std::memcpy(target.Data(), source.Data(), count * sizeof(RGBQUAD));
+            break;
+        }
+    }
+    source.Clear();
+    if (code == 0 || code == 2)
+        SetSize(h, w);
+    SetPixels(target, true);
+}
