@@ -4,6 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // ---- TRGBColors ----
 
 void TRGBColors::SetLength(std::size_t length) {
@@ -136,40 +140,83 @@ void TMyCustomBitmap::SetSize(int width, int height) {
 
 namespace {
 
-// Moves every element of a W x H picture to the index the turn gives. The walk goes in square
-// tiles so that the rows read and the rows written stay in the cache.
-constexpr int Tile = 64;
+// Moves every element of a W x H picture to the index a quarter turn gives:
+//   counter-clockwise: d = (W - x - 1) * H + y
+//   clockwise:         d = x * H + (H - 1 - y)
+// The walk goes in square tiles so that the source rows read and the target rows written stay in
+// the cache, and inside a tile in blocks of 4 x 4 pixels turned in registers.
+constexpr int Tile = 128;
 
-void TurnCounterClockwise(const RGBQUAD* source, RGBQUAD* target, int w, int h) {
-    // (x, y) -> (y, W - 1 - x): d = (W - x - 1) * H + y
-    for (int y0 = 0; y0 < h; y0 += Tile) {
-        const int y1 = std::min(y0 + Tile, h);
-        for (int x0 = 0; x0 < w; x0 += Tile) {
-            const int x1 = std::min(x0 + Tile, w);
-            for (int x = x0; x < x1; ++x) {
-                RGBQUAD* out = target + std::size_t(w - x - 1) * std::size_t(h);
-                const RGBQUAD* in = source + x;
-                for (int y = y0; y < y1; ++y)
-                    out[y] = in[std::size_t(y) * std::size_t(w)];
-            }
-        }
-    }
+inline std::size_t QuarterTarget(bool clockwise, int x, int y, int w, int h) {
+    return clockwise ? std::size_t(x) * std::size_t(h) + std::size_t(h - 1 - y)
+                     : std::size_t(w - x - 1) * std::size_t(h) + std::size_t(y);
 }
 
-void TurnClockwise(const RGBQUAD* source, RGBQUAD* target, int w, int h) {
-    // (x, y) -> (H - 1 - y, x): d = x * H + (H - 1 - y)
-    for (int y0 = 0; y0 < h; y0 += Tile) {
-        const int y1 = std::min(y0 + Tile, h);
-        for (int x0 = 0; x0 < w; x0 += Tile) {
-            const int x1 = std::min(x0 + Tile, w);
-            for (int x = x0; x < x1; ++x) {
-                RGBQUAD* out = target + std::size_t(x) * std::size_t(h) + (h - 1);
-                const RGBQUAD* in = source + x;
-                for (int y = y0; y < y1; ++y)
-                    out[-y] = in[std::size_t(y) * std::size_t(w)];
+void TurnQuarter(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool clockwise) {
+    const int w4 = w & ~3;
+    const int h4 = h & ~3;
+#ifdef __SSE2__
+    const auto* s = reinterpret_cast<const std::uint32_t*>(source);
+    auto* d = reinterpret_cast<std::uint32_t*>(target);
+    const std::size_t sw = std::size_t(w);
+    const std::size_t th = std::size_t(h);
+    for (int y0 = 0; y0 < h4; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, h4);
+        for (int x0 = 0; x0 < w4; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, w4);
+            for (int y = y0; y < y1; y += 4) {
+                const std::uint32_t* row = s + std::size_t(y) * sw;
+                for (int x = x0; x < x1; x += 4) {
+                    __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                    __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + sw + x));
+                    __m128i r2 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * sw + x));
+                    __m128i r3 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * sw + x));
+                    // Transpose: column k of the block becomes c[k], top pixel first.
+                    __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+                    __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+                    __m128i c[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                    _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    for (int k = 0; k < 4; ++k) {
+                        if (clockwise) {
+                            // Target row x + k, columns H - 4 - y .. H - 1 - y, bottom pixel first.
+                            __m128i v = _mm_shuffle_epi32(c[k], _MM_SHUFFLE(0, 1, 2, 3));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(
+                                                 d + std::size_t(x + k) * th + (th - 4 - y)),
+                                             v);
+                        } else {
+                            // Target row W - 1 - x - k, columns y .. y + 3.
+                            _mm_storeu_si128(
+                                reinterpret_cast<__m128i*>(d + std::size_t(w - 1 - x - k) * th + y),
+                                c[k]);
+                        }
+                    }
+                }
             }
         }
     }
+#else
+    for (int y0 = 0; y0 < h4; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, h4);
+        for (int x0 = 0; x0 < w4; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, w4);
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y)
+                    target[QuarterTarget(clockwise, x, y, w, h)] =
+                        source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        }
+    }
+#endif
+    // The columns right of the last whole block, and the rows below it.
+    for (int y = 0; y < h4; ++y)
+        for (int x = w4; x < w; ++x)
+            target[QuarterTarget(clockwise, x, y, w, h)] =
+                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    for (int y = h4; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            target[QuarterTarget(clockwise, x, y, w, h)] =
+                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
 }
 
 void TurnHalf(const RGBQUAD* source, RGBQUAD* target, std::size_t count) {
@@ -192,13 +239,13 @@ void TMyCustomBitmap::Rotate(BYTE code) {
     if (source.Length() >= count && count != 0) {
         switch (code) {
         case 0:
-            TurnCounterClockwise(source.Data(), target.Data(), w, h);
+            TurnQuarter(source.Data(), target.Data(), w, h, false);
             break;
         case 1:
             TurnHalf(source.Data(), target.Data(), count);
             break;
         case 2:
-            TurnClockwise(source.Data(), target.Data(), w, h);
+            TurnQuarter(source.Data(), target.Data(), w, h, true);
             break;
         default:
             std::memcpy(target.Data(), source.Data(), count * sizeof(RGBQUAD));
