@@ -134,7 +134,7 @@ def one_run(cli, rows, fmt, rotation, fit, out_dir):
             problems.append("%s: identify cannot read %s" % (r["path"], out))
             continue
         kind, frames, w, h = info
-        if kind != FORMATS[fmt] or frames != 1:
+        if not kind.startswith(FORMATS[fmt]) or frames != 1:
             problems.append("%s: %s holds %d %s frame(s)" % (r["path"], out, frames, kind))
         if r["size"] is not None and r["expected"] == "decode-ok":
             want = fit_size(fit[0], fit[1], *r["size"]) if fit else r["size"]
