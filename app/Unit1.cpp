@@ -7,10 +7,7 @@
 #include "Pictures.h"
 #include "Seams.h"
 #include "SingleInstance.h"
-#if __has_include("Unit2.h")
 #include "Unit2.h"
-#define QUARVEL_HAS_SETTINGS_DIALOG 1
-#endif
 
 #include <QAction>
 #include <QCheckBox>
@@ -621,10 +618,8 @@ void TForm1::N7Click() {
 }
 
 void TForm1::N9Click() {
-#ifdef QUARVEL_HAS_SETTINGS_DIALOG
     if (FSettingsDialog)
         FSettingsDialog->ShowSettings();
-#endif
 }
 
 void TForm1::N12Click() {

@@ -5,6 +5,7 @@
 
 #include "IniFile.h"
 #include "Pictures.h"
+#include "Unit2.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -141,6 +143,7 @@ private slots:
     void homePageAndMail();
     void aboutBox();
     void exitClosesAndSaves();
+    void settingsCommandShowsDialog();
 };
 
 void TestWindow::layout_data() {
@@ -851,6 +854,35 @@ void TestWindow::exitClosesAndSaves() {
     form->N7->trigger();
     QVERIFY(!form->isVisible());
     QVERIFY(ReadText(SettingsPath(dir)).contains("Rotate=3\n"));
+}
+
+void TestWindow::settingsCommandShowsDialog() {
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("xdg")).toUtf8());
+    auto form = MakeForm(dir);
+    form->FSaveToDir = true;
+    form->FDeleteOriginals = false;
+    form->FOpenOutputDir = true;
+    auto* dialog =
+        new TForm2(form.get(), form->FSaveToDir, form->FDeleteOriginals, form->FOpenOutputDir);
+    form->SetSettingsDialog(dialog);
+    ShowActive(*form);
+
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        shown = QApplication::activeModalWidget() == dialog;
+        if (shown) {
+            QVERIFY(dialog->CheckBox1->isChecked());
+            QVERIFY(!dialog->CheckBox2->isChecked());
+            QVERIFY(dialog->CheckBox3->isChecked());
+            dialog->CheckBox2->setChecked(true);
+        }
+        dialog->reject(); // the close box applies nothing
+    });
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(shown);
+    QVERIFY(!form->FDeleteOriginals);
+    qunsetenv("XDG_CONFIG_DIRS");
 }
 
 QTEST_MAIN(TestWindow)
