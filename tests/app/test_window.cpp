@@ -614,7 +614,11 @@ void TestWindow::addFiles() {
                                 QStringLiteral("/pictures/missing file.doc"),
                                 QStringLiteral("/pictures/a.png")};
     seams.Fake.FilesAnswer = chosen;
+    // The window keeps handling its events while the entries go in.
+    int countWhenEventsRan = -1;
+    QTimer::singleShot(0, this, [&] { countWhenEventsRan = form->EntryCount(); });
     QTest::mouseClick(form->AddFiles, Qt::LeftButton);
+    QCOMPARE(countWhenEventsRan, 0);
     QCOMPARE(seams.Fake.DialogTitles, QStringList(QString::fromUtf8("Добавить файлы")));
     QVERIFY(seams.Fake.LastFilters.startsWith(QString::fromUtf8("Все поддерживаемые")));
     QCOMPARE(Paths(*form), chosen); // no filter, duplicates kept
