@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     const int h = argc > 2 ? std::atoi(argv[2]) : 4000;
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    std::printf("bitmap: %d x %d, 32 bits, %.1f MB; best of %d runs\n", w, h, bytes / 1e6,
-                repeats);
+    std::printf("bitmap: %d x %d, 32 bits, %.1f MB; best of %d runs\n", w, h, bytes / 1e6, repeats);
 
     TMyCustomBitmap bitmap;
     FillPattern(bitmap, w, h);
