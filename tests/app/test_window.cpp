@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -90,14 +91,19 @@ void Type(QWidget* widget, const QString& text) {
     }
 }
 
-void Drop(QWidget* target, const QList<QUrl>& urls) {
+// Drops the URLs over the middle of the list, delivered to the window as the platform delivers a
+// drop, so that Qt finds the widget that takes it.
+void Drop(TForm1& form, const QList<QUrl>& urls) {
+    QWindow* window = form.windowHandle();
+    QVERIFY(window);
+    const QPoint at = form.ImageList->mapTo(&form, form.ImageList->rect().center());
     QMimeData data;
     data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
     QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
 }
 
 QStringList Paths(const TForm1& form) {
@@ -654,12 +660,14 @@ void TestWindow::addFiles() {
 void TestWindow::dropFiles() {
     QTemporaryDir dir;
     auto form = MakeForm(dir);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QString folder = dir.filePath(QStringLiteral("x.png"));
     QVERIFY(QDir().mkdir(folder));
     const QString longPath =
         QStringLiteral("/") + QString(1500, QLatin1Char('d')) + QStringLiteral("/long.gif");
     form->SetPanelText(1, QString::fromUtf8("Обработано: 0 \\ 0"));
-    Drop(form.get(),
+    Drop(*form,
          {QUrl::fromLocalFile(QStringLiteral("/home/u/photo.JPG")),
           QUrl::fromLocalFile(QStringLiteral("/home/u/scan.Tif")),
           QUrl::fromLocalFile(QStringLiteral("/home/u/notes.txt")),
@@ -675,7 +683,7 @@ void TestWindow::dropFiles() {
 
     // Nothing accepted still refreshes the counters.
     form->SetPanelText(1, QString::fromUtf8("Обработано: 4 \\ 4"));
-    Drop(form.get(), {QUrl::fromLocalFile(QStringLiteral("/home/u/readme.md"))});
+    Drop(*form, {QUrl::fromLocalFile(QStringLiteral("/home/u/readme.md"))});
     QCOMPARE(form->EntryCount(), 4);
     QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 0 \\ 4"));
 }
