@@ -173,8 +173,6 @@ void TestWindow::layout_data() {
         {"Rotate", "GroupBox4", "QComboBox", {8, 16, 249, 22}, "Не поворачивать"},
         {"GroupBox3", "Panel", "QGroupBox", {264, 51, 221, 49}, "Обрезать изображение"},
         {"Autoresize", "GroupBox3", "QCheckBox", {8, 19, 73, 17}, "Обрезать"},
-        {"X", "GroupBox3", "QLineEdit", {144, 17, 33, 21}, "800"},
-        {"Y", "GroupBox3", "QLineEdit", {181, 17, 33, 21}, "600"},
         {"Convert", "Panel1", "QToolButton", {3, 7, 121, 25}, "Конвертировать"},
         {"stop", "Panel1", "QToolButton", {3, 7, 121, 25}, "Остановить"},
         {"AddFiles", "Panel1", "QToolButton", {127, 7, 121, 25}, "Добавить файлы"},
@@ -247,6 +245,20 @@ void TestWindow::windowAndListGeometry() {
     QVERIFY(!form->stop->isVisible());
     QVERIFY(form->Convert->isVisible());
     QVERIFY(!form->X->isEnabled() && !form->Y->isEnabled());
+    // The size fields: in place, and wide enough to show five digits whole.
+    QCOMPARE(form->X->parentWidget(), form->GroupBox3);
+    QCOMPARE(form->Y->parentWidget(), form->GroupBox3);
+    QCOMPARE(form->Y->geometry().right() + 1, 214);
+    QCOMPARE(form->X->geometry().right() + 1 + 4, form->Y->x());
+    QCOMPARE(form->X->width(), form->Y->width());
+    QVERIFY(form->X->width() >= 33);
+    QVERIFY(form->X->x() > form->Autoresize->geometry().right());
+    for (const QRect& r : {form->X->geometry(), form->Y->geometry()})
+        QCOMPARE(QPair(r.top(), r.height()), QPair(17, 21));
+    QCOMPARE(form->X->text(), QStringLiteral("800"));
+    QCOMPARE(form->Y->text(), QStringLiteral("600"));
+    // Five digits inside a frame and the edit's margins of 2 pixels each side.
+    QVERIFY(form->X->width() - 8 >= form->X->fontMetrics().horizontalAdvance("30000"));
     QCOMPARE(form->X->maxLength(), 5);
     QCOMPARE(form->Y->maxLength(), 5);
 
