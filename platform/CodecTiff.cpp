@@ -22,9 +22,9 @@ tmsize_t WriteProc(thandle_t h, void* data, tmsize_t size) {
     return n < 0 ? -1 : tmsize_t(n);
 }
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
-    const TSeekOrigin origin = whence == SEEK_CUR   ? TSeekOrigin::Current
-                               : whence == SEEK_END ? TSeekOrigin::End
-                                                    : TSeekOrigin::Begin;
+    const TStreamOrigin origin = whence == SEEK_CUR   ? TStreamOrigin::Current
+                               : whence == SEEK_END ? TStreamOrigin::End
+                                                    : TStreamOrigin::Begin;
     const int64_t at = static_cast<IStream*>(h)->Seek(int64_t(offset), origin);
     return at < 0 ? toff_t(-1) : toff_t(at);
 }
@@ -53,7 +53,7 @@ GpStatus EncodeTiff(const QImage& image, IStream& stream) {
     const int width = image.width();
     const int height = image.height();
     const tmsize_t rowBytes = tmsize_t(width) * samples;
-    const std::int64_t start = stream.Seek(0, TSeekOrigin::Current);
+    const std::int64_t start = stream.Seek(0, TStreamOrigin::Current);
     if (start != 0)
         return InvalidParameter; // the TIFF offsets count from the start of the stream
 
@@ -87,7 +87,7 @@ GpStatus EncodeTiff(const QImage& image, IStream& stream) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         ok = TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    std::vector<std::uint8_t> row(size_t(rowBytes));
+    std::vector<std::uint8_t> row(static_cast<size_t>(rowBytes));
     for (int y = 0; ok && y < height; ++y) {
         const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         std::uint8_t* d = row.data();

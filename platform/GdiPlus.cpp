@@ -124,8 +124,8 @@ GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr
     if (!stream)
         return InvalidParameter;
     QByteArray bytes;
-    const int64_t position = stream->Seek(0, TSeekOrigin::Current);
-    auto* memory = dynamic_cast<TMemoryStream*>(stream.get());
+    const int64_t position = stream->Seek(0, TStreamOrigin::Current);
+    auto* memory = dynamic_cast<TByteArrayStream*>(stream.get());
     if (memory && position == 0) {
         bytes = memory->Bytes(); // shared, not copied
     } else {

@@ -40,7 +40,8 @@ enum GpStatus {
 };
 
 using ARGB = std::uint32_t;
-using PixelFormat = std::int32_t;
+using GpPixelFormat = std::int32_t;
+using PixelFormat = GpPixelFormat;
 
 // The pixel formats a native bitmap can have. Bitmaps made by decoding are 32-bit: RGB when the
 // picture has no alpha channel, ARGB (straight alpha) when it has one.
@@ -69,7 +70,7 @@ struct BitmapData {
     UINT Width = 0;
     UINT Height = 0;
     int Stride = 0;
-    PixelFormat PixelFormat = 0;
+    GpPixelFormat PixelFormat = 0;
     void* Scan0 = nullptr;
     std::uintptr_t Reserved = 0;
 };

@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -149,6 +150,78 @@ bool GifFirstFrameBroken(const QByteArray& bytes) {
     }
 }
 
+std::uint32_t Be32(const QByteArray& b, qsizetype at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The transparent colour of a 16-bit grey or RGB PNG (its tRNS chunk), which Qt's reader does not
+// apply to such files. Components in `key`; false when the file has none.
+bool Png16TransparentKey(const QByteArray& bytes, std::array<std::uint16_t, 3>& key, bool& grey) {
+    qsizetype at = 8;
+    int depth = 0, type = -1;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = Be32(bytes, at);
+        const QByteArray name = bytes.mid(at + 4, 4);
+        const qsizetype data = at + 8;
+        if (length > std::uint32_t(bytes.size()) || data + qsizetype(length) > bytes.size())
+            return false;
+        if (name == "IHDR" && length >= 13) {
+            depth = std::uint8_t(bytes[data + 8]);
+            type = std::uint8_t(bytes[data + 9]);
+        } else if (name == "tRNS") {
+            if (depth != 16 || (type != 0 && type != 2))
+                return false;
+            grey = type == 0;
+            const int n = grey ? 1 : 3;
+            if (length < std::uint32_t(2 * n))
+                return false;
+            for (int i = 0; i < n; ++i)
+                key[size_t(i)] = std::uint16_t((std::uint8_t(bytes[data + 2 * i]) << 8) |
+                                               std::uint8_t(bytes[data + 2 * i + 1]));
+            return true;
+        } else if (name == "IDAT" || name == "IEND") {
+            return false;
+        }
+        at = data + qsizetype(length) + 4;
+    }
+    return false;
+}
+
+QImage ApplyPng16TransparentKey(const QByteArray& bytes, QImage image) {
+    const QImage::Format f = image.format();
+    if (f != QImage::Format_RGBX64 && f != QImage::Format_RGBA64 && f != QImage::Format_Grayscale16)
+        return image;
+    std::array<std::uint16_t, 3> key{};
+    bool grey = false;
+    if (!Png16TransparentKey(bytes, key, grey))
+        return image;
+    if (grey)
+        key[1] = key[2] = key[0];
+    const bool fromGrey = image.format() == QImage::Format_Grayscale16;
+    QImage out(image.size(), QImage::Format_RGBA64);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < image.height(); ++y) {
+        auto* d = reinterpret_cast<QRgba64*>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            QRgba64 p;
+            if (fromGrey) {
+                const std::uint16_t v = reinterpret_cast<const std::uint16_t*>(image.constScanLine(y))[x];
+                p = QRgba64::fromRgba64(v, v, v, 0xFFFF);
+            } else {
+                p = reinterpret_cast<const QRgba64*>(image.constScanLine(y))[x];
+                if (f == QImage::Format_RGBX64)
+                    p.setAlpha(0xFFFF);
+            }
+            if (p.red() == key[0] && p.green() == key[1] && p.blue() == key[2])
+                p.setAlpha(0);
+            d[x] = p;
+        }
+    }
+    return out;
+}
+
 QImage ToNativeFormat(QImage image) {
     if (image.isNull())
         return image;
@@ -167,6 +240,8 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
         return false;
     probe.Format = r.Reader.format();
     probe.StoredSize = r.Reader.size();
+    if (!probe.StoredSize.isValid() && r.Reader.supportsOption(QImageIOHandler::Size))
+        return false; // the reader could not make sense of the header
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
     if (TooLarge(probe.StoredSize))
@@ -208,10 +283,19 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
         }
     }
 
+    if (format == "tiff") {
+        bool handled = false;
+        QImage direct = DecodeTiffDirect(bytes, handled);
+        if (handled)
+            return direct.isNull() || TooLarge(direct.size()) ? QImage() : direct;
+    }
+
     QImage image = r.Reader.read();
     if (image.isNull() || TooLarge(image.size()))
         return {};
     if (format == "bmp" && IndexOutsidePalette(image))
         return {};
+    if (format == "png")
+        image = ApplyPng16TransparentKey(bytes, std::move(image));
     return ToNativeFormat(std::move(image));
 }

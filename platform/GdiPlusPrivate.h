@@ -28,6 +28,10 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // any failure, also for files that decode only in part because their data is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 
+// TIFF layouts read through libtiff directly (CodecTiffDecode.cpp). `handled` false: not such a
+// layout, use Qt's reader; true: the result is final (null on failure).
+QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled);
+
 // ---- The native bitmap ----
 
 class GpBitmap {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+int64_t TByteArrayStream::Read(void* buffer, int64_t count) {
     if (count < 0)
         return -1;
     const int64_t available = std::max<int64_t>(0, FBytes.size() - FPosition);
@@ -15,7 +15,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
     return n;
 }
 
-int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+int64_t TByteArrayStream::Write(const void* buffer, int64_t count) {
     if (count < 0)
         return -1;
     if (count == 0)
@@ -37,16 +37,16 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     return count;
 }
 
-int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t TByteArrayStream::Seek(int64_t offset, TStreamOrigin origin) {
     int64_t base = 0;
     switch (origin) {
-    case TSeekOrigin::Begin:
+    case TStreamOrigin::Begin:
         base = 0;
         break;
-    case TSeekOrigin::Current:
+    case TStreamOrigin::Current:
         base = FPosition;
         break;
-    case TSeekOrigin::End:
+    case TStreamOrigin::End:
         base = FBytes.size();
         break;
     }
@@ -58,5 +58,5 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 std::shared_ptr<IStream> CreateStreamOnMemory(const QByteArray& block) {
-    return std::make_shared<TMemoryStream>(block);
+    return std::make_shared<TByteArrayStream>(block);
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-enum class TSeekOrigin { Begin, Current, End };
+enum class TStreamOrigin { Begin, Current, End };
 
 class IStream {
 public:
@@ -18,7 +18,7 @@ public:
     // Writes `count` bytes; returns how many were written (fewer, or -1, on an error).
     virtual int64_t Write(const void* buffer, int64_t count) = 0;
     // Moves the position; returns the new position, or -1 when the move is refused.
-    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+    virtual int64_t Seek(int64_t offset, TStreamOrigin origin) = 0;
     // The size in bytes, or -1 when it cannot be had.
     virtual int64_t Size() = 0;
 
@@ -28,14 +28,14 @@ public:
 
 // A stream over a byte array: reading starts at position 0; writing past the end grows it. The
 // array is shared with the caller (no copy) until one of them changes it.
-class TMemoryStream final : public IStream {
+class TByteArrayStream final : public IStream {
 public:
-    TMemoryStream() = default;
-    explicit TMemoryStream(QByteArray bytes) : FBytes(std::move(bytes)) {}
+    TByteArrayStream() = default;
+    explicit TByteArrayStream(QByteArray bytes) : FBytes(std::move(bytes)) {}
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Seek(int64_t offset, TStreamOrigin origin) override;
     int64_t Size() override { return FBytes.size(); }
 
     // The whole contents, shared without a copy.
