@@ -636,3 +636,53 @@ bool GdiCopyPixels(HBITMAP from, HBITMAP to) {
     }
     return true;
 }
+
+HBITMAP GdiReshapeBitmap(HBITMAP handle, int width, int height) {
+    TGdiTable& table = Table();
+    TBitmapRef old = table.FindBitmap(handle);
+    if (!old || old->Stock || old->SelectedInto || width < 0 || height < 0)
+        return nullptr;
+    if (old->Dib && (width == 0 || height == 0))
+        return nullptr;
+    const int stride = old->Dib ? StrideOf(width, old->Layout.BitsPerPixel)
+                                : (width > 0 && height > 0 ? width * 4 : 0);
+    const std::int64_t bytes = std::int64_t(stride) * height;
+    if (bytes > MaxPixelBytes)
+        return nullptr;
+    auto bitmap = std::make_shared<TBitmapObject>();
+    bitmap->Width = width;
+    bitmap->Height = height;
+    bitmap->Stride = stride;
+    bitmap->Dib = old->Dib;
+    bitmap->TopDown = old->TopDown;
+    bitmap->Compression = old->Compression;
+    bitmap->Layout = old->Layout;
+    bitmap->Header = old->Header;
+    bitmap->Header.biWidth = width;
+    bitmap->Header.biHeight = old->TopDown ? -height : height;
+    bitmap->Header.biSizeImage = DWORD(bytes);
+    bool adopted = false;
+    {
+        std::lock_guard lock(table.Mutex);
+        // Take the memory only while nobody else can reach the old bitmap any more.
+        if (!table.FindBitmapLocked(handle) || old->SelectedInto)
+            return nullptr;
+        if (std::size_t(bytes) == old->Memory.Size() && old.use_count() <= 2) {
+            table.RemoveBitmapLocked(handle);
+            bitmap->Memory = std::move(old->Memory);
+            adopted = true;
+        }
+    }
+    if (adopted) {
+        if (bytes > 0)
+            std::memset(bitmap->Memory.Data(), 0, std::size_t(bytes));
+    } else {
+        try {
+            bitmap->Memory = TZeroedMemory(std::size_t(bytes));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        DeleteObject(handle);
+    }
+    return table.AddBitmap(std::move(bitmap));
+}

@@ -46,6 +46,8 @@ struct RGBQUAD {
     BYTE rgbGreen;
     BYTE rgbRed;
     BYTE rgbReserved;
+
+    friend bool operator==(const RGBQUAD&, const RGBQUAD&) = default;
 };
 
 struct BITMAP {
@@ -175,6 +177,12 @@ bool GdiIsBitmap(HGDIOBJ object);
 // the target's format (the rules of GetDIBits and SetDIBits for the fourth byte and palettes).
 // False when either handle is not a bitmap or the sizes differ.
 bool GdiCopyPixels(HBITMAP from, HBITMAP to);
+
+// A bitmap of the same kind and format as `bitmap` (a DIB section keeps its row order and colour
+// table) but of a new size, all zero. When it needs exactly as many bytes, it takes over the memory
+// of `bitmap` instead of asking the system for more. `bitmap` is deleted on success; on failure
+// (0: not a bitmap, selected into a context, or no memory) it is left as it was.
+HBITMAP GdiReshapeBitmap(HBITMAP bitmap, int width, int height);
 
 // ---- Owners ----
 

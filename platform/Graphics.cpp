@@ -88,6 +88,14 @@ TBitmap::~TBitmap() = default;
 
 HBITMAP TBitmap::Handle() {
     if (!FHandle && FWidth > 0 && FHeight > 0) {
+        if (FSpare) {
+            if (HBITMAP reshaped = GdiReshapeBitmap(FSpare.get(), FWidth, FHeight)) {
+                FSpare.release(); // deleted by the reshape
+                FHandle.reset(reshaped);
+                return FHandle.get();
+            }
+            FSpare.reset();
+        }
         FHandle.reset(CreateInFormat(FPixelFormat, FWidth, FHeight));
         if (!FHandle)
             throw std::bad_alloc(); // the picture is too large for the memory at hand
@@ -98,6 +106,7 @@ HBITMAP TBitmap::Handle() {
 void TBitmap::SetHandle(HBITMAP bitmap) {
     if (bitmap == FHandle.get())
         return;
+    FSpare.reset();
     FHandle.reset(bitmap);
     TGdiBitmapView view;
     if (bitmap && GdiDescribeBitmap(bitmap, view)) {
@@ -111,6 +120,7 @@ void TBitmap::SetHandle(HBITMAP bitmap) {
 }
 
 HBITMAP TBitmap::ReleaseHandle() {
+    FSpare.reset();
     FWidth = 0;
     FHeight = 0;
     return FHandle.release();
@@ -131,8 +141,12 @@ void TBitmap::SetHeight(int height) {
 }
 
 void TBitmap::Resize(int width, int height) {
-    // The new bitmap is made when the handle is next asked for.
-    FHandle.reset();
+    // The new bitmap is made when the handle is next asked for, from the memory of the old one
+    // when the sizes allow.
+    if (FHandle)
+        FSpare = std::move(FHandle);
+    if (width == 0 || height == 0)
+        FSpare.reset();
     FWidth = width;
     FHeight = height;
 }
@@ -140,6 +154,7 @@ void TBitmap::Resize(int width, int height) {
 void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == pfCustom || format == FPixelFormat)
         return;
+    FSpare.reset();
     if (FHandle) {
         TGdiBitmapHandle converted(CreateInFormat(format, FWidth, FHeight));
         if (!converted)

@@ -57,6 +57,7 @@ private:
     void Resize(int width, int height);
 
     TGdiBitmapHandle FHandle;
+    TGdiBitmapHandle FSpare; // the bitmap before a resize, whose memory the next one may reuse
     int FWidth = 0;
     int FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;

@@ -260,3 +260,37 @@ TEST(GdiContexts, ThreadsShareTheHandleTable) {
     for (bool r : ok)
         EXPECT_TRUE(r);
 }
+
+// A new size of the same number of bytes reuses the memory; the new bitmap starts zero.
+TEST(GdiObjects, ReshapeReusesMemoryOfTheSameSize) {
+    for (bool topDown : {true, false}) {
+        auto info = Header(6, topDown ? -4 : 4, 32);
+        void* bits = nullptr;
+        HBITMAP old = CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_EQ(WriteAll(old, Pattern(6, 4), 6, 4), 4);
+        TGdiBitmapHandle turned(GdiReshapeBitmap(old, 4, 6));
+        ASSERT_TRUE(turned);
+        EXPECT_FALSE(GdiIsBitmap(old));
+        TGdiBitmapView view;
+        ASSERT_TRUE(GdiDescribeBitmap(turned.get(), view));
+        EXPECT_EQ(view.Bits, bits);
+        EXPECT_EQ(view.TopDown, topDown);
+        EXPECT_EQ(view.Width, 4);
+        EXPECT_EQ(view.Height, 6);
+        DIBSECTION ds{};
+        ASSERT_EQ(GetObjectA(turned.get(), sizeof ds, &ds), int(sizeof ds));
+        EXPECT_EQ(ds.dsBmih.biHeight, topDown ? -6 : 6);
+        EXPECT_EQ(ds.dsBm.bmWidthBytes, 16);
+        EXPECT_EQ(ReadAll(turned.get(), 4, 6), std::vector<std::uint32_t>(24, 0));
+        // Another number of bytes takes new memory.
+        TGdiBitmapHandle wider(GdiReshapeBitmap(turned.release(), 5, 6));
+        ASSERT_TRUE(wider);
+        EXPECT_EQ(ReadAll(wider.get(), 5, 6), std::vector<std::uint32_t>(30, 0));
+    }
+    // A bitmap selected into a context stays as it is.
+    TGdiDCHandle dc(CreateCompatibleDC(nullptr));
+    TGdiBitmapHandle selected(CreateCompatibleBitmap(nullptr, 2, 2));
+    TGdiSelection s(dc.get(), selected.get());
+    EXPECT_EQ(GdiReshapeBitmap(selected.get(), 1, 4), nullptr);
+    EXPECT_TRUE(GdiIsBitmap(selected.get()));
+}
