@@ -27,7 +27,9 @@ TGdiPlusState& State() {
 
 } // namespace
 
-const TGdiPlusState& GdiPlusState() { return State(); }
+const TGdiPlusState& GdiPlusState() {
+    return State();
+}
 
 void InitializeGdiPlus() {
     TGdiPlusState& s = State();
@@ -100,8 +102,7 @@ constexpr std::int64_t MaxEncodedBytes = MaxDecodePixels * 8;
 
 } // namespace
 
-TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromHBitmap(HBITMAP bitmap,
-                                                               HPALETTE palette) {
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromHBitmap(HBITMAP bitmap, HPALETTE palette) {
     Ptr image(new TMySkinGDIPlusImage);
     image->InitFromHBitmap(bitmap, palette);
     return image;
@@ -290,9 +291,9 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
         GpGraphicsPtr graphics;
         GdipCreateFromHDC(dc.get(), graphics);
         if (graphics) {
-            drawn = GdipDrawImageRectRectI(graphics.get(), FNativeImage.get(), 0, 0, Width, Height,
-                                           0, 0, int(w), int(h), UnitPixel, nullptr, nullptr,
-                                           nullptr);
+            drawn =
+                GdipDrawImageRectRectI(graphics.get(), FNativeImage.get(), 0, 0, Width, Height, 0,
+                                       0, int(w), int(h), UnitPixel, nullptr, nullptr, nullptr);
             GdipDeleteGraphics(graphics);
         }
     }

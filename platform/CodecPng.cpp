@@ -13,12 +13,13 @@ void WritePngBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void FlushPng(png_structp) {}
 
-[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void PngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void PngWarning(png_structp, png_const_charp) {}
 
 // Runs the whole write; nothing with a destructor lives in this scope, as an error jumps out.
-bool Compress(png_structp png, png_infop info, const QImage& image, bool alpha,
-              TStreamSink& sink) {
+bool Compress(png_structp png, png_infop info, const QImage& image, bool alpha, TStreamSink& sink) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &sink, WritePngBytes, FlushPng);

@@ -23,20 +23,26 @@ tmsize_t WriteProc(thandle_t h, void* data, tmsize_t size) {
 }
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     const TStreamOrigin origin = whence == SEEK_CUR   ? TStreamOrigin::Current
-                               : whence == SEEK_END ? TStreamOrigin::End
-                                                    : TStreamOrigin::Begin;
+                                 : whence == SEEK_END ? TStreamOrigin::End
+                                                      : TStreamOrigin::Begin;
     const int64_t at = static_cast<IStream*>(h)->Seek(int64_t(offset), origin);
     return at < 0 ? toff_t(-1) : toff_t(at);
 }
-int CloseProc(thandle_t) { return 0; }
+int CloseProc(thandle_t) {
+    return 0;
+}
 toff_t SizeProc(thandle_t h) {
     const int64_t size = static_cast<IStream*>(h)->Size();
     return size < 0 ? 0 : toff_t(size);
 }
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
+int MapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void UnmapProc(thandle_t, void*, toff_t) {}
 
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 struct TOptions {
     void operator()(TIFFOpenOptions* o) const noexcept { TIFFOpenOptionsFree(o); }
@@ -63,9 +69,9 @@ GpStatus EncodeTiff(const QImage& image, IStream& stream) {
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
     const char* mode = std::int64_t(rowBytes) * height > BigTiffFrom ? "w8" : "w";
-    std::unique_ptr<TIFF, TTiff> tif(TIFFClientOpenExt("stream", mode, &stream, ReadProc,
-                                                       WriteProc, SeekProc, CloseProc, SizeProc,
-                                                       MapProc, UnmapProc, options.get()));
+    std::unique_ptr<TIFF, TTiff> tif(TIFFClientOpenExt("stream", mode, &stream, ReadProc, WriteProc,
+                                                       SeekProc, CloseProc, SizeProc, MapProc,
+                                                       UnmapProc, options.get()));
     if (!tif)
         return GenericError;
     TIFF* t = tif.get();

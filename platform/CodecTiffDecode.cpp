@@ -22,25 +22,33 @@ struct TMemory {
 
 tmsize_t ReadMem(thandle_t h, void* data, tmsize_t size) {
     auto* m = static_cast<TMemory*>(h);
-    const std::int64_t n = std::max<std::int64_t>(
-        0, std::min<std::int64_t>(size, m->Bytes->size() - m->Position));
+    const std::int64_t n =
+        std::max<std::int64_t>(0, std::min<std::int64_t>(size, m->Bytes->size() - m->Position));
     if (n > 0)
         std::memcpy(data, m->Bytes->constData() + m->Position, size_t(n));
     m->Position += n;
     return tmsize_t(n);
 }
-tmsize_t WriteMem(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t WriteMem(thandle_t, void*, tmsize_t) {
+    return -1;
+}
 toff_t SeekMem(thandle_t h, toff_t offset, int whence) {
     auto* m = static_cast<TMemory*>(h);
-    std::int64_t base = whence == SEEK_CUR ? m->Position : whence == SEEK_END ? m->Bytes->size() : 0;
+    std::int64_t base = whence == SEEK_CUR   ? m->Position
+                        : whence == SEEK_END ? m->Bytes->size()
+                                             : 0;
     const std::int64_t at = base + std::int64_t(offset);
     if (at < 0)
         return toff_t(-1);
     m->Position = at;
     return toff_t(at);
 }
-int CloseMem(thandle_t) { return 0; }
-toff_t SizeMem(thandle_t h) { return toff_t(static_cast<TMemory*>(h)->Bytes->size()); }
+int CloseMem(thandle_t) {
+    return 0;
+}
+toff_t SizeMem(thandle_t h) {
+    return toff_t(static_cast<TMemory*>(h)->Bytes->size());
+}
 int MapMem(thandle_t h, void** base, toff_t* size) {
     auto* m = static_cast<TMemory*>(h);
     *base = const_cast<char*>(m->Bytes->constData()); // read-only use
@@ -48,7 +56,9 @@ int MapMem(thandle_t h, void** base, toff_t* size) {
     return 1;
 }
 void UnmapMem(thandle_t, void*, toff_t) {}
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 struct TOptions {
     void operator()(TIFFOpenOptions* o) const noexcept { TIFFOpenOptionsFree(o); }
@@ -126,8 +136,7 @@ QImage ReadRgba(TIFF* t, std::uint32_t width, std::uint32_t height) {
     if (image.isNull())
         return {};
     // Rows come out top-down with the orientation applied; each pixel is ABGR in a word.
-    if (!TIFFReadRGBAImageOriented(t, width, height,
-                                   reinterpret_cast<std::uint32_t*>(image.bits()),
+    if (!TIFFReadRGBAImageOriented(t, width, height, reinterpret_cast<std::uint32_t*>(image.bits()),
                                    ORIENTATION_TOPLEFT, 0))
         return {};
     for (int y = 0; y < image.height(); ++y) {
@@ -152,8 +161,8 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
     std::unique_ptr<TIFF, TTiff> tif(TIFFClientOpenExt("memory", "r", &memory, ReadMem, WriteMem,
-                                                       SeekMem, CloseMem, SizeMem, MapMem,
-                                                       UnmapMem, options.get()));
+                                                       SeekMem, CloseMem, SizeMem, MapMem, UnmapMem,
+                                                       options.get()));
     if (!tif)
         return {};
     TIFF* t = tif.get();
@@ -170,7 +179,8 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
     if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric))
         return {};
 
-    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool grey =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
     const int colours = photometric == PHOTOMETRIC_RGB ? 3 : grey ? 1 : 0;
     const bool floats = format == SAMPLEFORMAT_IEEEFP && (bits == 32 || bits == 64);
     const bool ints = format == SAMPLEFORMAT_UINT && bits >= 5 && bits <= 16;

@@ -115,7 +115,9 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
     return EnsureDecoded() ? FPixels : QImage();
 }
 
-void GpBitmapDeleter::operator()(GpBitmap* bitmap) const noexcept { delete bitmap; }
+void GpBitmapDeleter::operator()(GpBitmap* bitmap) const noexcept {
+    delete bitmap;
+}
 
 // ---- Bitmaps ----
 
@@ -180,8 +182,8 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmapPtr& bitmap)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     TScreenDC screen;
-    if (GetDIBits(screen.Get(), hbm, 0, UINT(view.Height), pixels.bits(), &info,
-                  DIB_RGB_COLORS) != view.Height)
+    if (GetDIBits(screen.Get(), hbm, 0, UINT(view.Height), pixels.bits(), &info, DIB_RGB_COLORS) !=
+        view.Height)
         return GenericError;
     // The fourth byte is no alpha here.
     for (int y = 0; y < view.Height; ++y) {
@@ -371,9 +373,8 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
     const std::uint32_t wd = da * (255 - sa);
     const std::uint32_t w = ws + wd;
     auto ch = [&](int shift) {
-        const std::uint32_t c = (((src >> shift) & 0xFF) * ws + ((dst >> shift) & 0xFF) * wd +
-                                 w / 2) /
-                                w;
+        const std::uint32_t c =
+            (((src >> shift) & 0xFF) * ws + ((dst >> shift) & 0xFF) * wd + w / 2) / w;
         return c << shift;
     };
     const std::uint32_t a = (w + 127) / 255;
@@ -390,8 +391,8 @@ void PutRows(const QImage& src, const TGdiBitmapView& view, int dstx, int dsty) 
         return;
     const bool alpha = src.format() == QImage::Format_ARGB32;
     for (int y = y0; y < y1; ++y) {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y - dsty)) +
-                        (x0 - dstx);
+        const auto* s =
+            reinterpret_cast<const std::uint32_t*>(src.constScanLine(y - dsty)) + (x0 - dstx);
         BYTE* row = view.Row(y);
         const int n = x1 - x0;
         if (view.BitsPerPixel == 32) {
@@ -461,7 +462,9 @@ public:
     HDC DC;
 };
 
-void GpGraphicsDeleter::operator()(GpGraphics* graphics) const noexcept { delete graphics; }
+void GpGraphicsDeleter::operator()(GpGraphics* graphics) const noexcept {
+    delete graphics;
+}
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphicsPtr& graphics) {
     graphics.reset();
@@ -480,9 +483,8 @@ GpStatus GdipDeleteGraphics(GpGraphicsPtr& graphics) {
 
 GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty,
                                 int dstwidth, int dstheight, int srcx, int srcy, int srcwidth,
-                                int srcheight, GpUnit srcUnit,
-                                const GpImageAttributes* attributes, void* abortCallback,
-                                void* callbackData) {
+                                int srcheight, GpUnit srcUnit, const GpImageAttributes* attributes,
+                                void* abortCallback, void* callbackData) {
     if (!graphics || !image)
         return InvalidParameter;
     if (srcUnit != UnitPixel || attributes || abortCallback || callbackData)
@@ -497,8 +499,8 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
     if (!target || !GdiDescribeBitmap(target, view))
         return InvalidParameter;
 
-    const bool whole = srcx == 0 && srcy == 0 && srcwidth == image->Width() &&
-                       srcheight == image->Height();
+    const bool whole =
+        srcx == 0 && srcy == 0 && srcwidth == image->Width() && srcheight == image->Height();
     QImage pixels;
     if (whole) {
         pixels = image->PixelsForTarget(QSize(dstwidth, dstheight));
@@ -511,14 +513,14 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
     if (pixels.size() != QSize(dstwidth, dstheight)) {
         // Area averaging when shrinking, bilinear when enlarging; alpha pictures are scaled
         // premultiplied, so transparent pixels lend no colour.
-        pixels = AsDrawable(pixels.scaled(dstwidth, dstheight, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation));
+        pixels = AsDrawable(
+            pixels.scaled(dstwidth, dstheight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     if (pixels.isNull())
         return OutOfMemory;
 
-    const bool direct = view.Compression == BI_RGB &&
-                        (view.BitsPerPixel == 32 || view.BitsPerPixel == 24);
+    const bool direct =
+        view.Compression == BI_RGB && (view.BitsPerPixel == 32 || view.BitsPerPixel == 24);
     if (direct) {
         PutRows(pixels, view, dstx, dsty);
         return Ok;

@@ -189,9 +189,8 @@ GpStatus GdipDeleteGraphics(GpGraphicsPtr& graphics);
 // data must be null.
 GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty,
                                 int dstwidth, int dstheight, int srcx, int srcy, int srcwidth,
-                                int srcheight, GpUnit srcUnit,
-                                const GpImageAttributes* attributes, void* abortCallback,
-                                void* callbackData);
+                                int srcheight, GpUnit srcUnit, const GpImageAttributes* attributes,
+                                void* abortCallback, void* callbackData);
 
 // ---- Image attributes ----
 

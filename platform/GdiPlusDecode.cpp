@@ -207,7 +207,8 @@ QImage ApplyPng16TransparentKey(const QByteArray& bytes, QImage image) {
         for (int x = 0; x < image.width(); ++x) {
             QRgba64 p;
             if (fromGrey) {
-                const std::uint16_t v = reinterpret_cast<const std::uint16_t*>(image.constScanLine(y))[x];
+                const std::uint16_t v =
+                    reinterpret_cast<const std::uint16_t*>(image.constScanLine(y))[x];
                 p = QRgba64::fromRgba64(v, v, v, 0xFFFF);
             } else {
                 p = reinterpret_cast<const QRgba64*>(image.constScanLine(y))[x];

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,15 +47,17 @@ inline QImage AlphaRamp(int w, int h) {
         auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const std::uint32_t a = (x * 255) / std::max(1, w - 1);
-            row[x] = (a << 24) | ((x * 7 + y) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 |
-                     ((x ^ y) & 0xFF);
+            row[x] =
+                (a << 24) | ((x * 7 + y) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x ^ y) & 0xFF);
         }
     }
     return img;
 }
 
 // An image in RGBA8888 byte order from any picture, for comparisons.
-inline QImage Rgba(const QImage& img) { return img.convertToFormat(QImage::Format_RGBA8888); }
+inline QImage Rgba(const QImage& img) {
+    return img.convertToFormat(QImage::Format_RGBA8888);
+}
 
 inline double Psnr(const QImage& a, const QImage& b) {
     const QImage x = Rgba(a), y = Rgba(b);
@@ -144,13 +146,13 @@ inline std::string Quoted(const QString& path) {
 // The first frame of a file as ImageMagick decodes it, 8 bits per channel with alpha; null when
 // it cannot.
 inline QImage MagickDecode(const QString& path) {
-    const QByteArray size =
-        RunCapture("convert " + Quoted(path) + "'[0]' -auto-orient -format '%w %h\\n' info: 2>/dev/null");
+    const QByteArray size = RunCapture("convert " + Quoted(path) +
+                                       "'[0]' -auto-orient -format '%w %h\\n' info: 2>/dev/null");
     int w = 0, h = 0;
     if (std::sscanf(size.constData(), "%d %d", &w, &h) != 2 || w <= 0 || h <= 0)
         return {};
-    const QByteArray raw =
-        RunCapture(std::string("convert ") + Quoted(path) + "'[0]' -auto-orient " +
+    const QByteArray raw = RunCapture(
+        std::string("convert ") + Quoted(path) + "'[0]' -auto-orient " +
         // PNG files with a gamma of 1 would be converted from linear light; keep stored values.
         (path.endsWith(".png", Qt::CaseInsensitive) ? "-set colorspace sRGB" : "-colorspace sRGB") +
         " -depth 8 rgba:- 2>/dev/null");
@@ -164,9 +166,8 @@ inline QImage MagickDecode(const QString& path) {
 
 // ImageMagick's answer to a format question, e.g. "%Q" (JPEG quality) or "%[channels]".
 inline QString MagickFormat(const QString& path, const char* format) {
-    return QString::fromUtf8(
-               RunCapture(std::string("identify -format '") + format + "' " + Quoted(path) +
-                          "'[0]' 2>/dev/null"))
+    return QString::fromUtf8(RunCapture(std::string("identify -format '") + format + "' " +
+                                        Quoted(path) + "'[0]' 2>/dev/null"))
         .trimmed();
 }
 

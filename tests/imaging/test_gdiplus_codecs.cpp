@@ -120,8 +120,7 @@ TEST(Encoders, JpegIsQuality75With420AndAsCloseToTheSourceAsAReferenceEncoder) {
     // ImageMagick's own encoding with the same settings sets the bar.
     const QString png = box.Put("photo.png", Encode(source, u"image/png"));
     const QString reference = box.Dir.filePath("reference.jpg");
-    RunCapture("convert " + Quoted(png) + " -quality 75 -sampling-factor 2x2 " +
-               Quoted(reference));
+    RunCapture("convert " + Quoted(png) + " -quality 75 -sampling-factor 2x2 " + Quoted(reference));
     const QImage referenceDecoded = MagickDecode(reference);
     ASSERT_FALSE(referenceDecoded.isNull());
     EXPECT_GT(Psnr(magick, source), Psnr(referenceDecoded, source) - 0.3);
@@ -131,8 +130,8 @@ TEST(Encoders, JpegIsQuality75With420AndAsCloseToTheSourceAsAReferenceEncoder) {
 TEST(Encoders, JpegPutsTransparentPixelsOnWhite) {
     Sandbox box;
     QImage source(64, 64, QImage::Format_ARGB32);
-    source.fill(0x00000000u);                         // fully transparent black
-    for (int y = 0; y < 32; ++y)                      // top half: half-opaque pure red
+    source.fill(0x00000000u);    // fully transparent black
+    for (int y = 0; y < 32; ++y) // top half: half-opaque pure red
         std::fill_n(reinterpret_cast<std::uint32_t*>(source.scanLine(y)), 64, 0x80FF0000u);
     const QImage out = MagickDecode(box.Put("a.jpg", Encode(source, u"image/jpeg")));
     ASSERT_FALSE(out.isNull());
@@ -162,9 +161,9 @@ TEST(Encoders, GifKeepsAFewColoursExactlyAndTheirTransparency) {
     QImage source(97, 53, QImage::Format_ARGB32);
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
-            source.setPixel(x, y, (x + y) % 7 == 0
-                                      ? 0x00000000u
-                                      : 0xFF000000u | ((x / 8 + y / 5) % 40) * 0x060503u);
+            source.setPixel(x, y,
+                            (x + y) % 7 == 0 ? 0x00000000u
+                                             : 0xFF000000u | ((x / 8 + y / 5) % 40) * 0x060503u);
     ASSERT_LE(ColoursOf(source).size(), 256u);
     const QImage out = MagickDecode(box.Put("few.gif", Encode(source, u"image/gif")));
     ASSERT_FALSE(out.isNull());
@@ -177,8 +176,8 @@ TEST(Encoders, GifOfAPhotographHasAtMost256ColoursAndStaysClose) {
     // A transparent hole and a half-transparent band.
     for (int y = 50; y < 100; ++y)
         for (int x = 50; x < 150; ++x)
-            source.setPixel(x, y, x < 100 ? 0x00000000u : (source.pixel(x, y) & 0x00FFFFFFu) |
-                                                              0x40000000u);
+            source.setPixel(
+                x, y, x < 100 ? 0x00000000u : (source.pixel(x, y) & 0x00FFFFFFu) | 0x40000000u);
     ASSERT_GT(ColoursOf(source).size(), 256u);
     const QImage out = MagickDecode(box.Put("photo.gif", Encode(source, u"image/gif")));
     ASSERT_EQ(out.size(), source.size());
@@ -229,8 +228,7 @@ TEST(Encoders, UnknownIdentifierAndPicturesTooLargeForTheFormatAreRefused) {
     GpBitmapPtr native = NativeOf(PhotoLike(8, 8));
     TByteArrayStream stream;
     const CLSID unknown{};
-    EXPECT_EQ(GdipSaveImageToStream(native.get(), &stream, &unknown, nullptr),
-              UnknownImageFormat);
+    EXPECT_EQ(GdipSaveImageToStream(native.get(), &stream, &unknown, nullptr), UnknownImageFormat);
     // 70000 x 1 is beyond GIF's and JPEG's 16-bit sides.
     GpBitmapPtr wide;
     ASSERT_EQ(GdipCreateBitmapFromScan0(70000, 1, 0, PixelFormat32bppRGB, nullptr, wide), Ok);
