@@ -241,8 +241,6 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
         return false;
     probe.Format = r.Reader.format();
     probe.StoredSize = r.Reader.size();
-    if (!probe.StoredSize.isValid() && r.Reader.supportsOption(QImageIOHandler::Size))
-        return false; // the reader could not make sense of the header
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
     if (TooLarge(probe.StoredSize))
