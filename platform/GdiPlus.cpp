@@ -254,7 +254,8 @@ GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelForma
 }
 
 GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
-    if (!bitmap || !bitmap->EnsureDecoded())
+    // Called once per pixel when a bitmap is built: the decoded case comes first and costs a test.
+    if (!bitmap || (!bitmap->Bits() && !bitmap->EnsureDecoded()))
         return InvalidParameter;
     if (unsigned(x) >= unsigned(bitmap->Width()) || unsigned(y) >= unsigned(bitmap->Height()))
         return InvalidParameter;
