@@ -35,7 +35,12 @@ struct TReader {
         Buffer.open(QIODevice::ReadOnly);
         Reader.setDevice(&Buffer);
         Reader.setAutoTransform(true);
-        Reader.setAllocationLimit(AllocationLimitMB);
+        // The limit is process-wide in Qt: set it once, before the first reader reads.
+        static const bool limited = [] {
+            QImageReader::setAllocationLimit(AllocationLimitMB);
+            return true;
+        }();
+        (void)limited;
     }
 };
 
