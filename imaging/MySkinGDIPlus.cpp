@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -243,21 +245,22 @@ HBITMAP TMySkinGDIPlusImage::GetHBitmap() {
 }
 
 void TMySkinGDIPlusImage::FitSize(int& W, int& H, int SrcW, int SrcH) {
-    float scale = 1.0f;
-    if (W != 0 && H != 0 && SrcW != 0 && SrcH != 0) {
-        const double smaller = std::min(W, H);
-        scale = float((SrcH < SrcW ? SrcW : SrcH) / smaller);
+    if (W == 0 || H == 0 || SrcW == 0 || SrcH == 0) {
+        W = SrcW;
+        H = SrcH;
+        return;
     }
-    auto toInt = [](double v) {
-        v = std::trunc(v);
-        if (!(v >= std::numeric_limits<int>::min()))
-            return std::numeric_limits<int>::min();
-        if (v > std::numeric_limits<int>::max())
-            return std::numeric_limits<int>::max();
-        return int(v);
+    // The longer side of the source becomes the smaller requested side, the other keeps the
+    // proportion (truncated). Whole numbers, not a floating-point scale: a scale rounded to a float
+    // lies a little above the exact quotient and cost a pixel (1024 x 768 into 600 gave 599 x 449).
+    const std::int64_t target = std::min(W, H);
+    const std::int64_t longer = SrcH < SrcW ? SrcW : SrcH;
+    auto toInt = [](std::int64_t v) {
+        return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max()));
     };
-    W = toInt(double(SrcW) / double(scale));
-    H = toInt(double(SrcH) / double(scale));
+    W = toInt(SrcW * target / longer);
+    H = toInt(SrcH * target / longer);
 }
 
 HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAspect) {

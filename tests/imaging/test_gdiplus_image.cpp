@@ -74,11 +74,11 @@ TEST(FitSize, FitsTheLongerSideToTheSmallerRequestedSide) {
     const Case cases[] = {
         {4000, 3000, 800, 600, 600, 450},   {3000, 4000, 800, 600, 450, 600},
         {1000, 1000, 800, 600, 600, 600},   {3000, 2000, 800, 600, 600, 400},
-        {1024, 768, 800, 600, 599, 449},    {1920, 1080, 800, 600, 599, 337},
-        {400, 300, 800, 600, 599, 449}, // enlarging
+        {1024, 768, 800, 600, 600, 450},    {1920, 1080, 800, 600, 600, 337},
+        {2560, 1600, 800, 600, 600, 375},   {400, 300, 800, 600, 600, 450}, // enlarging
         {4000, 3000, 0, 600, 4000, 3000},   {4000, 3000, 800, 0, 4000, 3000},
         {0, 3000, 800, 600, 0, 3000},       {4000, 0, 800, 600, 4000, 0},
-        {1, 1, 30000, 30000, 29999, 29999}, // 1/30000 as a 32-bit float is a little above it
+        {1, 1, 30000, 30000, 30000, 30000},
     };
     for (const Case& c : cases) {
         int w = c.W, h = c.H;
@@ -102,7 +102,7 @@ TEST(StretchToHBitmap, SizesFollowKeepAspectAndMissingImagesGiveNothing) {
     };
     for (const Case& c : {Case{200, 200, true, {200, 150}}, Case{0, 100, true, {400, 300}},
                           Case{100, 0, true, {400, 300}}, Case{50, 70, false, {50, 70}},
-                          Case{800, 600, true, {599, 449}}}) {
+                          Case{800, 600, true, {600, 450}}}) {
         Owned b(image->StretchToHBitmap(c.W, c.H, c.Keep));
         EXPECT_EQ(SizeOf(b.get()), c.Want) << c.W << "x" << c.H << " keep " << c.Keep;
     }
