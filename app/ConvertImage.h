@@ -27,7 +27,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Decimal (optionally "0x" hexadecimal) text to a signed 32-bit integer; raises EConvertError.
+// Text to a signed 32-bit integer: leading blanks, an optional sign, then decimal digits or
+// hexadecimal ones after "$" or "0x". Anything else raises EConvertError.
 int StrToInt(const QString& text);
 
 struct TConvertOptions {

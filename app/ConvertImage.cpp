@@ -1,0 +1,118 @@
+#include "ConvertImage.h"
+
+#include "OutputPlanner.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff).
+constexpr std::array<TFormatRow, 5> FormatTable{{
+    {0, ".bmp", 0},
+    {1, ".jpg", 3},
+    {2, ".png", 1},
+    {3, ".gif", 2},
+    {4, ".tif", 4},
+}};
+
+// Rotation index -> Rotate code; index 0 and anything unknown turn nothing.
+constexpr std::array<int, 4> RotationTable{-1, 0, 1, 2};
+
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+[[noreturn]] void RaiseNotInteger(const QString& text) {
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+}
+
+} // namespace
+
+const TFormatRow* FormatRow(int formatIndex) {
+    if (formatIndex < 0 || formatIndex >= static_cast<int>(FormatTable.size()))
+        return nullptr;
+    return &FormatTable[static_cast<std::size_t>(formatIndex)];
+}
+
+int RotateCode(int rotationIndex) {
+    if (rotationIndex < 0 || rotationIndex >= static_cast<int>(RotationTable.size()))
+        return -1;
+    return RotationTable[static_cast<std::size_t>(rotationIndex)];
+}
+
+int StrToInt(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        RaiseNotInteger(text);
+
+    // The magnitude may reach 2^31 for a negative number.
+    const std::uint64_t limit =
+        negative ? std::uint64_t{1} << 31 : std::uint64_t{std::numeric_limits<std::int32_t>::max()};
+    std::uint64_t value = 0;
+    for (; i < n; ++i) {
+        const int digit = HexDigit(text[i]);
+        if (digit < 0 || digit >= base)
+            RaiseNotInteger(text);
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (value > limit)
+            RaiseNotInteger(text);
+    }
+    const std::int64_t signedValue =
+        negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    return static_cast<int>(signedValue);
+}
+
+namespace {
+
+// The file-name part of a path: the text after the last "/".
+QString FileNamePart(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// Replaces the extension of the file-name part (from its last "." on), or appends one.
+QString ChangeFileExt(const QString& path, const QString& extension) {
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot >= nameStart)
+        return path.left(dot) + extension;
+    return path + extension;
+}
+
+} // namespace
+
+QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
+    const TFormatRow* row = FormatRow(options.FormatIndex);
+    const QString extension = row ? QString::fromLatin1(row->Extension) : QString();
+    if (!options.SaveToDir)
+        return ChangeFileExt(source, extension);
+    QString folder = options.OutputDir;
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + ChangeFileExt(FileNamePart(source), extension);
+}

@@ -1,0 +1,255 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A value comes back in a buffer of 2048 characters with its terminating zero.
+constexpr qsizetype MaxValueLength = 2047;
+
+// The file as lines without their line ends. Lines that a write does not touch are written back
+// byte for byte, so comments, spacing, other sections and even text in another encoding survive.
+struct TProfileText {
+    QByteArray bom;
+    QByteArray eol = "\n";
+    QList<QByteArray> lines;
+};
+
+TProfileText LoadProfile(const QString& fileName) {
+    TProfileText text;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return text;
+    QByteArray data = file.readAll();
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        text.bom = data.left(3);
+        data.remove(0, 3);
+    }
+    if (data.isEmpty())
+        return text;
+    if (data.contains("\r\n"))
+        text.eol = "\r\n";
+    text.lines = data.split('\n');
+    if (data.endsWith('\n'))
+        text.lines.removeLast();
+    for (QByteArray& line : text.lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return text;
+}
+
+QString Decode(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
+
+bool SameName(const QByteArray& stored, const QString& wanted) {
+    return Decode(stored).compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// "[name]" with any spacing around it; the name is what lies between "[" and the last "]".
+std::optional<QByteArray> SectionName(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.startsWith('['))
+        return std::nullopt;
+    qsizetype end = trimmed.lastIndexOf(']');
+    if (end < 1)
+        end = trimmed.size();
+    return trimmed.mid(1, end - 1).trimmed();
+}
+
+struct TKeyLine {
+    QByteArray key;
+    QByteArray value;
+};
+
+// "key=value" with both sides trimmed; comment lines (";") and lines without "=" are no keys.
+std::optional<TKeyLine> KeyLine(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.startsWith(';') || trimmed.startsWith('['))
+        return std::nullopt;
+    const qsizetype eq = trimmed.indexOf('=');
+    if (eq < 0)
+        return std::nullopt;
+    return TKeyLine{trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed()};
+}
+
+struct TLocation {
+    qsizetype keyLine = -1;      // the line holding the key, when it exists
+    qsizetype firstSection = -1; // header of the first section of that name
+    qsizetype insertAfter = -1;  // where a new key of that section goes
+};
+
+// Sections of the same name are searched in file order; the first key found wins.
+TLocation Locate(const TProfileText& text, const QString& section, const QString& key) {
+    TLocation at;
+    bool inFirst = false;
+    bool inMatching = false;
+    for (qsizetype i = 0; i < text.lines.size(); ++i) {
+        const QByteArray& line = text.lines[i];
+        if (const auto name = SectionName(line)) {
+            inMatching = SameName(*name, section);
+            inFirst = inMatching && at.firstSection < 0;
+            if (inFirst) {
+                at.firstSection = i;
+                at.insertAfter = i;
+            }
+            continue;
+        }
+        if (!inMatching)
+            continue;
+        const auto entry = KeyLine(line);
+        if (!entry)
+            continue;
+        if (inFirst)
+            at.insertAfter = i;
+        if (SameName(entry->key, key)) {
+            at.keyLine = i;
+            return at;
+        }
+    }
+    return at;
+}
+
+std::optional<QByteArray> FindValue(const QString& fileName, const QString& section,
+                                    const QString& key) {
+    const TProfileText text = LoadProfile(fileName);
+    const TLocation at = Locate(text, section, key);
+    if (at.keyLine < 0)
+        return std::nullopt;
+    return KeyLine(text.lines[at.keyLine])->value;
+}
+
+QString CutToLimit(const QString& value) {
+    qsizetype units = 0;
+    qsizetype characters = 0;
+    while (units < value.size() && characters < MaxValueLength) {
+        const bool pair = value[units].isHighSurrogate() && units + 1 < value.size() &&
+                          value[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+        ++characters;
+    }
+    return value.left(units);
+}
+
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Decimal with an optional sign, or hexadecimal after "0x"/"0X" when more than the prefix is
+// there (up to 32 bits, taken as a signed integer as the platform's conversion does).
+std::optional<int> ParseInteger(const QString& text) {
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+        std::uint64_t value = 0;
+        for (qsizetype i = 2; i < text.size(); ++i) {
+            const int digit = HexDigit(text[i]);
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + digit;
+            if (value > 0xFFFFFFFFu)
+                return std::nullopt;
+        }
+        return static_cast<int>(static_cast<std::uint32_t>(value));
+    }
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > std::int64_t{INT32_MAX} + 1)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+void SaveProfile(const QString& fileName, const TProfileText& text) {
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isWritable())
+        throw EIniFileException("The settings file '" + fileName.toStdString() + "' is read-only.");
+    QByteArray data = text.bom;
+    for (const QByteArray& line : text.lines)
+        data += line + text.eol;
+
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw EIniFileException("Cannot write the settings file '" + fileName.toStdString() +
+                                "': " + file.errorString().toStdString());
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const auto value = FindValue(FFileName, section, key);
+    return CutToLimit(value ? Decode(*value) : def);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    const auto value = FindValue(FFileName, section, key);
+    if (!value)
+        return def;
+    return ParseInteger(CutToLimit(Decode(*value))).value_or(def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    // A line break would split the entry and leave a stray line behind it.
+    QString oneLine = value;
+    oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    oneLine.replace(u'\r', u' ');
+    oneLine.replace(u'\n', u' ');
+    const QByteArray bytes = oneLine.toUtf8();
+
+    TProfileText text = LoadProfile(FFileName);
+    const TLocation at = Locate(text, section, key);
+    if (at.keyLine >= 0) {
+        const TKeyLine entry = *KeyLine(text.lines[at.keyLine]);
+        if (entry.value == bytes)
+            return; // already there: the file stays as it is
+        text.lines[at.keyLine] = entry.key + '=' + bytes;
+    } else if (at.firstSection >= 0) {
+        text.lines.insert(at.insertAfter + 1, key.trimmed().toUtf8() + '=' + bytes);
+    } else {
+        if (!text.lines.isEmpty() && !text.lines.last().trimmed().isEmpty())
+            text.lines.append(QByteArray());
+        text.lines.append('[' + section.trimmed().toUtf8() + ']');
+        text.lines.append(key.trimmed().toUtf8() + '=' + bytes);
+    }
+    SaveProfile(FFileName, text);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

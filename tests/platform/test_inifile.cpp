@@ -1,0 +1,253 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("Settings.ini"); }
+    // Every name in the folder: a write must leave nothing but the file itself behind.
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+const QByteArray Sample = "; made by hand\n"
+                          "[General]\n"
+                          "Format=9\n"
+                          "\n"
+                          "[ options ]\n"
+                          "  format =  2  \n"
+                          "FORMAT=3\n"
+                          "; Rotate=1\n"
+                          "Empty=\n"
+                          "Path=C:\\Pictures\\out\\\n"
+                          "Sum=a=b\n"
+                          "Text=Привет, мир\n"
+                          "[Options]\n"
+                          "Rotate=2\n"
+                          "Format=4\n";
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* def;
+    const char* expected;
+};
+
+TEST_F(IniFileTest, ReadsStringsByTheProfileRules) {
+    WriteAll(path(), Sample);
+    const ReadCase cases[] = {
+        {"Options", "Format", "d", "2"}, // names without regard to case, value trimmed
+        {"OPTIONS", "fOrMaT", "d", "2"}, // the first duplicate wins
+        {"General", "Format", "d", "9"}, // the same key in another section
+        {"Options", "Rotate", "d", "2"}, // a comment is no key; a later section of the name
+        {"Options", "Empty", "d", ""},   // an empty value is a value, not the default
+        {"Options", "Path", "d", "C:\\Pictures\\out\\"}, // backslashes kept as they are
+        {"Options", "Sum", "d", "a=b"},                  // the value runs from the first "="
+        {"Options", "Text", "d", "Привет, мир"},
+        {"Options", "Missing", "fallback", "fallback"},
+        {"Nowhere", "Format", "fallback", "fallback"},
+    };
+    TIniFile ini(path());
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, c.def).toStdString(), c.expected)
+            << c.section << "/" << c.key;
+    EXPECT_EQ(TIniFile(dir.filePath("none.ini")).ReadString("Options", "Format", "x"), "x");
+}
+
+TEST_F(IniFileTest, ReadsWindowsLineEndsAndByteOrderMark) {
+    WriteAll(path(), "\xEF\xBB\xBF[Options]\r\nX=800\r\nY = 600 \r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("Options", "X", ""), "800");
+    EXPECT_EQ(ini.ReadString("Options", "Y", ""), "600");
+}
+
+TEST_F(IniFileTest, LongValuesComeBackCutTo2047Characters) {
+    const QString latin(3000, u'a');
+    const QString cyrillic(3000, u'ж');
+    const QString emoji = QString(2046, u'b') + QString::fromUtf8("😀😀");
+    WriteAll(path(), "[O]\nA=" + latin.toUtf8() + "\nC=" + cyrillic.toUtf8() +
+                         "\nE=" + emoji.toUtf8() + "\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("O", "A", ""), latin.left(2047));
+    EXPECT_EQ(ini.ReadString("O", "C", ""), cyrillic.left(2047));
+    // 2047 characters, the last of them a pair of UTF-16 units that must stay whole.
+    EXPECT_EQ(ini.ReadString("O", "E", ""), emoji.left(2048));
+    EXPECT_EQ(ini.ReadString("O", "Missing", QString(3000, u'd')), QString(2047, u'd'));
+}
+
+TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
+    struct Case {
+        const char* stored; // nullptr: key absent
+        int asInteger;      // with default -7
+        int asBoolean;      // 1 / 0, or -1 when the default (tried both ways) comes back
+    };
+    const Case cases[] = {
+        {"12", 12, 1},
+        {" -5 ", -5, 1},
+        {"+7", 7, 1},
+        {"0", 0, 0},
+        {"2", 2, 1},
+        {"0x10", 16, 1},
+        {"0X1f", 31, 1},
+        {"0x0", 0, 0},
+        {"0xFFFFFFFF", -1, 1},
+        {"0x100000000", -7, -1},
+        {"0x", -7, -1},
+        {"0xg", -7, -1},
+        {"yes", -7, -1},
+        {"abc", -7, -1},
+        {"", -7, -1},
+        {"12abc", -7, -1},
+        {"1 2", -7, -1},
+        {"2147483647", 2147483647, 1},
+        {"-2147483648", INT32_MIN, 1},
+        {"2147483648", -7, -1},
+        {"-", -7, -1},
+        {"١٢", -7, -1}, // digits of another script are no integer
+        {nullptr, -7, -1},
+    };
+    for (const Case& c : cases) {
+        WriteAll(path(), c.stored ? QByteArray("[Options]\nDel=") + c.stored + "\n"
+                                  : QByteArray("[Options]\n"));
+        TIniFile ini(path());
+        const char* shown = c.stored ? c.stored : "(absent)";
+        EXPECT_EQ(ini.ReadInteger("Options", "Del", -7), c.asInteger) << shown;
+        if (c.asBoolean < 0) {
+            EXPECT_TRUE(ini.ReadBool("Options", "Del", true)) << shown;
+            EXPECT_FALSE(ini.ReadBool("Options", "Del", false)) << shown;
+        } else {
+            EXPECT_EQ(ini.ReadBool("Options", "Del", c.asBoolean == 0), c.asBoolean == 1) << shown;
+        }
+    }
+}
+
+TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow) {
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadInteger("Options", "Format", -1), -1);
+    WriteAll(path(), "[Options]\nFormat=3\n");
+    EXPECT_EQ(ini.ReadInteger("Options", "Format", -1), 3);
+    WriteAll(path(), "[Options]\nFormat=1\n");
+    EXPECT_EQ(ini.ReadInteger("Options", "Format", -1), 1);
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirLineAndKeepTheRest) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    };
+    const QByteArray base = "; comment\n[Other]\nFormat=1\n\n[Options]\nFormat=0\n  rotate = 1 \n"
+                            "; trailing note\n\n[Last]\nA=b\n";
+    const Case cases[] = {
+        {"existing key, its own spelling kept", base, "options", "ROTATE", "3",
+         "; comment\n[Other]\nFormat=1\n\n[Options]\nFormat=0\nrotate=3\n"
+         "; trailing note\n\n[Last]\nA=b\n"},
+        {"new key after the last key of its section", base, "Options", "X", "800",
+         "; comment\n[Other]\nFormat=1\n\n[Options]\nFormat=0\n  rotate = 1 \nX=800\n"
+         "; trailing note\n\n[Last]\nA=b\n"},
+        {"new section at the end", base, "New", "Key", "v", base + "\n[New]\nKey=v\n"},
+        {"no file yet", "", "Options", "Format", "0", "[Options]\nFormat=0\n"},
+        {"first of duplicate keys", "[O]\nK=1\nK=2\n", "O", "K", "5", "[O]\nK=5\nK=2\n"},
+        {"key into an empty section", "[O]\n[P]\nK=1\n", "O", "K", "5", "[O]\nK=5\n[P]\nK=1\n"},
+        {"Windows line ends kept", "[O]\r\nK=1\r\n", "O", "J", "2", "[O]\r\nK=1\r\nJ=2\r\n"},
+        {"last line without a line end", "[O]\nK=1", "O", "K", "2", "[O]\nK=2\n"},
+        {"byte order mark kept", "\xEF\xBB\xBF[O]\nK=1\n", "O", "K", "2", "\xEF\xBB\xBF[O]\nK=2\n"},
+        {"bytes of another encoding elsewhere kept", "[A]\nN=\xC0\xE1\n[O]\nK=1\n", "O", "K",
+         "Путь", "[A]\nN=\xC0\xE1\n[O]\nK=\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C\n"},
+        {"line breaks in a value stay on one line", "", "O", "K", "a\nb\r\nc", "[O]\nK=a b c\n"},
+        {"empty value", "[O]\nK=1\n", "O", "K", "", "[O]\nK=\n"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        if (!c.before.isEmpty())
+            WriteAll(path(), c.before);
+        TIniFile(path()).WriteString(c.section, c.key, c.value);
+        EXPECT_EQ(ReadAll(path()), c.after) << c.name;
+        EXPECT_EQ(entries(), QStringList{"Settings.ini"}) << c.name;
+    }
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBackInTheirWrittenForms) {
+    TIniFile ini(path());
+    ini.WriteInteger("Options", "Format", -1);
+    ini.WriteBool("Options", "Del", true);
+    ini.WriteBool("Options", "SaveToDir", false);
+    ini.WriteString("Options", "OutPutDir", "/home/пользователь/out dir/");
+    EXPECT_EQ(ReadAll(path()), "[Options]\nFormat=-1\nDel=1\nSaveToDir=0\n"
+                               "OutPutDir=/home/пользователь/out dir/\n");
+    EXPECT_EQ(ini.ReadInteger("Options", "Format", 5), -1);
+    EXPECT_TRUE(ini.ReadBool("Options", "Del", false));
+    EXPECT_FALSE(ini.ReadBool("Options", "SaveToDir", true));
+    EXPECT_EQ(ini.ReadString("Options", "OutputDir", ""), "/home/пользователь/out dir/");
+}
+
+TEST_F(IniFileTest, WritesNobodyCanMakeRaiseAndChangeNothing) {
+    // A folder in the place of a file's parent cannot be written by anyone, root included.
+    WriteAll(dir.filePath("plain"), "not a folder");
+    EXPECT_THROW(TIniFile(dir.filePath("plain/Settings.ini")).WriteString("O", "K", "v"),
+                 EIniFileException);
+    EXPECT_EQ(ReadAll(dir.filePath("plain")), "not a folder");
+
+    // An existing file in a folder where nothing can be created.
+    if (QFile::exists("/proc/version")) {
+        const QByteArray before = ReadAll("/proc/version");
+        EXPECT_THROW(TIniFile("/proc/version").WriteString("O", "K", "v"), EIniFileException);
+        EXPECT_EQ(ReadAll("/proc/version"), before);
+    }
+}
+
+TEST_F(IniFileTest, ReadOnlyFileOrFolderRaisesAndLeavesEverythingAsItWas) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "read-only modes do not stop root; the test above covers refusal";
+
+    const QByteArray before = "[Options]\nFormat=1\n";
+    WriteAll(path(), before);
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner));
+    EXPECT_THROW(TIniFile(path()).WriteString("Options", "Format", "2"), EIniFileException);
+    EXPECT_EQ(ReadAll(path()), before);
+    EXPECT_EQ(entries(), QStringList{"Settings.ini"});
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
+
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_THROW(TIniFile(path()).WriteString("Options", "Format", "2"), EIniFileException);
+    EXPECT_THROW(TIniFile(dir.filePath("new.ini")).WriteString("Options", "Format", "2"),
+                 EIniFileException);
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(ReadAll(path()), before);
+    EXPECT_EQ(entries(), QStringList{"Settings.ini"});
+}
+
+TEST_F(IniFileTest, AWriteKeepsTheFileMode) {
+    WriteAll(path(), "[O]\nK=1\n");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path(), mode));
+    TIniFile(path()).WriteString("O", "K", "2");
+    EXPECT_EQ(QFile::permissions(path()) & 0x7077, mode) << "owner, group and others only";
+}
+
+} // namespace
