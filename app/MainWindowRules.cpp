@@ -1,0 +1,135 @@
+#include "MainWindowRules.h"
+
+#include "CodePage1251.h"
+#include "ConvertImage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QStandardPaths>
+#include <QStringList>
+
+#ifndef QUARVEL_HOME_PAGE
+#define QUARVEL_HOME_PAGE "https://quarvel.example.org/"
+#endif
+#ifndef QUARVEL_SUPPORT_MAIL
+#define QUARVEL_SUPPORT_MAIL "support@quarvel.example.org"
+#endif
+
+bool IsRejectedDimensionCode(unsigned char c) {
+    return (c >= 32 && c <= 38) || (c >= 40 && c <= 43) || (c >= 45 && c <= 47) || c == 58 ||
+           c == 59 || c == 61 || (c >= 63 && c <= 123) || c == 125 || c == 126 || c == 168 ||
+           c == 184 || c == 185 || c >= 192;
+}
+
+bool AcceptsDimensionChar(QChar ch) { return !IsRejectedDimensionCode(ToCodePage1251(ch)); }
+
+std::optional<QString> ClampedDimension(const QString& text) {
+    int v = 0;
+    try {
+        v = StrToInt(text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+    if (v > kDimensionMax)
+        return QString::number(kDimensionMax);
+    if (v <= 0)
+        return QStringLiteral("1");
+    return std::nullopt;
+}
+
+bool HasAcceptedDropExtension(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < slash)
+        return false;
+    const QString ext = path.mid(dot);
+    for (const char* accepted : {".jpg", ".bmp", ".png", ".gif", ".tif"}) {
+        // Only the letters A to Z fold; a Unicode case mapping could turn other letters into
+        // these (the Kelvin sign into "k", for one).
+        const QLatin1StringView want(accepted);
+        if (ext.size() != want.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < ext.size() && same; ++i) {
+            char16_t c = ext.at(i).unicode();
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+            same = c == static_cast<char16_t>(want.at(i).unicode());
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+QString OutputDirText(const QString& chosenFolder) {
+    if (chosenFolder.endsWith(QLatin1Char('/')))
+        return chosenFolder;
+    return chosenFolder + QLatin1Char('/');
+}
+
+QString OpenDialogFilters() {
+    // Qt reads a filter's patterns from the parentheses, separated by blanks.
+    const QStringList filters = {
+        QStringLiteral("Все поддерживаемые (*.bmp *.jpg *.png *.gif *.tif)"),
+        QStringLiteral("BMP - Windows or OS/2 Bitmap (*.bmp)"),
+        QStringLiteral("JPG - JPEG/JIFF Image (*.jpg)"),
+        QStringLiteral("PNG - Portable Network Graphics (*.png)"),
+        QStringLiteral("GIF - Compuserve Graphics Interchange (*.gif)"),
+        QStringLiteral("TIFF - Tagged Image Format File (*.tif)"),
+    };
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString TotalPanelText(int total) { return QStringLiteral("Всего: %1").arg(total); }
+
+QString ProcessedPanelText(int processed, int total) {
+    return QStringLiteral("Обработано: %1 \\ %2").arg(processed).arg(total);
+}
+
+QString DefaultSettingsFile(const QString& programDir) {
+    const QFileInfo dir(programDir);
+    if (dir.isDir() && dir.isWritable())
+        return programDir + QStringLiteral("/Settings.ini");
+    const QString config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/Quarvel");
+    QDir().mkpath(config);
+    return config + QStringLiteral("/Settings.ini");
+}
+
+QString HelpFilePath(const QString& programDir) {
+    return programDir + QStringLiteral("/Help.chm");
+}
+
+QString HomePageAddress() { return QStringLiteral(QUARVEL_HOME_PAGE); }
+
+QString SupportMailLink() {
+    return QStringLiteral("mailto:") + QStringLiteral(QUARVEL_SUPPORT_MAIL) +
+           QStringLiteral("?Subject=Quarvel");
+}
+
+QString AboutText() {
+    const QStringList lines = {
+        QStringLiteral("Quarvel"),
+        QString(),
+        QStringLiteral("Программа для удобной и быстрой конвертации изображений"),
+        QStringLiteral("Поддерживаемые форматы: BMP, JPG, PNG, GIF, TIFF"),
+        QString(),
+        QStringLiteral("Домашняя страница: ") + HomePageAddress(),
+        QStringLiteral("Поддержка: ") + QStringLiteral(QUARVEL_SUPPORT_MAIL),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+QFont WindowFont() {
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPixelSize(11); // 8 pt at 96 dots per inch
+        return tahoma;
+    }
+    QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    sans.setPixelSize(11);
+    return sans;
+}

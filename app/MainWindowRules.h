@@ -1,0 +1,61 @@
+// The rules of the main window that need no widget: texts, the key filter and limits of the width
+// and height fields, the extension test for dropped files, the places of the settings and help
+// files.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+// Section of the settings file and the limits of the width and height fields.
+inline constexpr const char* kOptionsSection = "Options";
+inline constexpr int kDimensionMax = 30000;
+inline constexpr int kDimensionMaxLength = 5;
+
+// Status texts and icon indexes of a list entry.
+inline constexpr const char* kStatusNotDone = "Не выполнено";
+inline constexpr const char* kStatusProcessing = "Обработка ...";
+inline constexpr const char* kStatusDone = "Выполнено!";
+inline constexpr int kIconNotDone = 7;
+inline constexpr int kIconDone = 8;
+inline constexpr int kIconProcessing = 9;
+
+// True when the width and height fields refuse the character of this code-page-1251 code.
+bool IsRejectedDimensionCode(unsigned char code);
+// True when the width and height fields take the typed character.
+bool AcceptsDimensionChar(QChar ch);
+
+// The text a width or height field must show instead of `text`, when the number in it lies beyond
+// 1..30000; nothing when the text is within the limits or is no integer.
+std::optional<QString> ClampedDimension(const QString& text);
+
+// True when a dropped file's name ends in .jpg, .bmp, .png, .gif or .tif (any letter case).
+bool HasAcceptedDropExtension(const QString& path);
+
+// The output-folder text for a folder chosen in the dialog: it always ends in "/".
+QString OutputDirText(const QString& chosenFolder);
+
+// The filter list of the open dialog, in Qt's form, the first item chosen by default.
+QString OpenDialogFilters();
+
+// Texts of the two status-bar panels.
+QString TotalPanelText(int total);
+QString ProcessedPanelText(int processed, int total);
+
+// Settings.ini beside the executable when that folder is writable, else in the user's
+// configuration folder (created when missing).
+QString DefaultSettingsFile(const QString& programDir);
+
+// Help.chm beside the executable.
+QString HelpFilePath(const QString& programDir);
+
+// The home page and the mail link of the help menu.
+QString HomePageAddress();
+QString SupportMailLink();
+
+// The About text, lines separated by line feeds.
+QString AboutText();
+
+// Tahoma 8 pt where the system has it, else the system's sans font at the same pixel height.
+QFont WindowFont();

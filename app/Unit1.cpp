@@ -1,0 +1,622 @@
+#include "Unit1.h"
+
+#include "ConvertImage.h"
+#include "Folders.h"
+#include "IniFile.h"
+#include "MainWindowRules.h"
+#include "Pictures.h"
+#include "Seams.h"
+#include "SingleInstance.h"
+#if __has_include("Unit2.h")
+#include "Unit2.h"
+#define QUARVEL_HAS_SETTINGS_DIALOG 1
+#endif
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+QString ProgramDir;
+unsigned char Processing = 0;
+
+namespace {
+
+// The window's inside at its smallest: the outer 501 x 539 less a 4-pixel frame and a 26-pixel
+// title bar (the menu bar lies inside).
+constexpr int kClientWidth = 493;
+constexpr int kClientHeight = 505;
+// The progress bar keeps this distance to the right edge when the window widens.
+constexpr int kProgressRightGap = kClientWidth - (376 + 112);
+
+const QString kSection = QString::fromLatin1(kOptionsSection);
+
+// Grid lines between the cells of the list.
+class TGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        const QRect r = option.rect;
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+};
+
+template <typename T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& caption,
+                         const QIcon& icon, QRect place) {
+    auto* button = Named(new QToolButton(parent), name);
+    button->setText(caption);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setGeometry(place);
+    return button;
+}
+
+QGroupBox* GroupBox(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* box = Named(new QGroupBox(caption, parent), name);
+    box->setGeometry(place);
+    return box;
+}
+
+QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items) {
+    auto* box = Named(new QComboBox(parent), name);
+    box->addItems(items);
+    box->setMaxVisibleItems(8);
+    box->setGeometry(8, 16, 249, 22);
+    return box;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, const QIcon& icon,
+                  const QKeySequence& shortcut) {
+    auto* action = Named(menu->addAction(icon, caption), name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+TForm1::TForm1(TForm1Options options, QWidget* parent)
+    : QMainWindow(parent), FOptions(std::move(options)) {
+    setObjectName(QStringLiteral("Form1"));
+    setFont(WindowFont());
+    setWindowIcon(ApplicationIcon());
+    BuildControls();
+    BuildMenu();
+    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (!FStoppedByGuard)
+        FormDestroy();
+}
+
+void TForm1::BuildControls() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    Panel = Named(new QWidget(central), "Panel");
+    Panel->setFixedHeight(105);
+    column->addWidget(Panel);
+
+    GroupBox1 = GroupBox(Panel, "GroupBox1", QStringLiteral("Конвертировать в формат"),
+                         QRect(0, 0, 261, 49));
+    Format = DropDownList(GroupBox1, "Format",
+                          {QStringLiteral("BMP - Windows or OS/2 Bitmap (*.bmp)"),
+                           QStringLiteral("JPG - JPEG/JIFF Image (*.jpg)"),
+                           QStringLiteral("PNG - Portable Network Graphics (*.png)"),
+                           QStringLiteral("GIF - Compuserve Graphics Interchange (*.gif)"),
+                           QStringLiteral("TIFF - Tagged Image Format File (*.tif)")});
+
+    GroupBox2 = GroupBox(Panel, "GroupBox2", QStringLiteral("Папка для сохранения"),
+                         QRect(264, 0, 221, 49));
+    OutputDir = Named(new QLineEdit(GroupBox2), "OutputDir");
+    OutputDir->setReadOnly(true);
+    OutputDir->setGeometry(8, 16, 177, 21);
+    change = Named(new QToolButton(GroupBox2), "change");
+    change->setText(QStringLiteral("..."));
+    change->setGeometry(192, 17, 22, 20);
+
+    GroupBox4 = GroupBox(Panel, "GroupBox4", QStringLiteral("Повернуть изображение"),
+                         QRect(0, 51, 261, 49));
+    Rotate = DropDownList(GroupBox4, "Rotate",
+                          {QStringLiteral("Не поворачивать"),
+                           QStringLiteral("Повернуть на 90 градусов"),
+                           QStringLiteral("Повернуть на 180 градусов"),
+                           QStringLiteral("Повернуть на 270 градусов")});
+
+    GroupBox3 = GroupBox(Panel, "GroupBox3", QStringLiteral("Обрезать изображение"),
+                         QRect(264, 51, 221, 49));
+    Autoresize = Named(new QCheckBox(QStringLiteral("Обрезать"), GroupBox3), "Autoresize");
+    Autoresize->setGeometry(8, 19, 73, 17);
+    X = Named(new QLineEdit(QStringLiteral("800"), GroupBox3), "X");
+    X->setGeometry(144, 17, 33, 21);
+    Y = Named(new QLineEdit(QStringLiteral("600"), GroupBox3), "Y");
+    Y->setGeometry(181, 17, 33, 21);
+    for (QLineEdit* edit : {X, Y}) {
+        edit->setMaxLength(kDimensionMaxLength);
+        edit->setEnabled(false);
+    }
+
+    ImageList = Named(new QTreeWidget(central), "ImageList");
+    ImageList->setColumnCount(2);
+    ImageList->setHeaderLabels({QStringLiteral("Список изображений"), QStringLiteral("Статус")});
+    ImageList->setColumnWidth(0, 380);
+    ImageList->setColumnWidth(1, 103);
+    ImageList->setRootIsDecorated(false);
+    ImageList->setItemsExpandable(false);
+    ImageList->setUniformRowHeights(true);
+    ImageList->setAllColumnsShowFocus(true);
+    ImageList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ImageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ImageList->setIconSize(QSize(16, 16));
+    ImageList->setItemDelegate(new TGridDelegate(ImageList));
+    ImageList->header()->setStretchLastSection(false);
+    ImageList->header()->setSectionsMovable(false);
+    column->addWidget(ImageList, 1);
+
+    Panel1 = Named(new QWidget(central), "Panel1");
+    Panel1->setFixedHeight(37);
+    column->addWidget(Panel1);
+    Convert = SpeedButton(Panel1, "Convert", QStringLiteral("Конвертировать"), ListIcon(4),
+                          QRect(3, 7, 121, 25));
+    stop = SpeedButton(Panel1, "stop", QStringLiteral("Остановить"), StopIcon(),
+                       QRect(3, 7, 121, 25));
+    stop->setVisible(false);
+    AddFiles = SpeedButton(Panel1, "AddFiles", QStringLiteral("Добавить файлы"), ListIcon(6),
+                           QRect(127, 7, 121, 25));
+    DeleteFiles = SpeedButton(Panel1, "DeleteFiles", QStringLiteral("Удалить файлы"), ListIcon(5),
+                              QRect(251, 7, 121, 25));
+    Progress = Named(new QProgressBar(Panel1), "Progress");
+    Progress->setGeometry(376, 7, 112, 25);
+    Progress->setRange(0, 100);
+    Progress->setValue(0);
+    Progress->setTextVisible(false);
+
+    Status = Named(new QStatusBar(this), "Status");
+    Status->setFixedHeight(19);
+    setStatusBar(Status);
+    FPanels[0] = new QLabel(TotalPanelText(0), Status);
+    FPanels[0]->setFixedWidth(100);
+    FPanels[1] = new QLabel(ProcessedPanelText(0, 0), Status);
+    FPanels[1]->setMinimumWidth(50);
+    Status->addWidget(FPanels[0]);
+    Status->addWidget(FPanels[1], 1);
+
+    connect(OutputDir, &QLineEdit::textChanged, this, [this] { OutputDirChange(); });
+    connect(change, &QToolButton::clicked, this, [this] { changeClick(); });
+    connect(Autoresize, &QCheckBox::toggled, this, [this] { AutoresizeClick(); });
+    connect(X, &QLineEdit::textChanged, this, [this] { XChange(); });
+    connect(Y, &QLineEdit::textChanged, this, [this] { YChange(); });
+    connect(Convert, &QToolButton::clicked, this, [this] { ConvertClick(); });
+    connect(stop, &QToolButton::clicked, this, [this] { stopClick(); });
+    connect(AddFiles, &QToolButton::clicked, this, [this] { AddFilesClick(); });
+    connect(DeleteFiles, &QToolButton::clicked, this, [this] { DeleteFilesClick(); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{X, Y, OutputDir, Format, Rotate, ImageList,
+                                                      Autoresize, change})
+        w->installEventFilter(this);
+    Panel1->installEventFilter(this);
+}
+
+void TForm1::BuildMenu() {
+    MainMenu1 = Named(menuBar(), "MainMenu1");
+    N1 = Named(MainMenu1->addMenu(QStringLiteral("Файл")), "N1");
+    N2 = MenuItem(N1, "N2", QStringLiteral("Конвертировать"), ListIcon(4),
+                  QKeySequence(Qt::CTRL | Qt::Key_K));
+    N3 = Named(N1->addSeparator(), "N3");
+    N4 = MenuItem(N1, "N4", QStringLiteral("Добавить файлы"), ListIcon(6),
+                  QKeySequence(Qt::CTRL | Qt::Key_F));
+    N5 = MenuItem(N1, "N5", QStringLiteral("Удалить файлы"), ListIcon(5),
+                  QKeySequence(Qt::Key_Delete));
+    N6 = Named(N1->addSeparator(), "N6");
+    N7 = MenuItem(N1, "N7", QStringLiteral("Выход"), QIcon(), QKeySequence());
+    N8 = Named(MainMenu1->addMenu(QStringLiteral("Опции")), "N8");
+    N9 = MenuItem(N8, "N9", QStringLiteral("Настройки"), HammerIcon(),
+                  QKeySequence(Qt::CTRL | Qt::Key_P));
+    N11 = Named(MainMenu1->addMenu(QStringLiteral("?")), "N11");
+    N12 = MenuItem(N11, "N12", QStringLiteral("Справка"), ListIcon(0), QKeySequence(Qt::Key_F1));
+    N13 = MenuItem(N11, "N13", QStringLiteral("Домашняя страница"), ListIcon(1), QKeySequence());
+    N14 = MenuItem(N11, "N14", QStringLiteral("Написать письмо"), ListIcon(2), QKeySequence());
+    N16 = MenuItem(N11, "N16", QStringLiteral("О программе"), ListIcon(3), QKeySequence());
+
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+    connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+    connect(N9, &QAction::triggered, this, [this] { N9Click(); });
+    connect(N12, &QAction::triggered, this, [this] { N12Click(); });
+    connect(N13, &QAction::triggered, this, [this] { N13Click(); });
+    connect(N14, &QAction::triggered, this, [this] { N14Click(); });
+    connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+}
+
+void TForm1::PlaceControls() {
+    Progress->setGeometry(376, 7, qMax(0, Panel1->width() - 376 - kProgressRightGap), 25);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and close
+
+void TForm1::FormCreate() {
+    ProgramDir = ExecutableDir();
+    FSettingsFile =
+        FOptions.SettingsFile.isEmpty() ? DefaultSettingsFile(ProgramDir) : FOptions.SettingsFile;
+    Format->setCurrentIndex(0);
+    Rotate->setCurrentIndex(0);
+    LoadSettings();
+    setAcceptDrops(true);
+    Processing = 0;
+    if (FOptions.SingleInstance && !TakeSingleInstanceLock()) {
+        FStoppedByGuard = true;
+        return;
+    }
+    setWindowTitle(QStringLiteral("Quarvel"));
+}
+
+void TForm1::FormClose() { SaveSettings(); }
+
+void TForm1::FormDestroy() { SaveSettings(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings file
+
+void TForm1::LoadSettings() {
+    const TIniFile ini(FSettingsFile);
+    try {
+        const QString format = ini.ReadString(kSection, QStringLiteral("Format"), QString());
+        const QString rotate = ini.ReadString(kSection, QStringLiteral("Rotate"), QString());
+        FDeleteOriginals = ini.ReadBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
+        FOpenOutputDir = ini.ReadBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
+        FSaveToDir = ini.ReadBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
+        Autoresize->setChecked(
+            ini.ReadBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked()));
+        SetEditText(X, ini.ReadString(kSection, QStringLiteral("X"), X->text()));
+        SetEditText(Y, ini.ReadString(kSection, QStringLiteral("Y"), Y->text()));
+        Format->setCurrentIndex(StrToInt(format));
+        Rotate->setCurrentIndex(StrToInt(rotate));
+        OutputDir->setText(ini.ReadString(kSection, QStringLiteral("OutPutDir"), OutputDir->text()));
+    } catch (const std::exception&) {
+        // A missing or unreadable format or rotation: both boxes back to their first item.
+        Rotate->setCurrentIndex(0);
+        Format->setCurrentIndex(0);
+    }
+}
+
+void TForm1::SaveSettings() {
+    try {
+        TIniFile ini(FSettingsFile);
+        ini.WriteInteger(kSection, QStringLiteral("Format"), Format->currentIndex());
+        ini.WriteInteger(kSection, QStringLiteral("Rotate"), Rotate->currentIndex());
+        ini.WriteString(kSection, QStringLiteral("OutPutDir"), OutputDir->text());
+        ini.WriteBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
+        ini.WriteBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
+        ini.WriteBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
+        ini.WriteBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked());
+        ini.WriteString(kSection, QStringLiteral("X"), X->text());
+        ini.WriteString(kSection, QStringLiteral("Y"), Y->text());
+    } catch (const std::exception&) {
+        // A settings file that cannot be written keeps what it had; nothing to tell the user.
+    }
+}
+
+void TForm1::OutputDirChange() {
+    FSaveToDir = !OutputDir->text().isEmpty();
+    SaveSettings();
+    LoadSettings();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output folder and resize options
+
+void TForm1::changeClick() {
+    const QString folder = SelectFolder(QStringLiteral("Выберите папку для сохранения..."));
+    if (folder.isEmpty())
+        return;
+    // Setting the same text changes nothing, so the settings file is then left alone.
+    OutputDir->setText(OutputDirText(folder));
+}
+
+QString TForm1::SelectFolder(const QString& title) {
+    QString folder;
+    if (BrowseForFolder(title, QString(), QString(), folder))
+        return folder;
+    return QString();
+}
+
+bool TForm1::BrowseForFolder(const QString& title, const QString& /*root*/,
+                             const QString& initialFolder, QString& folder) {
+    // The folder dialog always shows the whole file system; only folders can be confirmed.
+    const QString start = FolderExists(initialFolder) ? initialFolder : QString();
+    folder = Seams().ExistingDirectory(this, title, start);
+    return !folder.isEmpty();
+}
+
+void TForm1::AutoresizeClick() {
+    const bool on = Autoresize->isChecked();
+    X->setEnabled(on);
+    Y->setEnabled(on);
+}
+
+void TForm1::XKeyPress(QChar& key) {
+    if (!AcceptsDimensionChar(key))
+        key = QChar();
+}
+
+void TForm1::YKeyPress(QChar& key) {
+    if (!AcceptsDimensionChar(key))
+        key = QChar();
+}
+
+void TForm1::XChange() { ClampDimension(X); }
+
+void TForm1::YChange() { ClampDimension(Y); }
+
+void TForm1::ClampDimension(QLineEdit* edit) {
+    if (const auto clamped = ClampedDimension(edit->text()))
+        edit->setText(*clamped);
+}
+
+void TForm1::SetEditText(QLineEdit* edit, const QString& text) {
+    // The length limit is for typing; a stored text arrives whole, so that an over-long number is
+    // clamped rather than cut.
+    const int limit = edit->maxLength();
+    edit->setMaxLength(32767);
+    edit->setText(text);
+    edit->setMaxLength(limit);
+}
+
+bool TForm1::FilterDimensionKeys(QLineEdit* edit, QEvent* event) {
+    QString text;
+    if (event->type() == QEvent::KeyPress)
+        text = static_cast<QKeyEvent*>(event)->text();
+    else if (event->type() == QEvent::InputMethod)
+        text = static_cast<QInputMethodEvent*>(event)->commitString();
+    for (QChar ch : text) {
+        QChar key = ch;
+        if (edit == X)
+            XKeyPress(key);
+        else
+            YKeyPress(key);
+        if (key.isNull())
+            return true;
+    }
+    return false;
+}
+
+bool TForm1::IsMenuShortcut(QEvent* event) const {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence typed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    for (const QAction* action : {N2, N4, N5, N9, N12}) {
+        if (action->shortcut() == typed)
+            return true;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The menu's shortcuts come before the focused control: Delete in a field removes the
+        // selected entries, as it does anywhere else in the window.
+        if (IsMenuShortcut(event))
+            return true;
+        break;
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        if (watched == X || watched == Y) {
+            if (FilterDimensionKeys(static_cast<QLineEdit*>(watched), event))
+                return true;
+        }
+        if (watched == ImageList && event->type() == QEvent::KeyPress)
+            ImageListKeyDown(static_cast<QKeyEvent*>(event)->key());
+        break;
+    case QEvent::Resize:
+        if (watched == Panel1)
+            PlaceControls();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The image list
+
+QTreeWidgetItem* TForm1::Entry(int index) const { return ImageList->topLevelItem(index); }
+
+int TForm1::EntryCount() const { return ImageList->topLevelItemCount(); }
+
+QString TForm1::EntryPath(int index) const {
+    const QTreeWidgetItem* item = Entry(index);
+    return item ? item->text(0) : QString();
+}
+
+QString TForm1::EntryStatus(int index) const {
+    const QTreeWidgetItem* item = Entry(index);
+    return item ? item->text(1) : QString();
+}
+
+int TForm1::EntryImageIndex(int index) const {
+    const QTreeWidgetItem* item = Entry(index);
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+void TForm1::SetEntryStatus(int index, const QString& text) {
+    if (QTreeWidgetItem* item = Entry(index))
+        item->setText(1, text);
+}
+
+void TForm1::SetEntryImageIndex(int index, int imageIndex) {
+    if (QTreeWidgetItem* item = Entry(index)) {
+        item->setData(0, Qt::UserRole, imageIndex);
+        item->setIcon(0, ListIcon(imageIndex));
+    }
+}
+
+void TForm1::AppendEntry(const QString& path) {
+    auto* item = new QTreeWidgetItem(ImageList);
+    item->setText(0, path);
+    item->setText(1, QString::fromUtf8(kStatusNotDone));
+    item->setData(0, Qt::UserRole, kIconNotDone);
+    item->setIcon(0, ListIcon(kIconNotDone));
+}
+
+void TForm1::RefreshCounters() {
+    const int total = EntryCount();
+    SetPanelText(0, TotalPanelText(total));
+    SetPanelText(1, ProcessedPanelText(0, total));
+}
+
+QString TForm1::PanelText(int panel) const {
+    return panel >= 0 && panel < 2 ? FPanels[panel]->text() : QString();
+}
+
+void TForm1::SetPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < 2)
+        FPanels[panel]->setText(text);
+}
+
+void TForm1::AddFilesClick() {
+    const QStringList files =
+        Seams().OpenFileNames(this, QStringLiteral("Добавить файлы"), OpenDialogFilters());
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files) {
+        QCoreApplication::processEvents();
+        AppendEntry(file);
+    }
+    RefreshCounters();
+}
+
+void TForm1::DeleteFilesClick() {
+    if (EntryCount() > 0) {
+        ImageList->setUpdatesEnabled(false);
+        for (int i = EntryCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem* item = Entry(i);
+            if (item->isSelected())
+                delete ImageList->takeTopLevelItem(i);
+        }
+        ImageList->setUpdatesEnabled(true);
+    }
+    RefreshCounters();
+}
+
+void TForm1::ImageListKeyDown(int key) {
+    if (key == Qt::Key_Delete)
+        DeleteFilesClick();
+}
+
+void TForm1::WMDropFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (HasAcceptedDropExtension(path))
+            AppendEntry(path);
+    }
+    RefreshCounters();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    WMDropFiles(paths);
+    event->acceptProposedAction();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The batch
+
+void TForm1::ConvertClick() {
+    // The batch behind this button comes with the conversion itself.
+}
+
+void TForm1::stopClick() {}
+
+// ---------------------------------------------------------------------------------------------
+// Menu commands
+
+void TForm1::N2Click() { ConvertClick(); }
+
+void TForm1::N4Click() { AddFilesClick(); }
+
+void TForm1::N5Click() { DeleteFilesClick(); }
+
+void TForm1::N7Click() { close(); }
+
+void TForm1::N9Click() {
+#ifdef QUARVEL_HAS_SETTINGS_DIALOG
+    if (FSettingsDialog)
+        FSettingsDialog->ShowSettings();
+#endif
+}
+
+void TForm1::N12Click() {
+    const QString help = HelpFilePath(ProgramDir);
+    if (QFileInfo(help).isFile())
+        Seams().OpenUrl(QUrl::fromLocalFile(help));
+    else
+        Seams().MessageBox(this, QStringLiteral("Quarvel"), QStringLiteral("Не найден файл помощи!"),
+                           TMessageIcon::Warning);
+}
+
+void TForm1::N13Click() { Seams().OpenUrl(QUrl(HomePageAddress())); }
+
+void TForm1::N14Click() { Seams().OpenUrl(QUrl(SupportMailLink())); }
+
+void TForm1::N16Click() {
+    Seams().MessageBox(this, QStringLiteral("О программе"), AboutText(),
+                       TMessageIcon::Information);
+}

@@ -1,0 +1,169 @@
+// The main window: the image list, the format, rotation, output-folder and resize options, the
+// menu, and the settings file that keeps the options between runs.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TForm2;
+
+// The folder of the executable, set when the main window is created.
+extern QString ProgramDir;
+// 1 while a batch runs, else 0.
+extern unsigned char Processing;
+
+struct TForm1Options {
+    // The settings file; empty means the usual place (beside the executable, else the user's
+    // configuration folder).
+    QString SettingsFile;
+    // Take the single-instance lock while the window is created; a window that does not get it
+    // reports StoppedByGuard() and must not be shown.
+    bool SingleInstance = false;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(TForm1Options options = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // True when another instance runs: the program must end at once, showing nothing.
+    bool StoppedByGuard() const { return FStoppedByGuard; }
+    const QString& SettingsFile() const { return FSettingsFile; }
+    // The settings dialog that "Настройки" shows (not owned).
+    void SetSettingsDialog(TForm2* dialog) { FSettingsDialog = dialog; }
+
+    // Batch options, edited by the settings dialog and kept in the settings file.
+    bool FSaveToDir = false;
+    bool FDeleteOriginals = false;
+    bool FOpenOutputDir = false;
+
+    // List entries: caption = the file's full path, one status text, an icon index of the image
+    // list.
+    int EntryCount() const;
+    QString EntryPath(int index) const;
+    QString EntryStatus(int index) const;
+    int EntryImageIndex(int index) const;
+    void SetEntryStatus(int index, const QString& text);
+    void SetEntryImageIndex(int index, int imageIndex);
+    // Appends an entry for `path`: "Не выполнено", red disc.
+    void AppendEntry(const QString& path);
+    // Both status-bar panels anew, with nothing processed.
+    void RefreshCounters();
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+
+    // Start-up and close.
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    // The settings file.
+    void LoadSettings();
+    void SaveSettings();
+    void OutputDirChange();
+    // Output folder and resize options.
+    void changeClick();
+    QString SelectFolder(const QString& title);
+    bool BrowseForFolder(const QString& title, const QString& root, const QString& initialFolder,
+                         QString& folder);
+    void AutoresizeClick();
+    // Key filter of the width and height fields: sets `key` to 0 to refuse it.
+    void XKeyPress(QChar& key);
+    void YKeyPress(QChar& key);
+    void XChange();
+    void YChange();
+    // The image list.
+    void AddFilesClick();
+    void DeleteFilesClick();
+    void ImageListKeyDown(int key);
+    // Files dropped on the window, as full paths.
+    void WMDropFiles(const QStringList& paths);
+    // The batch.
+    void ConvertClick();
+    void stopClick();
+    // Menu commands.
+    void N2Click();
+    void N4Click();
+    void N5Click();
+    void N7Click();
+    void N9Click();
+    void N12Click();
+    void N13Click();
+    void N14Click();
+    void N16Click();
+
+    // Controls, named as in the window's layout (also their object names).
+    QWidget* Panel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* Format = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* OutputDir = nullptr;
+    QToolButton* change = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QComboBox* Rotate = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QCheckBox* Autoresize = nullptr;
+    QLineEdit* X = nullptr;
+    QLineEdit* Y = nullptr;
+    QTreeWidget* ImageList = nullptr;
+    QWidget* Panel1 = nullptr;
+    QToolButton* Convert = nullptr;
+    QToolButton* stop = nullptr;
+    QToolButton* AddFiles = nullptr;
+    QToolButton* DeleteFiles = nullptr;
+    QProgressBar* Progress = nullptr;
+    QStatusBar* Status = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QMenu* N8 = nullptr;
+    QAction* N9 = nullptr;
+    QMenu* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N14 = nullptr;
+    QAction* N16 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void PlaceControls();
+    bool FilterDimensionKeys(QLineEdit* edit, QEvent* event);
+    bool IsMenuShortcut(QEvent* event) const;
+    void SetEditText(QLineEdit* edit, const QString& text);
+    void ClampDimension(QLineEdit* edit);
+    QTreeWidgetItem* Entry(int index) const;
+
+    TForm1Options FOptions;
+    QString FSettingsFile;
+    bool FStoppedByGuard = false;
+    TForm2* FSettingsDialog = nullptr;
+    QLabel* FPanels[2] = {nullptr, nullptr};
+};
