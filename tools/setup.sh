@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins
   libgif-dev libimagequant-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-urw-base35
   googletest libgtest-dev
   imagemagick
 )

@@ -1,0 +1,259 @@
+#include "MySkinGraphics.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// ---- TRGBColors ----
+
+void TRGBColors::SetLength(std::size_t length) {
+    if (length == FLength)
+        return;
+    if (length == 0) {
+        Clear();
+        return;
+    }
+    TZeroedMemory memory(length * sizeof(RGBQUAD));
+    if (FLength != 0)
+        std::memcpy(memory.Data(), FMemory.Data(), std::min(length, FLength) * sizeof(RGBQUAD));
+    FMemory = std::move(memory);
+    FLength = length;
+}
+
+// ---- TMyBitmapBits ----
+
+TMyBitmapBits::TMyBitmapBits(HBITMAP handle) {
+    const int got = GetObjectA(handle, sizeof FDIBSection, &FDIBSection);
+    FDirect = got != 0 && FDIBSection.dsBmih.biCompression == BI_RGB &&
+              (FDIBSection.dsBmih.biBitCount == 24 || FDIBSection.dsBmih.biBitCount == 32);
+}
+
+BYTE* TMyBitmapBits::ScanLine(int row) const {
+    const int stored = FDIBSection.dsBmih.biHeight > 0 ? FDIBSection.dsBm.bmHeight - row - 1 : row;
+    return static_cast<BYTE*>(FDIBSection.dsBm.bmBits) +
+           std::ptrdiff_t(stored) * FDIBSection.dsBm.bmWidthBytes;
+}
+
+bool TMyBitmapBits::ReadPixels(TRGBColors& colors) {
+    colors.Clear();
+    if (!FDirect)
+        return false;
+    const int width = FDIBSection.dsBm.bmWidth;
+    const int height = FDIBSection.dsBm.bmHeight;
+    colors.SetLength(std::size_t(width) * std::size_t(height));
+    for (int r = 0; r < height; ++r) {
+        const BYTE* source = ScanLine(r);
+        RGBQUAD* target = colors.Data() + std::size_t(r) * std::size_t(width);
+        if (BitCount() == 24) {
+            for (int x = 0; x < width; ++x, source += 3)
+                target[x] = RGBQUAD{source[0], source[1], source[2], 255};
+        } else {
+            std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
+        }
+    }
+    return true;
+}
+
+bool TMyBitmapBits::WritePixels(const TRGBColors& colors) {
+    if (!FDirect)
+        return false;
+    const int width = FDIBSection.dsBm.bmWidth;
+    const int height = FDIBSection.dsBm.bmHeight;
+    if (colors.Length() < std::size_t(width) * std::size_t(height))
+        return false;
+    for (int r = 0; r < height; ++r) {
+        const RGBQUAD* source = colors.Data() + std::size_t(r) * std::size_t(width);
+        BYTE* target = ScanLine(r);
+        if (BitCount() == 24) {
+            for (int x = 0; x < width; ++x, target += 3) {
+                target[0] = source[x].rgbBlue;
+                target[1] = source[x].rgbGreen;
+                target[2] = source[x].rgbRed;
+            }
+        } else {
+            std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
+        }
+    }
+    return true;
+}
+
+// ---- helpers ----
+
+void MakeBitmapInfoHeader(BITMAPINFOHEADER& header, int width, int height, bool TopDown) {
+    header = BITMAPINFOHEADER{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = TopDown ? -height : height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    const DWORD stride = ((DWORD(width) * 32 + 31) & ~DWORD(31)) / 8;
+    header.biSizeImage = stride * DWORD(height);
+}
+
+void ReadBitmapPixels(HBITMAP handle, int width, int height, BITMAPINFO& info, TRGBColors& colors) {
+    colors.Clear();
+    TMyBitmapBits bits(handle);
+    if (bits.ReadPixels(colors))
+        return;
+    TScreenDC dc;
+    colors.SetLength(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)));
+    MakeBitmapInfoHeader(info.bmiHeader, width, height, true);
+    GetDIBits(dc.Get(), handle, 0, UINT(std::max(height, 0)), colors.Data(), &info, DIB_RGB_COLORS);
+}
+
+// ---- TMyCustomBitmap ----
+
+void TMyCustomBitmap::GetPixels(bool, TRGBColors& colors) {
+    colors.Clear();
+    const int height = Height();
+    const int width = Width();
+    HBITMAP handle = Handle();
+    BITMAPINFO info{};
+    ReadBitmapPixels(handle, width, height, info, colors);
+}
+
+void TMyCustomBitmap::SetPixels(TRGBColors& colors, bool TopDown) {
+    if (colors.Length() < std::size_t(Width()) * std::size_t(Height()))
+        throw std::length_error("pixel array shorter than the bitmap");
+    HBITMAP handle = Handle();
+    TMyBitmapBits bits(handle);
+    if (!bits.WritePixels(colors)) {
+        TScreenDC dc;
+        BITMAPINFO info{};
+        MakeBitmapInfoHeader(info.bmiHeader, Width(), Height(), TopDown);
+        SetDIBits(dc.Get(), handle, 0, UINT(Height()), colors.Data(), &info, DIB_RGB_COLORS);
+    }
+    colors.Clear();
+}
+
+void TMyCustomBitmap::SetSize(int width, int height) {
+    if (width == Width() && height == Height())
+        return;
+    SetWidth(width);
+    SetHeight(height);
+}
+
+namespace {
+
+// Moves every element of a W x H picture to the index a quarter turn gives:
+//   counter-clockwise: d = (W - x - 1) * H + y
+//   clockwise:         d = x * H + (H - 1 - y)
+// The walk goes in square tiles so that the source rows read and the target rows written stay in
+// the cache, and inside a tile in blocks of 4 x 4 pixels turned in registers.
+constexpr int Tile = 128;
+
+inline std::size_t QuarterTarget(bool clockwise, int x, int y, int w, int h) {
+    return clockwise ? std::size_t(x) * std::size_t(h) + std::size_t(h - 1 - y)
+                     : std::size_t(w - x - 1) * std::size_t(h) + std::size_t(y);
+}
+
+void TurnQuarter(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool clockwise) {
+    const int w4 = w & ~3;
+    const int h4 = h & ~3;
+#ifdef __SSE2__
+    const auto* s = reinterpret_cast<const std::uint32_t*>(source);
+    auto* d = reinterpret_cast<std::uint32_t*>(target);
+    const std::size_t sw = std::size_t(w);
+    const std::size_t th = std::size_t(h);
+    for (int y0 = 0; y0 < h4; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, h4);
+        for (int x0 = 0; x0 < w4; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, w4);
+            for (int y = y0; y < y1; y += 4) {
+                const std::uint32_t* row = s + std::size_t(y) * sw;
+                for (int x = x0; x < x1; x += 4) {
+                    __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                    __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + sw + x));
+                    __m128i r2 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * sw + x));
+                    __m128i r3 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * sw + x));
+                    // Transpose: column k of the block becomes c[k], top pixel first.
+                    __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+                    __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+                    __m128i c[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                    _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    for (int k = 0; k < 4; ++k) {
+                        if (clockwise) {
+                            // Target row x + k, columns H - 4 - y .. H - 1 - y, bottom pixel first.
+                            __m128i v = _mm_shuffle_epi32(c[k], _MM_SHUFFLE(0, 1, 2, 3));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(
+                                                 d + std::size_t(x + k) * th + (th - 4 - y)),
+                                             v);
+                        } else {
+                            // Target row W - 1 - x - k, columns y .. y + 3.
+                            _mm_storeu_si128(
+                                reinterpret_cast<__m128i*>(d + std::size_t(w - 1 - x - k) * th + y),
+                                c[k]);
+                        }
+                    }
+                }
+            }
+        }
+    }
+#else
+    for (int y0 = 0; y0 < h4; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, h4);
+        for (int x0 = 0; x0 < w4; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, w4);
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y)
+                    target[QuarterTarget(clockwise, x, y, w, h)] =
+                        source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        }
+    }
+#endif
+    // The columns right of the last whole block, and the rows below it.
+    for (int y = 0; y < h4; ++y)
+        for (int x = w4; x < w; ++x)
+            target[QuarterTarget(clockwise, x, y, w, h)] =
+                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    for (int y = h4; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            target[QuarterTarget(clockwise, x, y, w, h)] =
+                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+}
+
+void TurnHalf(const RGBQUAD* source, RGBQUAD* target, std::size_t count) {
+    // d = (H - y - 1) * W + (W - x - 1) = count - 1 - s
+    RGBQUAD* out = target + count;
+    for (std::size_t s = 0; s < count; ++s)
+        *--out = source[s];
+}
+
+} // namespace
+
+void TMyCustomBitmap::Rotate(BYTE code) {
+    const int h = Height();
+    const int w = Width();
+    TRGBColors source;
+    GetPixels(true, source);
+    TRGBColors target;
+    target.SetLength(source.Length());
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    if (source.Length() >= count && count != 0) {
+        switch (code) {
+        case 0:
+            TurnQuarter(source.Data(), target.Data(), w, h, false);
+            break;
+        case 1:
+            TurnHalf(source.Data(), target.Data(), count);
+            break;
+        case 2:
+            TurnQuarter(source.Data(), target.Data(), w, h, true);
+            break;
+        default:
+            std::memcpy(target.Data(), source.Data(), count * sizeof(RGBQUAD));
+            break;
+        }
+    }
+    source.Clear();
+    if (code == 0 || code == 2)
+        SetSize(h, w);
+    SetPixels(target, true);
+}

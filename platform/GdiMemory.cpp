@@ -1,0 +1,64 @@
+#include "GdiMemory.h"
+
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+#include <utility>
+
+namespace {
+constexpr std::size_t MapThreshold = std::size_t(4) << 20;
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+} // namespace
+
+TZeroedMemory::TZeroedMemory(std::size_t size) : FSize(size) {
+    if (size == 0)
+        return;
+    if (size >= MapThreshold) {
+        // Over-map by one huge page so the block can start on a huge-page boundary.
+        const std::size_t mapped = size + HugePage;
+        void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        FMapping = p;
+        FMappingSize = mapped;
+        auto addr = reinterpret_cast<std::uintptr_t>(p);
+        auto aligned = (addr + HugePage - 1) & ~(HugePage - 1);
+        FData = reinterpret_cast<std::uint8_t*>(aligned);
+        madvise(FData, size, MADV_HUGEPAGE); // a hint only; its failure changes nothing
+        return;
+    }
+    FData = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    if (!FData)
+        throw std::bad_alloc();
+}
+
+TZeroedMemory::~TZeroedMemory() {
+    Release();
+}
+
+TZeroedMemory::TZeroedMemory(TZeroedMemory&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
+      FMapping(std::exchange(other.FMapping, nullptr)),
+      FMappingSize(std::exchange(other.FMappingSize, 0)) {}
+
+TZeroedMemory& TZeroedMemory::operator=(TZeroedMemory&& other) noexcept {
+    if (this != &other) {
+        Release();
+        FData = std::exchange(other.FData, nullptr);
+        FSize = std::exchange(other.FSize, 0);
+        FMapping = std::exchange(other.FMapping, nullptr);
+        FMappingSize = std::exchange(other.FMappingSize, 0);
+    }
+    return *this;
+}
+
+void TZeroedMemory::Release() noexcept {
+    if (FMapping)
+        munmap(FMapping, FMappingSize);
+    else
+        std::free(FData);
+    FData = nullptr;
+    FSize = 0;
+    FMapping = nullptr;
+    FMappingSize = 0;
+}

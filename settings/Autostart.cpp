@@ -1,0 +1,181 @@
+#include "Autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+
+namespace Autostart {
+namespace {
+
+// A desktop entry is a few hundred bytes; anything far beyond is no entry of ours.
+constexpr qint64 MaxEntrySize = 1 << 20;
+
+QString Message(const char* text) {
+    return QString::fromLatin1(text).arg(QString::fromLatin1(ValueName));
+}
+
+[[noreturn]] void FailWrite() {
+    throw EAutostartException(Message("Failed to set data for '%1'.").toStdString());
+}
+
+[[noreturn]] void FailRead() {
+    throw EAutostartException(Message("Invalid data type for '%1'.").toStdString());
+}
+
+QString ConfigFolder() {
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    // Relative entries are not valid there and are skipped.
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            return QDir::cleanPath(dir);
+    return QStringLiteral("/etc/xdg");
+}
+
+bool IsKeyName(QStringView key) {
+    // Letters, digits and "-", optionally followed by a locale in brackets.
+    const qsizetype bracket = key.indexOf(u'[');
+    const QStringView name = bracket < 0 ? key : key.left(bracket);
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'-')))
+            return false;
+    return bracket < 0 || (key.endsWith(u']') && key.size() > bracket + 2);
+}
+
+// The Exec of the group "Desktop Entry", which must be the first group of the file.
+QString ParseExec(const QByteArray& data) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(data);
+    if (utf8.hasError() || text.contains(QChar(0)))
+        FailRead();
+    if (text.trimmed().isEmpty())
+        return QString(); // an empty entry holds no data
+    bool seenGroup = false;
+    bool inMain = false;
+    bool haveExec = false;
+    QString exec;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+        if (trimmed.startsWith(u'[')) {
+            if (!trimmed.endsWith(u']'))
+                FailRead();
+            const QString group = trimmed.mid(1, trimmed.size() - 2);
+            if (!seenGroup && group != QLatin1String("Desktop Entry"))
+                FailRead();
+            seenGroup = true;
+            inMain = group == QLatin1String("Desktop Entry");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!seenGroup || eq < 0 || !IsKeyName(QStringView(line).left(eq).trimmed()))
+            FailRead();
+        if (inMain && !haveExec && QStringView(line).left(eq).trimmed() == u"Exec") {
+            exec = line.mid(eq + 1).trimmed();
+            haveExec = true;
+        }
+    }
+    return exec;
+}
+
+bool NeedsQuotes(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (argument.isEmpty())
+        return true;
+    for (QChar c : argument)
+        if (reserved.contains(c) || c == u'\r')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString EntryPath() {
+    return ConfigFolder() + QStringLiteral("/autostart/") + QLatin1String(ValueName) +
+           QStringLiteral(".desktop");
+}
+
+QString ReadValue() {
+    const QString path = EntryPath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return QString();
+    QFile file(path);
+    if (!info.isFile() || info.size() > MaxEntrySize || !file.open(QIODevice::ReadOnly))
+        FailRead();
+    const QByteArray data = file.read(MaxEntrySize + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > MaxEntrySize)
+        FailRead();
+    return ParseExec(data);
+}
+
+QString ExecValue(const QString& program) {
+    // The command line first: one argument, in double quotes when it holds a reserved
+    // character, with ", `, $ and \ escaped inside the quotes.
+    QString command;
+    if (NeedsQuotes(program)) {
+        command += u'"';
+        for (QChar c : program) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                command += u'\\';
+            command += c;
+        }
+        command += u'"';
+    } else {
+        command = program;
+    }
+    // Then the field codes: a literal "%" is written twice.
+    command.replace(u'%', QStringLiteral("%%"));
+    // Then the rules of a string value of the file.
+    QString value;
+    for (QChar c : command) {
+        switch (c.unicode()) {
+        case u'\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            value += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            value += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            value += QStringLiteral("\\r");
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
+}
+
+void WriteValue(const QString& program) {
+    const QString path = EntryPath();
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        FailWrite();
+    const QByteArray data = "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=" +
+                            QByteArray(ValueName) + "\nExec=" + ExecValue(program).toUtf8() + "\n";
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        FailWrite();
+    // Every user's session reads the entry.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    if (file.write(data) != data.size() || !file.commit())
+        FailWrite();
+}
+
+void DeleteValue() {
+    QFile::remove(EntryPath());
+}
+
+} // namespace Autostart

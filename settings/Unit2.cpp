@@ -1,0 +1,165 @@
+#include "Unit2.h"
+
+#include "Autostart.h"
+#include "Seams.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace {
+
+// Tahoma at 11 pixels where the system has it. Else a sans of Arial's widths, which the captions
+// were measured against as well (the usual sans fonts of Linux desktops run some 15 % wider and
+// would cut the longer captions), and only then the system's sans font at that height.
+QFont DialogFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const char* family : {"Tahoma", "Liberation Sans", "Arimo", "Nimbus Sans", "Arial"}) {
+        if (QFontDatabase::hasFamily(QLatin1String(family))) {
+            font = QFont(QLatin1String(family));
+            break;
+        }
+    }
+    font.setPixelSize(11);
+    return font;
+}
+
+// A sheet with two ticked option boxes and a gear at its corner.
+QPixmap DialogPicture(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+
+    p.setPen(QPen(QColor(0x5a, 0x6b, 0x80), 1));
+    p.setBrush(QColor(0xf4, 0xf7, 0xfb));
+    p.drawRoundedRect(QRectF(1.5, 0.5, 11, 14), 1.5, 1.5);
+
+    for (const qreal y : {2.5, 8.0}) {
+        p.setPen(QPen(QColor(0x2f, 0x5f, 0xa8), 0.8));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.0, y, 5, 5));
+        QPainterPath tick;
+        tick.moveTo(4.0, y + 2.6);
+        tick.lineTo(5.3, y + 3.9);
+        tick.lineTo(7.4, y + 1.0);
+        p.setPen(QPen(QColor(0x1e, 0x9e, 0x3a), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+        p.setPen(QPen(QColor(0x9a, 0xa6, 0xb4), 1));
+        p.drawLine(QPointF(9.5, y + 2.5), QPointF(11, y + 2.5));
+    }
+
+    // The gear: eight teeth around a ring.
+    const QPointF centre(12, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6b, 0x73, 0x7d));
+    for (int i = 0; i < 8; ++i) {
+        p.save();
+        p.translate(centre);
+        p.rotate(45.0 * i);
+        p.drawRect(QRectF(-0.9, -4.0, 1.8, 2.0));
+        p.restore();
+    }
+    p.drawEllipse(centre, 3.0, 3.0);
+    p.setBrush(QColor(0xf4, 0xf7, 0xfb));
+    p.drawEllipse(centre, 1.2, 1.2);
+    return pixmap;
+}
+
+QIcon DialogIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48})
+        icon.addPixmap(DialogPicture(size));
+    return icon;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QRect& place,
+                        const QString& caption) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(place);
+    return box;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& openOutputDir)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      FSaveToDir(saveToDir), FDeleteOriginals(deleteOriginals), FOpenOutputDir(openOutputDir) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Настройки программы"));
+    setWindowIcon(DialogIcon());
+    setFont(DialogFont());
+    setFixedSize(350, 133);
+
+    a = MakeCheckBox(this, "a", QRect(8, 8, 337, 17),
+                     QStringLiteral("Запускать автоматически при старте операционной системы"));
+    CheckBox1 = MakeCheckBox(this, "CheckBox1", QRect(8, 32, 249, 17),
+                             QStringLiteral("Сохранять изображения в указанную папку"));
+    CheckBox2 = MakeCheckBox(this, "CheckBox2", QRect(8, 56, 313, 17),
+                             QStringLiteral("Удалять оригинальные изображения после конвертации"));
+    CheckBox3 = MakeCheckBox(this, "CheckBox3", QRect(8, 80, 313, 17),
+                             QStringLiteral("Открывать папку с изображениями после конвертации"));
+    Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(272, 104, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+    setTabOrder(CheckBox1, CheckBox2);
+    setTabOrder(CheckBox2, a);
+    setTabOrder(a, Button1);
+    setTabOrder(Button1, CheckBox3);
+
+    FormCreate();
+}
+
+void TForm2::FormCreate() {
+    try {
+        ReadAutostart();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
+
+void TForm2::ReadAutostart() {
+    a->setChecked(!Autostart::ReadValue().isEmpty());
+}
+
+void TForm2::ShowSettings() {
+    CheckBox2->setChecked(FDeleteOriginals);
+    CheckBox1->setChecked(FSaveToDir);
+    CheckBox3->setChecked(FOpenOutputDir);
+    try {
+        ReadAutostart();
+    } catch (const std::exception& error) {
+        ReportError(error);
+        return;
+    }
+    exec();
+}
+
+void TForm2::Button1Click() {
+    try {
+        if (a->isChecked())
+            Autostart::WriteValue(QCoreApplication::applicationFilePath());
+        else
+            Autostart::DeleteValue();
+    } catch (const std::exception& error) {
+        ReportError(error);
+        return;
+    }
+    FSaveToDir = CheckBox1->isChecked();
+    FDeleteOriginals = CheckBox2->isChecked();
+    FOpenOutputDir = CheckBox3->isChecked();
+    accept();
+}
+
+void TForm2::ReportError(const std::exception& error) {
+    ShowExceptionBox(isVisible() ? static_cast<QWidget*>(this) : parentWidget(), error);
+}

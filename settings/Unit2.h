@@ -1,0 +1,48 @@
+// The settings dialog: the three batch options of the main window and the start with the
+// desktop session.
+#pragma once
+
+#include <QDialog>
+
+#include <exception>
+
+class QCheckBox;
+class QPushButton;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    // The three references are the main window's option fields; the dialog reads them when it is
+    // opened and writes them when the user saves.
+    TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& openOutputDir);
+
+    // The "Настройки" command: fills the boxes from the fields and the autostart entry, then
+    // shows the dialog modally. When the entry cannot be read, the error box is shown instead.
+    void ShowSettings();
+
+    // Checks `a` when the autostart entry is set. Raises EAutostartException for an entry that
+    // is not a readable desktop entry (and then leaves `a` as it was).
+    void ReadAutostart();
+
+    // "Сохранить": writes or removes the autostart entry, hands the options over and closes.
+    // When the entry cannot be written, the error box is shown and nothing else happens.
+    void Button1Click();
+
+    QCheckBox* a;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QPushButton* Button1;
+
+protected:
+    void FormCreate();
+
+private:
+    // The application-wide error box, over this dialog when it is shown, else over its owner.
+    void ReportError(const std::exception& error);
+
+    bool& FSaveToDir;
+    bool& FDeleteOriginals;
+    bool& FOpenOutputDir;
+};

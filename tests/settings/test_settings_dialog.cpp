@@ -1,0 +1,345 @@
+#include "Autostart.h"
+#include "Seams.h"
+#include "Unit2.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+struct TShownBox {
+    QWidget* owner;
+    QString caption;
+    QString text;
+    TMessageIcon icon;
+};
+
+// Message boxes are recorded instead of shown.
+class TRecordingSeams : public TDesktopSeams {
+public:
+    QList<TShownBox> boxes;
+    void MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                    TMessageIcon icon) override {
+        boxes.append({owner, caption, text, icon});
+    }
+};
+
+bool WriteAll(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+// The three options of the main window, as bits: save to folder, delete originals, open folder.
+struct TOptions {
+    bool saveToDir = false;
+    bool deleteOriginals = false;
+    bool openOutputDir = false;
+};
+
+TOptions OptionsFrom(int bits) {
+    return {bool(bits & 1), bool(bits & 2), bool(bits & 4)};
+}
+int BitsOf(const TOptions& o) {
+    return int(o.saveToDir) | int(o.deleteOriginals) << 1 | int(o.openOutputDir) << 2;
+}
+
+} // namespace
+
+class TestSettingsDialog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    TRecordingSeams seams;
+    TOptions options;
+
+    QString entry() const { return dir.filePath("autostart/Quarvel.desktop"); }
+    std::unique_ptr<TForm2> makeDialog() {
+        return std::make_unique<TForm2>(nullptr, options.saveToDir, options.deleteOriginals,
+                                        options.openOutputDir);
+    }
+    // Opens the dialog with "Настройки"; `user` acts while it is shown and must close it.
+    // Returns whether the dialog was shown at all.
+    bool showSettings(TForm2& form, const std::function<void()>& user) {
+        bool shown = false;
+        QTimer timer; // gone with this call, so a dialog that never opened leaves no callback
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &form, [&] {
+            shown = form.isVisible();
+            if (!shown)
+                return;
+            user();
+            if (form.isVisible()) // the user's actions left it open: end the test's wait
+                form.reject();
+        });
+        timer.start(0);
+        form.ShowSettings();
+        return shown;
+    }
+
+private slots:
+    void init() {
+        qputenv("XDG_CONFIG_DIRS", dir.path().toUtf8());
+        QDir(dir.filePath("autostart")).removeRecursively();
+        seams.boxes.clear();
+        options = {};
+        SetSeams(&seams);
+    }
+    void cleanup() { SetSeams(nullptr); }
+
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a") << "a" << QRect(8, 8, 337, 17)
+                           << "Запускать автоматически при старте операционной системы";
+        QTest::newRow("CheckBox1")
+            << "CheckBox1" << QRect(8, 32, 249, 17) << "Сохранять изображения в указанную папку";
+        QTest::newRow("CheckBox2") << "CheckBox2" << QRect(8, 56, 313, 17)
+                                   << "Удалять оригинальные изображения после конвертации";
+        QTest::newRow("CheckBox3") << "CheckBox3" << QRect(8, 80, 313, 17)
+                                   << "Открывать папку с изображениями после конвертации";
+        QTest::newRow("Button1") << "Button1" << QRect(272, 104, 75, 25) << "Сохранить";
+    }
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        auto form = makeDialog();
+        QAbstractButton* const members[] = {form->a, form->CheckBox1, form->CheckBox2,
+                                            form->CheckBox3, form->Button1};
+        auto* control = form->findChild<QAbstractButton*>(name);
+        QVERIFY(control);
+        QVERIFY(std::find(std::begin(members), std::end(members), control) != std::end(members));
+        QCOMPARE(control->parentWidget(), form.get());
+        QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->text(), caption);
+        QCOMPARE(control->font().pixelSize(), 11);
+        // The caption is not cut: its text fits the part of the control that shows it.
+        QStyleOptionButton option;
+        option.initFrom(control);
+        option.text = caption;
+        const QRect contents = control->style()->subElementRect(
+            name == "Button1" ? QStyle::SE_PushButtonContents : QStyle::SE_CheckBoxContents,
+            &option, control);
+        const int needed = control->fontMetrics().horizontalAdvance(caption);
+        QVERIFY2(needed <= contents.width(),
+                 qPrintable(QString("%1 wide in %2, %3 there")
+                                .arg(needed)
+                                .arg(QFontInfo(control->font()).family())
+                                .arg(contents.width())));
+    }
+
+    void window() {
+        auto form = makeDialog();
+        QCOMPARE(form->objectName(), QString("Form2"));
+        QCOMPARE(form->windowTitle(), QString("Настройки программы"));
+        QCOMPARE(form->minimumSize(), QSize(350, 133));
+        QCOMPARE(form->maximumSize(), QSize(350, 133));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+        QVERIFY(!form->windowIcon().pixmap(16, 16).isNull());
+        QVERIFY(!form->windowIcon().pixmap(32, 32).isNull());
+        QVERIFY(form->findChildren<QPushButton*>().size() == 1); // no Cancel button
+        QVERIFY(!form->isVisible());
+    }
+
+    void tabOrder() {
+        auto form = makeDialog();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->CheckBox1->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, QStringList({"CheckBox2", "a", "Button1", "CheckBox3", "CheckBox1"}));
+    }
+
+    void save_data() {
+        QTest::addColumn<int>("fieldsBefore");
+        QTest::addColumn<bool>("autostartBefore");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("fieldsAfter");
+        QTest::addColumn<bool>("autostartAfter");
+        QTest::newRow("switch on autostart and two options")
+            << 0 << false << QStringList{"a", "CheckBox1", "CheckBox3"} << 5 << true;
+        QTest::newRow("switch off autostart and deleting")
+            << 7 << true << QStringList{"a", "CheckBox2"} << 5 << false;
+        QTest::newRow("save unchanged, autostart off") << 2 << false << QStringList{} << 2 << false;
+        QTest::newRow("save unchanged, autostart on") << 1 << true << QStringList{} << 1 << true;
+        QTest::newRow("turn everything around")
+            << 5 << false << QStringList{"a", "CheckBox1", "CheckBox2", "CheckBox3"} << 2 << true;
+    }
+    void save() {
+        QFETCH(int, fieldsBefore);
+        QFETCH(bool, autostartBefore);
+        QFETCH(QStringList, clicks);
+        QFETCH(int, fieldsAfter);
+        QFETCH(bool, autostartAfter);
+
+        if (autostartBefore)
+            Autostart::WriteValue("/moved/away/quarvel"); // any path counts as switched on
+        options = OptionsFrom(fieldsBefore);
+        auto form = makeDialog();
+        QCOMPARE(form->a->isChecked(), autostartBefore);
+
+        int shownBits = -1;
+        bool shownAutostart = false;
+        QSignalSpy accepted(form.get(), &QDialog::accepted);
+        const bool shown = showSettings(*form, [&] {
+            shownBits = int(form->CheckBox1->isChecked()) | int(form->CheckBox2->isChecked()) << 1 |
+                        int(form->CheckBox3->isChecked()) << 2;
+            shownAutostart = form->a->isChecked();
+            for (const QString& name : clicks)
+                QTest::mouseClick(form->findChild<QCheckBox*>(name), Qt::LeftButton);
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        });
+        QVERIFY(shown);
+        QCOMPARE(shownBits, fieldsBefore);
+        QCOMPARE(shownAutostart, autostartBefore);
+        QCOMPARE(accepted.count(), 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(BitsOf(options), fieldsAfter);
+        QCOMPARE(seams.boxes.size(), 0);
+        if (autostartAfter) {
+            // Saving writes the path of the running program, also over an older one.
+            QCOMPARE(Autostart::ReadValue(),
+                     Autostart::ExecValue(QCoreApplication::applicationFilePath()));
+        } else {
+            QVERIFY(!QFile::exists(entry()));
+        }
+        // Opened again, the dialog shows what was saved.
+        showSettings(*form, [&] {
+            QCOMPARE(form->a->isChecked(), autostartAfter);
+            QCOMPARE(form->CheckBox2->isChecked(), options.deleteOriginals);
+            form->close();
+        });
+    }
+
+    void closeBoxAppliesNothing() {
+        options = OptionsFrom(1);
+        auto form = makeDialog();
+        QVERIFY(showSettings(*form, [&] {
+            for (QCheckBox* box : {form->a, form->CheckBox1, form->CheckBox2, form->CheckBox3})
+                QTest::mouseClick(box, Qt::LeftButton);
+            form->close(); // what the close box does
+        }));
+        QCOMPARE(BitsOf(options), 1);
+        QVERIFY(!QFile::exists(entry()));
+        // The abandoned changes do not come back.
+        showSettings(*form, [&] {
+            QVERIFY(!form->a->isChecked());
+            QVERIFY(form->CheckBox1->isChecked());
+            QVERIFY(!form->CheckBox2->isChecked());
+            QVERIFY(!form->CheckBox3->isChecked());
+            form->close();
+        });
+        QCOMPARE(seams.boxes.size(), 0);
+    }
+
+    void refusedWrite_data() {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("config folder is a file") << false;
+        QTest::newRow("read-only autostart folder") << true;
+    }
+    void refusedWrite() {
+        QFETCH(bool, readOnlyFolder);
+        const QString autostartDir = dir.filePath("autostart");
+        if (readOnlyFolder) {
+            if (geteuid() == 0)
+                QSKIP("read-only modes do not stop root; the other row covers refusal");
+            QVERIFY(QDir().mkpath(autostartDir));
+            QVERIFY(QFile::setPermissions(autostartDir, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(WriteAll(dir.filePath("plain"), "x"));
+            qputenv("XDG_CONFIG_DIRS", dir.filePath("plain").toUtf8());
+        }
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(autostartDir,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+
+        options = OptionsFrom(2);
+        auto form = makeDialog();
+        QVERIFY(!form->a->isChecked());
+        bool openAfterSave = false;
+        QVERIFY(showSettings(*form, [&] {
+            QTest::mouseClick(form->a, Qt::LeftButton);
+            QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            openAfterSave = form->isVisible();
+            QCOMPARE(seams.boxes.size(), 1);
+            // Unchecked again, saving removes nothing and applies the options.
+            QTest::mouseClick(form->a, Qt::LeftButton);
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        }));
+        QVERIFY(openAfterSave);
+        QCOMPARE(seams.boxes.size(), 1);
+        const TShownBox& box = seams.boxes.first();
+        QCOMPARE(box.text, QString("Failed to set data for 'Quarvel'."));
+        QCOMPARE(box.caption, QString("Quarvel"));
+        QCOMPARE(box.icon, TMessageIcon::Error);
+        QCOMPARE(box.owner, form.get());
+        QCOMPARE(BitsOf(options), 3);
+        QVERIFY(!QFile::exists(entry()));
+    }
+
+    void invalidEntry_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder in its place
+        QTest::newRow("binary") << QByteArray("GIF89a\x01\0\x01\0\0\0\0", 13);
+        QTest::newRow("no desktop entry") << QByteArray("[Other]\nExec=/usr/bin/quarvel\n");
+        QTest::newRow("folder") << QByteArray();
+    }
+    void invalidEntry() {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(dir.filePath("autostart")));
+        if (content.isEmpty())
+            QVERIFY(QDir().mkpath(entry()));
+        else
+            QVERIFY(WriteAll(entry(), content));
+
+        QWidget owner;
+        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
+        QVERIFY(!form.a->isChecked());
+        QCOMPARE(seams.boxes.size(), 1);
+        QCOMPARE(seams.boxes[0].text, QString("Invalid data type for 'Quarvel'."));
+        QCOMPARE(seams.boxes[0].caption, QString("Quarvel"));
+        QCOMPARE(seams.boxes[0].icon, TMessageIcon::Error);
+        QCOMPARE(seams.boxes[0].owner, &owner);
+
+        // "Настройки" shows the box again and not the dialog.
+        options = OptionsFrom(7);
+        QVERIFY(!showSettings(form, [&] { form.close(); }));
+        QCOMPARE(seams.boxes.size(), 2);
+        QCOMPARE(seams.boxes[1].text, QString("Invalid data type for 'Quarvel'."));
+        QCOMPARE(BitsOf(options), 7);
+
+        // Once the entry is repaired, the dialog opens and shows it.
+        QVERIFY(QDir(entry()).removeRecursively() || QFile::remove(entry()));
+        Autostart::WriteValue("/usr/bin/quarvel");
+        QVERIFY(showSettings(form, [&] {
+            QVERIFY(form.a->isChecked());
+            form.close();
+        }));
+        QCOMPARE(seams.boxes.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "test_settings_dialog.moc"
