@@ -223,7 +223,7 @@ void TestBatchWindow::fullBatch() {
     f.Rotate->setCurrentIndex(rotation);
     f.Autoresize->setChecked(fit);
     f.X->setText("32");
-    f.Y->setText("30");
+    f.Y->setText("40");
     if (toFolder) {
         f.OutputDir->setText(FDir->filePath("out") + "/");
     }
@@ -263,7 +263,7 @@ void TestBatchWindow::fullBatch() {
     QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Information);
     QVERIFY(FDesktop->Opened.isEmpty());
 
-    // 64 x 48 pictures, fitted into 32 x 30 (32 x 24), then turned.
+    // 64 x 48 pictures, fitted into 32 x 40 (longer side 32: 32 x 24), then turned.
     const bool turned = rotation % 2 == 1;
     const int width = fit ? 32 : 64;
     const int height = fit ? 24 : 48;
