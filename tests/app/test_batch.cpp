@@ -29,6 +29,13 @@ TConvertOptions Options(int format, const QString& outputDir = {}) {
     return options;
 }
 
+TConvertOutcome Outcome(TConvertResult result, const QString& output) {
+    TConvertOutcome outcome;
+    outcome.Result = result;
+    outcome.OutputPath = output;
+    return outcome;
+}
+
 void WriteImage(const QString& path, QColor colour, int width = 24, int height = 16) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
@@ -172,7 +179,7 @@ void TestBatch::runsTwoEntriesAtOnceButNeverTwoThatShareFiles() {
                      QThread::msleep(cases[index].Long ? 150 : 5);
                      QMutexLocker lock(&mutex);
                      running.erase(index);
-                     return TConvertOutcome{TConvertResult::Converted, source};
+                     return Outcome(TConvertResult::Converted, source);
                  });
     int finished = 0;
     batch.OnFinished = [&](int, const TEntryResult&) { ++finished; };
@@ -199,8 +206,8 @@ void TestBatch::resultsComeOnTheUiThreadOncePerEntry() {
     TBatch batch(sources, 2, [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
         QThread::msleep(source == sources[0] ? 50 : 2);
         const bool failed = source.endsWith("1.png") || source.endsWith("3.png");
-        return TConvertOutcome{failed ? TConvertResult::ReadFailed : TConvertResult::Converted,
-                               failed ? QString() : source + ".out"};
+        return Outcome(failed ? TConvertResult::ReadFailed : TConvertResult::Converted,
+                       failed ? QString() : source + ".out");
     });
     std::map<int, TConvertResult> results;
     bool onUiThread = true;
@@ -229,7 +236,7 @@ void TestBatch::anExceptionComesBackWithItsEntry() {
                      if (source.endsWith("b.png")) {
                          throw EConvertError("'x' is not a valid integer value");
                      }
-                     return TConvertOutcome{TConvertResult::Converted, source};
+                     return Outcome(TConvertResult::Converted, source);
                  });
     std::map<int, TEntryResult> results;
     batch.OnFinished = [&](int index, const TEntryResult& result) { results[index] = result; };
@@ -251,12 +258,11 @@ void TestBatch::anExceptionComesBackWithItsEntry() {
 void TestBatch::theUiThreadServesEventsWhileItWaits() {
     // The conversion cannot end before a timer has fired on the UI thread.
     QSemaphore timerFired;
-    TBatch batch({"/nowhere/a.png"}, 1,
-                 [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
-                     const bool fired = timerFired.tryAcquire(1, 10000);
-                     return TConvertOutcome{
-                         fired ? TConvertResult::Converted : TConvertResult::WriteFailed, source};
-                 });
+    TBatch batch(
+        {"/nowhere/a.png"}, 1, [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
+            const bool fired = timerFired.tryAcquire(1, 10000);
+            return Outcome(fired ? TConvertResult::Converted : TConvertResult::WriteFailed, source);
+        });
     TConvertResult outcome = TConvertResult::ReadFailed;
     batch.OnFinished = [&](int, const TEntryResult& result) { outcome = result.Outcome.Result; };
     batch.Start(0, "/nowhere/a.png", Options(0));
