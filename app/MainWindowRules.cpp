@@ -22,7 +22,9 @@ bool IsRejectedDimensionCode(unsigned char c) {
            c == 184 || c == 185 || c >= 192;
 }
 
-bool AcceptsDimensionChar(QChar ch) { return !IsRejectedDimensionCode(ToCodePage1251(ch)); }
+bool AcceptsDimensionChar(QChar ch) {
+    return !IsRejectedDimensionCode(ToCodePage1251(ch));
+}
 
 std::optional<QString> ClampedDimension(const QString& text) {
     int v = 0;
@@ -45,8 +47,7 @@ bool HasAcceptedDropExtension(const QString& path) {
         return false;
     const QString ext = path.mid(dot);
     for (const char* accepted : {".jpg", ".bmp", ".png", ".gif", ".tif"}) {
-        // Only the letters A to Z fold; a Unicode case mapping could turn other letters into
-        // these (the Kelvin sign into "k", for one).
+        // Only the letters A to Z fold.
         const QLatin1StringView want(accepted);
         if (ext.size() != want.size())
             continue;
@@ -82,7 +83,9 @@ QString OpenDialogFilters() {
     return filters.join(QStringLiteral(";;"));
 }
 
-QString TotalPanelText(int total) { return QStringLiteral("Всего: %1").arg(total); }
+QString TotalPanelText(int total) {
+    return QStringLiteral("Всего: %1").arg(total);
+}
 
 QString ProcessedPanelText(int processed, int total) {
     return QStringLiteral("Обработано: %1 \\ %2").arg(processed).arg(total);
@@ -92,9 +95,8 @@ QString DefaultSettingsFile(const QString& programDir) {
     const QFileInfo dir(programDir);
     if (dir.isDir() && dir.isWritable())
         return programDir + QStringLiteral("/Settings.ini");
-    const QString config =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/Quarvel");
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/Quarvel");
     QDir().mkpath(config);
     return config + QStringLiteral("/Settings.ini");
 }
@@ -103,7 +105,9 @@ QString HelpFilePath(const QString& programDir) {
     return programDir + QStringLiteral("/Help.chm");
 }
 
-QString HomePageAddress() { return QStringLiteral(QUARVEL_HOME_PAGE); }
+QString HomePageAddress() {
+    return QStringLiteral(QUARVEL_HOME_PAGE);
+}
 
 QString SupportMailLink() {
     return QStringLiteral("mailto:") + QStringLiteral(QUARVEL_SUPPORT_MAIL) +

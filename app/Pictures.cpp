@@ -175,9 +175,9 @@ void Hammer(QPainter& p) {
 
 void StopSign(QPainter& p) {
     QPolygonF octagon;
-    for (QPointF pt : {QPointF(5.5, 1.5), QPointF(10.5, 1.5), QPointF(14.5, 5.5),
-                       QPointF(14.5, 10.5), QPointF(10.5, 14.5), QPointF(5.5, 14.5),
-                       QPointF(1.5, 10.5), QPointF(1.5, 5.5)})
+    for (QPointF pt :
+         {QPointF(5.5, 1.5), QPointF(10.5, 1.5), QPointF(14.5, 5.5), QPointF(14.5, 10.5),
+          QPointF(10.5, 14.5), QPointF(5.5, 14.5), QPointF(1.5, 10.5), QPointF(1.5, 5.5)})
         octagon << pt;
     QLinearGradient fill(0, 1, 0, 15);
     fill.setColorAt(0, QColor(0xff, 0x6a, 0x5a));
@@ -248,6 +248,12 @@ QIcon ListIcon(int index) {
     return IconOf(Painter(index));
 }
 
-QIcon HammerIcon() { return IconOf(Hammer); }
-QIcon StopIcon() { return IconOf(StopSign); }
-QIcon ApplicationIcon() { return IconOf(Application); }
+QIcon HammerIcon() {
+    return IconOf(Hammer);
+}
+QIcon StopIcon() {
+    return IconOf(StopSign);
+}
+QIcon ApplicationIcon() {
+    return IconOf(Application);
+}

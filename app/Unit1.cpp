@@ -7,10 +7,7 @@
 #include "Pictures.h"
 #include "Seams.h"
 #include "SingleInstance.h"
-#if __has_include("Unit2.h")
 #include "Unit2.h"
-#define QUARVEL_HAS_SETTINGS_DIALOG 1
-#endif
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,11 +155,10 @@ void TForm1::BuildControls() {
 
     GroupBox4 = GroupBox(Panel, "GroupBox4", QStringLiteral("Повернуть изображение"),
                          QRect(0, 51, 261, 49));
-    Rotate = DropDownList(GroupBox4, "Rotate",
-                          {QStringLiteral("Не поворачивать"),
-                           QStringLiteral("Повернуть на 90 градусов"),
-                           QStringLiteral("Повернуть на 180 градусов"),
-                           QStringLiteral("Повернуть на 270 градусов")});
+    Rotate = DropDownList(
+        GroupBox4, "Rotate",
+        {QStringLiteral("Не поворачивать"), QStringLiteral("Повернуть на 90 градусов"),
+         QStringLiteral("Повернуть на 180 градусов"), QStringLiteral("Повернуть на 270 градусов")});
 
     GroupBox3 = GroupBox(Panel, "GroupBox3", QStringLiteral("Обрезать изображение"),
                          QRect(264, 51, 221, 49));
@@ -199,8 +195,8 @@ void TForm1::BuildControls() {
     column->addWidget(Panel1);
     Convert = SpeedButton(Panel1, "Convert", QStringLiteral("Конвертировать"), ListIcon(4),
                           QRect(3, 7, 121, 25));
-    stop = SpeedButton(Panel1, "stop", QStringLiteral("Остановить"), StopIcon(),
-                       QRect(3, 7, 121, 25));
+    stop =
+        SpeedButton(Panel1, "stop", QStringLiteral("Остановить"), StopIcon(), QRect(3, 7, 121, 25));
     stop->setVisible(false);
     AddFiles = SpeedButton(Panel1, "AddFiles", QStringLiteral("Добавить файлы"), ListIcon(6),
                            QRect(127, 7, 121, 25));
@@ -293,9 +289,13 @@ void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Quarvel"));
 }
 
-void TForm1::FormClose() { SaveSettings(); }
+void TForm1::FormClose() {
+    SaveSettings();
+}
 
-void TForm1::FormDestroy() { SaveSettings(); }
+void TForm1::FormDestroy() {
+    SaveSettings();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (CloseDuringBatch()) {
@@ -323,7 +323,8 @@ void TForm1::LoadSettings() {
         SetEditText(Y, ini.ReadString(kSection, QStringLiteral("Y"), Y->text()));
         Format->setCurrentIndex(StrToInt(format));
         Rotate->setCurrentIndex(StrToInt(rotate));
-        OutputDir->setText(ini.ReadString(kSection, QStringLiteral("OutPutDir"), OutputDir->text()));
+        OutputDir->setText(
+            ini.ReadString(kSection, QStringLiteral("OutPutDir"), OutputDir->text()));
     } catch (const std::exception&) {
         // A missing or unreadable format or rotation: both boxes back to their first item.
         Rotate->setCurrentIndex(0);
@@ -396,9 +397,13 @@ void TForm1::YKeyPress(QChar& key) {
         key = QChar();
 }
 
-void TForm1::XChange() { ClampDimension(X); }
+void TForm1::XChange() {
+    ClampDimension(X);
+}
 
-void TForm1::YChange() { ClampDimension(Y); }
+void TForm1::YChange() {
+    ClampDimension(Y);
+}
 
 void TForm1::ClampDimension(QLineEdit* edit) {
     if (const auto clamped = ClampedDimension(edit->text()))
@@ -416,9 +421,13 @@ void TForm1::SetEditText(QLineEdit* edit, const QString& text) {
 
 bool TForm1::FilterDimensionKeys(QLineEdit* edit, QEvent* event) {
     QString text;
-    if (event->type() == QEvent::KeyPress)
-        text = static_cast<QKeyEvent*>(event)->text();
-    else if (event->type() == QEvent::InputMethod)
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl+V and the like are commands, not characters, whatever text the platform attaches.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        text = key->text();
+    } else if (event->type() == QEvent::InputMethod)
         text = static_cast<QInputMethodEvent*>(event)->commitString();
     for (QChar ch : text) {
         QChar key = ch;
@@ -473,9 +482,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The image list
 
-QTreeWidgetItem* TForm1::Entry(int index) const { return ImageList->topLevelItem(index); }
+QTreeWidgetItem* TForm1::Entry(int index) const {
+    return ImageList->topLevelItem(index);
+}
 
-int TForm1::EntryCount() const { return ImageList->topLevelItemCount(); }
+int TForm1::EntryCount() const {
+    return ImageList->topLevelItemCount();
+}
 
 QString TForm1::EntryPath(int index) const {
     const QTreeWidgetItem* item = Entry(index);
@@ -587,19 +600,25 @@ void TForm1::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Menu commands
 
-void TForm1::N2Click() { ConvertClick(); }
+void TForm1::N2Click() {
+    ConvertClick();
+}
 
-void TForm1::N4Click() { AddFilesClick(); }
+void TForm1::N4Click() {
+    AddFilesClick();
+}
 
-void TForm1::N5Click() { DeleteFilesClick(); }
+void TForm1::N5Click() {
+    DeleteFilesClick();
+}
 
-void TForm1::N7Click() { close(); }
+void TForm1::N7Click() {
+    close();
+}
 
 void TForm1::N9Click() {
-#ifdef QUARVEL_HAS_SETTINGS_DIALOG
     if (FSettingsDialog)
         FSettingsDialog->ShowSettings();
-#endif
 }
 
 void TForm1::N12Click() {
@@ -607,15 +626,18 @@ void TForm1::N12Click() {
     if (QFileInfo(help).isFile())
         Seams().OpenUrl(QUrl::fromLocalFile(help));
     else
-        Seams().MessageBox(this, QStringLiteral("Quarvel"), QStringLiteral("Не найден файл помощи!"),
-                           TMessageIcon::Warning);
+        Seams().MessageBox(this, QStringLiteral("Quarvel"),
+                           QStringLiteral("Не найден файл помощи!"), TMessageIcon::Warning);
 }
 
-void TForm1::N13Click() { Seams().OpenUrl(QUrl(HomePageAddress())); }
+void TForm1::N13Click() {
+    Seams().OpenUrl(QUrl(HomePageAddress()));
+}
 
-void TForm1::N14Click() { Seams().OpenUrl(QUrl(SupportMailLink())); }
+void TForm1::N14Click() {
+    Seams().OpenUrl(QUrl(SupportMailLink()));
+}
 
 void TForm1::N16Click() {
-    Seams().MessageBox(this, QStringLiteral("О программе"), AboutText(),
-                       TMessageIcon::Information);
+    Seams().MessageBox(this, QStringLiteral("О программе"), AboutText(), TMessageIcon::Information);
 }

@@ -19,14 +19,21 @@ struct TProfileText {
     QByteArray bom;
     QByteArray eol = "\n";
     QList<QByteArray> lines;
+    bool unreadable = false; // the file is there but could not be read
 };
 
 TProfileText LoadProfile(const QString& fileName) {
     TProfileText text;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        text.unreadable = file.exists();
         return text;
+    }
     QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        text.unreadable = true;
+        return text;
+    }
     if (data.startsWith("\xEF\xBB\xBF")) {
         text.bom = data.left(3);
         data.remove(0, 3);
@@ -229,6 +236,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const QByteArray bytes = oneLine.toUtf8();
 
     TProfileText text = LoadProfile(FFileName);
+    // Writing what little could be read would throw the rest of the file away.
+    if (text.unreadable)
+        throw EIniFileException("Cannot read the settings file '" + FFileName.toStdString() + "'.");
     const TLocation at = Locate(text, section, key);
     if (at.keyLine >= 0) {
         const TKeyLine entry = *KeyLine(text.lines[at.keyLine]);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,13 @@ TEST_F(IniFileTest, WritesNobodyCanMakeRaiseAndChangeNothing) {
                  EIniFileException);
     EXPECT_EQ(ReadAll(dir.filePath("plain")), "not a folder");
 
+    // A folder where the file should be: reads give the defaults, writes are refused.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    TIniFile folder(dir.filePath("folder.ini"));
+    EXPECT_EQ(folder.ReadString("O", "K", "d"), "d");
+    EXPECT_THROW(folder.WriteString("O", "K", "v"), EIniFileException);
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
+
     // An existing file in a folder where nothing can be created.
     if (QFile::exists("/proc/version")) {
         const QByteArray before = ReadAll("/proc/version");
@@ -231,6 +239,13 @@ TEST_F(IniFileTest, ReadOnlyFileOrFolderRaisesAndLeavesEverythingAsItWas) {
     EXPECT_EQ(ReadAll(path()), before);
     EXPECT_EQ(entries(), QStringList{"Settings.ini"});
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
+
+    // A file that cannot be read is not replaced by the one key being written.
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::WriteOwner));
+    EXPECT_EQ(TIniFile(path()).ReadInteger("Options", "Format", -1), -1);
+    EXPECT_THROW(TIniFile(path()).WriteString("Options", "Rotate", "2"), EIniFileException);
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ReadAll(path()), before);
 
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_THROW(TIniFile(path()).WriteString("Options", "Format", "2"), EIniFileException);

@@ -171,6 +171,24 @@ private slots:
         QCOMPARE(visited, QStringList({"CheckBox2", "a", "Button1", "CheckBox3", "CheckBox1"}));
     }
 
+    void modalOverItsOwner() {
+        QWidget owner;
+        owner.setGeometry(120, 90, 760, 540);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
+        bool modal = false;
+        QPoint offset;
+        QVERIFY(showSettings(form, [&] {
+            modal = QApplication::activeModalWidget() == &form;
+            offset = form.frameGeometry().center() - owner.frameGeometry().center();
+            form.close();
+        }));
+        QVERIFY(modal);
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QString("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
     void save_data() {
         QTest::addColumn<int>("fieldsBefore");
         QTest::addColumn<bool>("autostartBefore");

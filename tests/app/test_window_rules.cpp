@@ -1,0 +1,115 @@
+// Rules of the main window that need no widget: the key filter of the size fields over code page
+// 1251, their limits, the extension test of dropped files, the output-folder text and the texts of
+// the status bar and the About box.
+#include "CodePage1251.h"
+#include "MainWindowRules.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+struct TKeyCase {
+    char16_t ch;
+    bool accepted;
+};
+
+TEST(DimensionKeys, FilterFollowsCodePage1251) {
+    const TKeyCase cases[] = {
+        {u'0', true},   {u'9', true},  {u'\b', true}, {0x16, true}, // Backspace, Ctrl+V
+        {u'\'', true},  {u',', true},  {u'<', true},  {u'>', true},
+        {u'|', true},   {0x7F, true},  {u' ', false}, {u'-', false},
+        {u'+', false},  {u'.', false}, {u'/', false}, {u':', false},
+        {u'=', false},  {u'?', false}, {u'a', false}, {u'Z', false},
+        {u'{', false},  {u'}', false}, {u'~', false}, {u'&', false},
+        {u'(', false},  {u'Ё', false}, {u'ё', false}, {u'№', false},
+        {u'А', false},  {u'я', false}, {u'€', true},  {u'©', true},
+        {u'Ђ', true},   {u'»', true},  // 136, 169, 128, 187
+        {u'中', false}, {u'é', false}, // not in the code page: "?"
+    };
+    for (const TKeyCase& c : cases)
+        EXPECT_EQ(AcceptsDimensionChar(QChar(c.ch)), c.accepted)
+            << "U+" << std::hex << static_cast<int>(c.ch);
+}
+
+TEST(DimensionKeys, CodePageBytes) {
+    EXPECT_EQ(ToCodePage1251(QChar(u'A')), 'A');
+    EXPECT_EQ(ToCodePage1251(QChar(u'Ё')), 168);
+    EXPECT_EQ(ToCodePage1251(QChar(u'ё')), 184);
+    EXPECT_EQ(ToCodePage1251(QChar(u'№')), 185);
+    EXPECT_EQ(ToCodePage1251(QChar(u'А')), 192);
+    EXPECT_EQ(ToCodePage1251(QChar(u'я')), 255);
+    EXPECT_EQ(ToCodePage1251(QChar(u'€')), 136);
+    EXPECT_EQ(ToCodePage1251(QChar(u'ß')), '?');
+}
+
+TEST(DimensionLimits, ClampOnlyNumbersBeyondTheLimits) {
+    const struct {
+        const char* text;
+        const char* clamped; // nullptr: left as it is
+    } cases[] = {
+        {"800", nullptr},   {"1", nullptr},   {"30000", nullptr},  {"30001", "30000"},
+        {"99999", "30000"}, {"0", "1"},       {"-5", "1"},         {"", nullptr},
+        {"abc", nullptr},   {"1,5", nullptr}, {"123456", "30000"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ClampedDimension(QString::fromUtf8(c.text));
+        if (c.clamped) {
+            ASSERT_TRUE(result.has_value()) << c.text;
+            EXPECT_EQ(*result, QString::fromUtf8(c.clamped)) << c.text;
+        } else {
+            EXPECT_FALSE(result.has_value()) << c.text;
+        }
+    }
+}
+
+TEST(DroppedFiles, ExtensionTest) {
+    const struct {
+        const char* path;
+        bool accepted;
+    } cases[] = {
+        {"/home/u/photo.JPG", true}, {"/home/u/scan.Tif", true}, {"/a/b.bmp", true},
+        {"/a/b.png", true},          {"/a/b.GIF", true},         {"/a/notes.txt", false},
+        {"/a/b.jpeg", false},        {"/a/b.tiff", false},       {"/a/b.jpe", false},
+        {"/a/noext", false},         {"/a.jpg/noext", false},    {"/a/.png", true},
+        {"/a/x.png.txt", false},     {"/a/x.txt.png", true},     {"/a/b.jpg ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HasAcceptedDropExtension(QString::fromUtf8(c.path)), c.accepted) << c.path;
+}
+
+TEST(OutputFolder, TextEndsInSlash) {
+    EXPECT_EQ(OutputDirText("/home/u/Photos"), "/home/u/Photos/");
+    EXPECT_EQ(OutputDirText("/"), "/");
+    EXPECT_EQ(OutputDirText("/mnt/d/"), "/mnt/d/");
+}
+
+TEST(Texts, StatusBarAndAbout) {
+    EXPECT_EQ(TotalPanelText(0), QString::fromUtf8("Всего: 0"));
+    EXPECT_EQ(ProcessedPanelText(3, 10), QString::fromUtf8("Обработано: 3 \\ 10"));
+
+    const QStringList about = AboutText().split(QLatin1Char('\n'));
+    ASSERT_GE(about.size(), 6);
+    EXPECT_EQ(about[0], "Quarvel");
+    EXPECT_EQ(about[1], "");
+    EXPECT_EQ(about[2],
+              QString::fromUtf8("Программа для удобной и быстрой конвертации изображений"));
+    EXPECT_EQ(about[3], QString::fromUtf8("Поддерживаемые форматы: BMP, JPG, PNG, GIF, TIFF"));
+    EXPECT_EQ(about[4], "");
+}
+
+TEST(Texts, OpenDialogFilters) {
+    const QStringList filters = OpenDialogFilters().split(QStringLiteral(";;"));
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_TRUE(filters[0].startsWith(QString::fromUtf8("Все поддерживаемые (")));
+    for (const char* ext : {"*.bmp", "*.jpg", "*.png", "*.gif", "*.tif"})
+        EXPECT_TRUE(filters[0].contains(QLatin1String(ext))) << ext;
+    EXPECT_EQ(filters[1], "BMP - Windows or OS/2 Bitmap (*.bmp)");
+    EXPECT_EQ(filters[2], "JPG - JPEG/JIFF Image (*.jpg)");
+    EXPECT_EQ(filters[3], "PNG - Portable Network Graphics (*.png)");
+    EXPECT_EQ(filters[4], "GIF - Compuserve Graphics Interchange (*.gif)");
+    EXPECT_EQ(filters[5], "TIFF - Tagged Image Format File (*.tif)");
+}
+
+} // namespace
