@@ -4,6 +4,7 @@
 #include "MainWindowRules.h"
 #include "Seams.h"
 #include "Unit1.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,31 +31,6 @@ const QString kDone = QString::fromUtf8(kStatusDone);
 const QString kNotDone = QString::fromUtf8(kStatusNotDone);
 const QString kProcessing = QString::fromUtf8(kStatusProcessing);
 const QString kSuccess = QStringLiteral("Успешно выполнено!");
-
-class TScriptedDesktop : public TDesktopSeams {
-public:
-    struct TBox {
-        QString Caption;
-        QString Text;
-        TMessageIcon Icon;
-    };
-    QList<TBox> Boxes;
-    QStringList FilesAnswer;
-    QList<QUrl> Opened;
-
-    void MessageBox(QWidget*, const QString& caption, const QString& text,
-                    TMessageIcon icon) override {
-        Boxes.append({caption, text, icon});
-    }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override {
-        return FilesAnswer;
-    }
-    QString ExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-    bool OpenUrl(const QUrl& url) override {
-        Opened << url;
-        return true;
-    }
-};
 
 // A picture whose quadrants differ, so that turns show in the output.
 void WritePicture(const QString& path, int width = 64, int height = 48) {
@@ -119,14 +95,14 @@ private:
     void CheckIdle();
 
     std::unique_ptr<QTemporaryDir> FDir;
-    std::unique_ptr<TScriptedDesktop> FDesktop;
+    std::unique_ptr<TFakeSeams> FDesktop;
     std::unique_ptr<TForm1> FForm;
 };
 
 void TestBatchWindow::init() {
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(FDir->path()).mkpath("src") && QDir(FDir->path()).mkpath("out"));
-    FDesktop = std::make_unique<TScriptedDesktop>();
+    FDesktop = std::make_unique<TFakeSeams>();
     SetSeams(FDesktop.get());
     FForm = std::make_unique<TForm1>(TForm1Options{FDir->filePath("Settings.ini"), false});
     FForm->show();
