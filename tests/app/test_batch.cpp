@@ -212,7 +212,8 @@ void TestBatch::resultsComeOnTheUiThreadOncePerEntry() {
     std::map<int, TConvertResult> results;
     bool onUiThread = true;
     batch.OnFinished = [&](int index, const TEntryResult& result) {
-        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        onUiThread =
+            onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         QVERIFY(!result.Error);
         QVERIFY(results.emplace(index, result.Outcome.Result).second);
     };
