@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTranslator FQtTranslator;
 };

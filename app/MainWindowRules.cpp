@@ -9,12 +9,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#ifndef QUARVEL_HOME_PAGE
-#define QUARVEL_HOME_PAGE "https://quarvel.example.org/"
-#endif
-#ifndef QUARVEL_SUPPORT_MAIL
-#define QUARVEL_SUPPORT_MAIL "support@quarvel.example.org"
-#endif
+// QUARVEL_HOME_PAGE and QUARVEL_SUPPORT_MAIL come from the build settings.
 
 bool IsRejectedDimensionCode(unsigned char c) {
     return (c >= 32 && c <= 38) || (c >= 40 && c <= 43) || (c >= 45 && c <= 47) || c == 58 ||

@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -165,13 +166,19 @@ void TForm1::BuildControls() {
     Autoresize = Named(new QCheckBox(QStringLiteral("Обрезать"), GroupBox3), "Autoresize");
     Autoresize->setGeometry(8, 19, 73, 17);
     X = Named(new QLineEdit(QStringLiteral("800"), GroupBox3), "X");
-    X->setGeometry(144, 17, 33, 21);
     Y = Named(new QLineEdit(QStringLiteral("600"), GroupBox3), "Y");
-    Y->setGeometry(181, 17, 33, 21);
     for (QLineEdit* edit : {X, Y}) {
         edit->setMaxLength(kDimensionMaxLength);
         edit->setEnabled(false);
     }
+    // 33 pixels hold five digits of Tahoma 8 pt. A wider font (the fallback when Tahoma is
+    // missing) widens both fields to the left, so that "30000" shows whole; Y keeps its right
+    // edge and the 4-pixel gap to X stays.
+    const int frame = X->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, X);
+    const int fieldWidth =
+        qMax(33, X->fontMetrics().horizontalAdvance(QStringLiteral("30000")) + 2 * (frame + 2) + 2);
+    Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
+    X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
 
     ImageList = Named(new QTreeWidget(central), "ImageList");
     ImageList->setColumnCount(2);

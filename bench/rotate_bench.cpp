@@ -23,8 +23,8 @@ double Milliseconds(const std::function<void()>& work, int repeats) {
         auto stop = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2]; // median
+    // The fastest run: other work on the machine only ever adds time.
+    return *std::min_element(times.begin(), times.end());
 }
 
 void FillPattern(TMyCustomBitmap& bitmap, int w, int h) {
@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     const int h = argc > 2 ? std::atoi(argv[2]) : 4000;
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    std::printf("bitmap: %d x %d, 32 bits, %.1f MB; median of %d runs\n", w, h, bytes / 1e6,
-                repeats);
+    std::printf("bitmap: %d x %d, 32 bits, %.1f MB; best of %d runs\n", w, h, bytes / 1e6, repeats);
 
     TMyCustomBitmap bitmap;
     FillPattern(bitmap, w, h);
@@ -53,6 +52,15 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
     const double copy = Milliseconds([&] { std::memcpy(to.data(), from.data(), bytes); }, repeats);
     std::printf("memcpy: %.2f ms\n", copy);
+    // What a fresh array of the same size costs before its first use (page faults and zeroing),
+    // for reading the figures below: each turn makes one more such array than the baseline.
+    const double fresh = Milliseconds(
+        [&] {
+            TZeroedMemory memory(bytes);
+            std::memset(memory.Data(), 3, bytes);
+        },
+        repeats);
+    std::printf("fresh array + first write: %.2f ms\n", fresh);
 
     const double get = Milliseconds(
         [&] {

@@ -220,10 +220,19 @@ void TurnQuarter(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool cloc
 }
 
 void TurnHalf(const RGBQUAD* source, RGBQUAD* target, std::size_t count) {
-    // d = (H - y - 1) * W + (W - x - 1) = count - 1 - s
-    RGBQUAD* out = target + count;
-    for (std::size_t s = 0; s < count; ++s)
-        *--out = source[s];
+    // d = (H - y - 1) * W + (W - x - 1) = count - 1 - s: the array read backwards.
+    std::size_t s = 0;
+#ifdef __SSE2__
+    const auto* in = reinterpret_cast<const std::uint32_t*>(source);
+    auto* out = reinterpret_cast<std::uint32_t*>(target);
+    for (; s + 4 <= count; s += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s));
+        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (count - 4 - s)), v);
+    }
+#endif
+    for (; s < count; ++s)
+        target[count - 1 - s] = source[s];
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 namespace {
 constexpr std::size_t MapThreshold = std::size_t(4) << 20;
 constexpr std::size_t HugePage = std::size_t(2) << 20;
+#ifdef MADV_POPULATE_WRITE
+constexpr int PopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int PopulateWrite = 23; // Linux 5.14 and later
+#endif
 } // namespace
 
 TZeroedMemory::TZeroedMemory(std::size_t size) : FSize(size) {
@@ -25,6 +30,9 @@ TZeroedMemory::TZeroedMemory(std::size_t size) : FSize(size) {
         auto aligned = (addr + HugePage - 1) & ~(HugePage - 1);
         FData = reinterpret_cast<std::uint8_t*>(aligned);
         madvise(FData, size, MADV_HUGEPAGE); // a hint only; its failure changes nothing
+        // Fault the block in at once, in the kernel, rather than page by page on first writes
+        // that may come in any order; older kernels refuse and the pages come on demand.
+        madvise(FData, size, PopulateWrite);
         return;
     }
     FData = static_cast<std::uint8_t*>(std::calloc(size, 1));

@@ -202,7 +202,8 @@ void SaveProfile(const QString& fileName, const TProfileText& text) {
 
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+        !file.commit())
         throw EIniFileException("Cannot write the settings file '" + fileName.toStdString() +
                                 "': " + file.errorString().toStdString());
 }

@@ -170,7 +170,7 @@ void WriteValue(const QString& program) {
     // Every user's session reads the entry.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
-    if (file.write(data) != data.size() || !file.commit())
+    if (file.write(data) != data.size() || !file.flush() || !file.commit())
         FailWrite();
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
   libgif-dev libimagequant-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev
   fonts-dejavu-core fonts-urw-base35

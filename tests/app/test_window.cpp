@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -90,14 +91,19 @@ void Type(QWidget* widget, const QString& text) {
     }
 }
 
-void Drop(QWidget* target, const QList<QUrl>& urls) {
+// Drops the URLs over the middle of the list, delivered to the window as the platform delivers a
+// drop, so that Qt finds the widget that takes it.
+void Drop(TForm1& form, const QList<QUrl>& urls) {
+    QWindow* window = form.windowHandle();
+    QVERIFY(window);
+    const QPoint at = form.ImageList->mapTo(&form, form.ImageList->rect().center());
     QMimeData data;
     data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
     QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
 }
 
 QStringList Paths(const TForm1& form) {
@@ -173,8 +179,6 @@ void TestWindow::layout_data() {
         {"Rotate", "GroupBox4", "QComboBox", {8, 16, 249, 22}, "Не поворачивать"},
         {"GroupBox3", "Panel", "QGroupBox", {264, 51, 221, 49}, "Обрезать изображение"},
         {"Autoresize", "GroupBox3", "QCheckBox", {8, 19, 73, 17}, "Обрезать"},
-        {"X", "GroupBox3", "QLineEdit", {144, 17, 33, 21}, "800"},
-        {"Y", "GroupBox3", "QLineEdit", {181, 17, 33, 21}, "600"},
         {"Convert", "Panel1", "QToolButton", {3, 7, 121, 25}, "Конвертировать"},
         {"stop", "Panel1", "QToolButton", {3, 7, 121, 25}, "Остановить"},
         {"AddFiles", "Panel1", "QToolButton", {127, 7, 121, 25}, "Добавить файлы"},
@@ -247,6 +251,20 @@ void TestWindow::windowAndListGeometry() {
     QVERIFY(!form->stop->isVisible());
     QVERIFY(form->Convert->isVisible());
     QVERIFY(!form->X->isEnabled() && !form->Y->isEnabled());
+    // The size fields: in place, and wide enough to show five digits whole.
+    QCOMPARE(form->X->parentWidget(), form->GroupBox3);
+    QCOMPARE(form->Y->parentWidget(), form->GroupBox3);
+    QCOMPARE(form->Y->geometry().right() + 1, 214);
+    QCOMPARE(form->X->geometry().right() + 1 + 4, form->Y->x());
+    QCOMPARE(form->X->width(), form->Y->width());
+    QVERIFY(form->X->width() >= 33);
+    QVERIFY(form->X->x() > form->Autoresize->geometry().right());
+    for (const QRect& r : {form->X->geometry(), form->Y->geometry()})
+        QCOMPARE(QPair(r.top(), r.height()), QPair(17, 21));
+    QCOMPARE(form->X->text(), QStringLiteral("800"));
+    QCOMPARE(form->Y->text(), QStringLiteral("600"));
+    // Five digits inside a frame and the edit's margins of 2 pixels each side.
+    QVERIFY(form->X->width() - 8 >= form->X->fontMetrics().horizontalAdvance("30000"));
     QCOMPARE(form->X->maxLength(), 5);
     QCOMPARE(form->Y->maxLength(), 5);
 
@@ -614,7 +632,11 @@ void TestWindow::addFiles() {
                                 QStringLiteral("/pictures/missing file.doc"),
                                 QStringLiteral("/pictures/a.png")};
     seams.Fake.FilesAnswer = chosen;
+    // The window keeps handling its events while the entries go in.
+    int countWhenEventsRan = -1;
+    QTimer::singleShot(0, this, [&] { countWhenEventsRan = form->EntryCount(); });
     QTest::mouseClick(form->AddFiles, Qt::LeftButton);
+    QCOMPARE(countWhenEventsRan, 0);
     QCOMPARE(seams.Fake.DialogTitles, QStringList(QString::fromUtf8("Добавить файлы")));
     QVERIFY(seams.Fake.LastFilters.startsWith(QString::fromUtf8("Все поддерживаемые")));
     QCOMPARE(Paths(*form), chosen); // no filter, duplicates kept
@@ -638,12 +660,14 @@ void TestWindow::addFiles() {
 void TestWindow::dropFiles() {
     QTemporaryDir dir;
     auto form = MakeForm(dir);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QString folder = dir.filePath(QStringLiteral("x.png"));
     QVERIFY(QDir().mkdir(folder));
     const QString longPath =
         QStringLiteral("/") + QString(1500, QLatin1Char('d')) + QStringLiteral("/long.gif");
     form->SetPanelText(1, QString::fromUtf8("Обработано: 0 \\ 0"));
-    Drop(form.get(),
+    Drop(*form,
          {QUrl::fromLocalFile(QStringLiteral("/home/u/photo.JPG")),
           QUrl::fromLocalFile(QStringLiteral("/home/u/scan.Tif")),
           QUrl::fromLocalFile(QStringLiteral("/home/u/notes.txt")),
@@ -659,7 +683,7 @@ void TestWindow::dropFiles() {
 
     // Nothing accepted still refreshes the counters.
     form->SetPanelText(1, QString::fromUtf8("Обработано: 4 \\ 4"));
-    Drop(form.get(), {QUrl::fromLocalFile(QStringLiteral("/home/u/readme.md"))});
+    Drop(*form, {QUrl::fromLocalFile(QStringLiteral("/home/u/readme.md"))});
     QCOMPARE(form->EntryCount(), 4);
     QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 0 \\ 4"));
 }

@@ -2,11 +2,15 @@
 // 1251, their limits, the extension test of dropped files, the output-folder text and the texts of
 // the status bar and the About box.
 #include "CodePage1251.h"
+#include "Folders.h"
 #include "MainWindowRules.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -110,6 +114,34 @@ TEST(Texts, OpenDialogFilters) {
     EXPECT_EQ(filters[3], "PNG - Portable Network Graphics (*.png)");
     EXPECT_EQ(filters[4], "GIF - Compuserve Graphics Interchange (*.gif)");
     EXPECT_EQ(filters[5], "TIFF - Tagged Image Format File (*.tif)");
+}
+
+TEST(Folders, FolderExists) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("file.png"));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(FolderExists(dir.path()));
+    EXPECT_TRUE(FolderExists(dir.path() + "/"));
+    EXPECT_TRUE(FolderExists(QStringLiteral("/")));
+    EXPECT_FALSE(FolderExists(file));
+    EXPECT_FALSE(FolderExists(file + "/"));
+    EXPECT_FALSE(FolderExists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(FolderExists(QString()));
+}
+
+TEST(Folders, SettingsFileBesideTheProgramOrInTheUsersConfig) {
+    QTemporaryDir programDir, configHome;
+    ASSERT_TRUE(programDir.isValid() && configHome.isValid());
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    EXPECT_EQ(DefaultSettingsFile(programDir.path()), programDir.path() + "/Settings.ini");
+
+    // A folder that cannot hold the file (here: no folder at all) sends it to the user's config.
+    const QString notAFolder = programDir.filePath(QStringLiteral("plain-file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    EXPECT_EQ(DefaultSettingsFile(notAFolder), configHome.path() + "/Quarvel/Settings.ini");
+    EXPECT_TRUE(QDir(configHome.filePath(QStringLiteral("Quarvel"))).exists());
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 // A B C / D E F, with distinct alpha bytes.
@@ -144,4 +147,29 @@ TEST(Rotate, EmptyBitmapStaysEmpty) {
         EXPECT_EQ(std::size_t(bitmap.Width()) * bitmap.Height(), 0u);
         EXPECT_TRUE(PixelsOf(bitmap).empty());
     }
+}
+
+// Two pictures turned at once on two threads, as the batch will do, each come out right.
+TEST(Rotate, TwoThreadsTurnTheirOwnBitmaps) {
+    auto work = [](int w, int h, bool& ok) {
+        std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = std::uint32_t(i * 40503u + std::size_t(w));
+        ok = true;
+        for (int round = 0; round < 20 && ok; ++round) {
+            TMyCustomBitmap bitmap;
+            Fill(bitmap, round % 2 ? pfDevice : pf32bit, w, h, pixels);
+            bitmap.Rotate(0);
+            bitmap.Rotate(1);
+            bitmap.Rotate(0);
+            ok = bitmap.Width() == w && PixelsOf(bitmap) == pixels;
+        }
+    };
+    bool ok1 = false, ok2 = false;
+    std::thread t1(work, 301, 97, std::ref(ok1));
+    std::thread t2(work, 96, 250, std::ref(ok2));
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
 }

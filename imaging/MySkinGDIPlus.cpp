@@ -1,0 +1,363 @@
+#include "MySkinGDIPlus.h"
+
+#include "FileStreamW.h"
+#include "MySkinGraphics.h"
+#include "StreamAdapter.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---- Start-up and shutdown ----
+
+const GdiplusStartupInput StartupInput{1, nullptr, 0xFFFFFFFFu, 0};
+
+namespace {
+
+TGdiPlusState& State() {
+    static TGdiPlusState state;
+    return state;
+}
+
+} // namespace
+
+const TGdiPlusState& GdiPlusState() {
+    return State();
+}
+
+void InitializeGdiPlus() {
+    TGdiPlusState& s = State();
+    s.GdiplusStarted = false;
+    if (GdiplusStartup(&s.GdiplusToken, &StartupInput, &s.StartupOutput) == Ok)
+        s.GdiplusStarted = s.StartupOutput.NotificationHook &&
+                           s.StartupOutput.NotificationHook(&s.GdiplusHookToken) == Ok;
+}
+
+void FinalizeGdiPlus() {
+    TGdiPlusState& s = State();
+    if (s.GdiplusStarted) {
+        s.StartupOutput.NotificationUnhook(s.GdiplusHookToken);
+        GdiplusShutdown(s.GdiplusToken);
+        s.GdiplusStarted = false;
+    }
+}
+
+// ---- Encoders ----
+
+CLSID FindEncoderClsid(const QString& mime) {
+    CLSID result{};
+    UINT count = 0;
+    UINT size = 0;
+    if (GdipGetImageEncodersSize(&count, &size) != Ok || size == 0)
+        return result;
+    std::vector<ImageCodecInfo> encoders(count);
+    if (GdipGetImageEncoders(count, size, encoders.data()) == Ok) {
+        for (const ImageCodecInfo& e : encoders) {
+            if (WideTextEqual(QString::fromUtf16(e.MimeType), mime)) {
+                result = e.Clsid;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// ---- Image attributes ----
+
+TMySkinGDIPlusImageAttributes::TMySkinGDIPlusImageAttributes() {
+    GdipCreateImageAttributes(FNativeAttributes);
+    SetOpacity(1.0f);
+}
+
+TMySkinGDIPlusImageAttributes::~TMySkinGDIPlusImageAttributes() {
+    if (FNativeAttributes)
+        GdipDisposeImageAttributes(FNativeAttributes);
+}
+
+void TMySkinGDIPlusImageAttributes::SetOpacity(float value) {
+    const float v = std::max(0.0f, std::min(value, 1.0f));
+    if (v == FOpacity)
+        return;
+    ColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i)
+        matrix.m[i][i] = 1.0f;
+    matrix.m[3][3] = v;
+    if (GdipSetImageAttributesColorMatrix(FNativeAttributes.get(), ColorAdjustTypeBitmap, 1,
+                                          &matrix, nullptr, ColorMatrixFlagsDefault) == Ok)
+        FOpacity = v;
+}
+
+// ---- The image object: construction ----
+
+namespace {
+
+// Encoded files larger than this are not read (the largest accepted picture at 8 bytes a pixel).
+constexpr std::int64_t MaxEncodedBytes = MaxDecodePixels * 8;
+
+} // namespace
+
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromHBitmap(HBITMAP bitmap, HPALETTE palette) {
+    Ptr image(new TMySkinGDIPlusImage);
+    image->InitFromHBitmap(bitmap, palette);
+    return image;
+}
+
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromBitmap(TMyCustomBitmap& bitmap) {
+    Ptr image(new TMySkinGDIPlusImage);
+    image->InitFromBitmap(bitmap);
+    return image;
+}
+
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromStream(IStream& stream) {
+    Ptr image(new TMySkinGDIPlusImage);
+    image->InitFromStream(stream);
+    return image;
+}
+
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromFile(const QString& path) {
+    Ptr image(new TMySkinGDIPlusImage);
+    image->InitFromFile(path);
+    return image;
+}
+
+void TMySkinGDIPlusImage::InitFromHBitmap(HBITMAP bitmap, HPALETTE palette) {
+    GpBitmapPtr native;
+    GdipCreateBitmapFromHBITMAP(bitmap, palette, native);
+    SetNativeImage(std::move(native));
+}
+
+void TMySkinGDIPlusImage::InitFromBitmap(TMyCustomBitmap& bitmap) {
+    if (bitmap.PixelFormat() != pf32bit) {
+        InitFromHBitmap(bitmap.Handle(), bitmap.Palette());
+        return;
+    }
+    TRGBColors colors;
+    bitmap.GetPixels(true, colors);
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    GpBitmapPtr native;
+    GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, nullptr, native);
+    if (native && colors.Length() >= size_t(width) * size_t(height)) {
+        // The fourth byte of each entry becomes the pixel's alpha (straight, not premultiplied).
+        const RGBQUAD* entry = colors.Data();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, ++entry)
+                GdipBitmapSetPixel(native.get(), x, y, ColorToARGB(*entry));
+    }
+    SetNativeImage(std::move(native));
+}
+
+void TMySkinGDIPlusImage::InitFromStream(IStream& stream) {
+    const int64_t size = stream.Size();
+    const int64_t position = stream.Seek(0, TStreamOrigin::Current);
+    if (size < 0 || position < 0 || size - position > MaxEncodedBytes) {
+        SetNativeImage(nullptr);
+        return;
+    }
+    QByteArray block(qsizetype(size - position), Qt::Uninitialized);
+    int64_t got = 0;
+    while (got < block.size()) {
+        const int64_t n = stream.Read(block.data() + got, block.size() - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    block.truncate(qsizetype(got));
+    FStreamMemory = CreateStreamOnMemory(block);
+    GpBitmapPtr native;
+    GdipCreateBitmapFromStream(FStreamMemory, native);
+    SetNativeImage(std::move(native));
+}
+
+void TMySkinGDIPlusImage::InitFromFile(const QString& path) {
+    TFileStreamW file(path, ModeReadDenyNone);
+    if (file.Handle() >= 0) {
+        TStreamAdapter stream(file);
+        InitFromStream(stream);
+    }
+}
+
+TMySkinGDIPlusImage::~TMySkinGDIPlusImage() {
+    ReleaseNative();
+    FAttributes.reset();
+}
+
+void TMySkinGDIPlusImage::SetNativeImage(GpBitmapPtr image) {
+    FNativeImage = std::move(image);
+    FAttributes = std::make_unique<TMySkinGDIPlusImageAttributes>();
+    if (FNativeImage) {
+        float w = 0;
+        float h = 0;
+        if (GdipGetImageDimension(FNativeImage.get(), &w, &h) == Ok) {
+            FWidth = int(w);
+            FHeight = int(h);
+        }
+    }
+}
+
+void TMySkinGDIPlusImage::ReleaseNative() {
+    if (FNativeImage)
+        GdipDisposeImage(FNativeImage);
+    FStreamMemory.reset();
+}
+
+// ---- Pixels and bitmaps ----
+
+bool TMySkinGDIPlusImage::LockPixels(BitmapData& data) {
+    PixelFormat format = 0;
+    if (!FNativeImage || GdipGetImagePixelFormat(FNativeImage.get(), &format) != Ok)
+        return false;
+    const GpRect rect{0, 0, FWidth, FHeight};
+    return GdipBitmapLockBits(FNativeImage.get(), &rect, ImageLockModeRead, format, &data) == Ok;
+}
+
+bool TMySkinGDIPlusImage::UnlockPixels(BitmapData& data) {
+    return FNativeImage && GdipBitmapUnlockBits(FNativeImage.get(), &data) == Ok;
+}
+
+HBITMAP TMySkinGDIPlusImage::GetHBitmap() {
+    BitmapData data;
+    if (!LockPixels(data))
+        return nullptr;
+    HBITMAP result = nullptr;
+    switch (data.PixelFormat) {
+    case PixelFormat32bppRGB:
+    case PixelFormat32bppPARGB:
+    case PixelFormat32bppARGB:
+        // Rows are packed: 32-bit rows have no padding.
+        result = CreateBitmap(int(data.Width), int(data.Height), 1, 32, data.Scan0);
+        break;
+    default:
+        if (GdipCreateHBITMAPFromBitmap(FNativeImage.get(), &result, 0) != Ok)
+            result = nullptr;
+        break;
+    }
+    UnlockPixels(data);
+    return result;
+}
+
+void TMySkinGDIPlusImage::FitSize(int& W, int& H, int SrcW, int SrcH) {
+    float scale = 1.0f;
+    if (W != 0 && H != 0 && SrcW != 0 && SrcH != 0) {
+        const double smaller = std::min(W, H);
+        scale = float((SrcH < SrcW ? SrcW : SrcH) / smaller);
+    }
+    auto toInt = [](double v) {
+        v = std::trunc(v);
+        if (!(v >= std::numeric_limits<int>::min()))
+            return std::numeric_limits<int>::min();
+        if (v > std::numeric_limits<int>::max())
+            return std::numeric_limits<int>::max();
+        return int(v);
+    };
+    W = toInt(double(SrcW) / double(scale));
+    H = toInt(double(SrcH) / double(scale));
+}
+
+HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAspect) {
+    if (!FNativeImage)
+        return nullptr;
+    float w = 0;
+    float h = 0;
+    if (GdipGetImageDimension(FNativeImage.get(), &w, &h) != Ok)
+        return nullptr;
+    const float bound = 0.0001f;
+    if (!(w > 0 && h > 0 && std::fabs(w) > bound && std::fabs(h) > bound))
+        return nullptr;
+    if (KeepAspect)
+        FitSize(Width, Height, int(w), int(h));
+    // A bitmap beyond the largest picture this program handles is not made.
+    if (std::int64_t(std::max(Width, 0)) * std::max(Height, 0) > MaxDecodePixels)
+        return nullptr;
+
+    HBITMAP bitmap = nullptr;
+    {
+        TScreenDC screen;
+        bitmap = CreateCompatibleBitmap(screen.Get(), Width, Height);
+    }
+    TGdiBitmapHandle owned(bitmap);
+    if (!owned)
+        return nullptr;
+    GpStatus drawn = GenericError;
+    {
+        TGdiDCHandle dc(CreateCompatibleDC(nullptr));
+        TGdiSelection selection(dc.get(), bitmap);
+        GpGraphicsPtr graphics;
+        GdipCreateFromHDC(dc.get(), graphics);
+        if (graphics) {
+            drawn =
+                GdipDrawImageRectRectI(graphics.get(), FNativeImage.get(), 0, 0, Width, Height, 0,
+                                       0, int(w), int(h), UnitPixel, nullptr, nullptr, nullptr);
+            GdipDeleteGraphics(graphics);
+        }
+    }
+    // The picture is decoded by the draw: a picture that cannot be decoded gives no bitmap rather
+    // than an empty one.
+    if (drawn != Ok)
+        return nullptr;
+    return owned.release();
+}
+
+// ---- Saving ----
+
+bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index) {
+    if (index >= EncoderMimeTypes.size())
+        return false;
+    const CLSID clsid = FindEncoderClsid(QString::fromUtf16(EncoderMimeTypes[index]));
+    if (!FNativeImage)
+        return false;
+    return GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, nullptr) == Ok;
+}
+
+namespace {
+
+// A name for the temporary sibling of a target: hidden, unlikely to exist, recognisably ours.
+QString TemporarySibling(const QString& target) {
+    const QFileInfo info(target);
+    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") + suffix +
+           QStringLiteral(".part");
+}
+
+} // namespace
+
+bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index) {
+    if (!FNativeImage || index >= EncoderMimeTypes.size() || path.isEmpty())
+        return false;
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    QString target = path;
+    const QFileInfo link(path);
+    if (link.isSymLink() && link.exists())
+        target = link.canonicalFilePath();
+    const QByteArray native = QFile::encodeName(target);
+
+    // An existing target must be a file that we may write, as an in-place save would need.
+    struct stat existing {};
+    const bool exists = ::stat(native.constData(), &existing) == 0;
+    if (exists && (S_ISDIR(existing.st_mode) || ::access(native.constData(), W_OK) != 0))
+        return false;
+
+    const QString temporary = TemporarySibling(target);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    bool written = false;
+    {
+        TFileStreamW file(temporary, ModeCreate);
+        if (file.Handle() < 0)
+            return false;
+        TStreamAdapter stream(file);
+        written = SaveToStream(stream, index);
+    }
+    if (written && exists)
+        ::chmod(nativeTemporary.constData(), existing.st_mode & 0777); // keep its permissions
+    if (written)
+        written = ::rename(nativeTemporary.constData(), native.constData()) == 0;
+    if (!written)
+        ::unlink(nativeTemporary.constData());
+    return written;
+}

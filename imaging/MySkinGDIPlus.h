@@ -1,0 +1,138 @@
+// The imaging unit: start-up and shutdown of the imaging library, the image object that decodes a
+// picture and hands it out as a GDI bitmap at full or fitted size or builds itself from a bitmap,
+// the encoder lookup by MIME type, and saving.
+#pragma once
+
+#include "GdiPlus.h"
+#include "Stream.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TMyCustomBitmap;
+
+// ---- Start-up and shutdown ----
+
+// The start-up input: version 1, no debug callback, no background thread.
+extern const GdiplusStartupInput StartupInput;
+
+// Filled by InitializeGdiPlus; read by FinalizeGdiPlus.
+struct TGdiPlusState {
+    std::uintptr_t GdiplusToken = 0;
+    std::uintptr_t GdiplusHookToken = 0;
+    GdiplusStartupOutput StartupOutput;
+    bool GdiplusStarted = false; // start-up and hook both succeeded
+};
+const TGdiPlusState& GdiPlusState();
+
+// Once at program start, before any window: start-up, then the notification hook.
+void InitializeGdiPlus();
+// Once at program end: unhook and shut down when start-up succeeded.
+void FinalizeGdiPlus();
+
+// ---- Encoders ----
+
+// The encoder index is the position in this table.
+constexpr std::array<const char16_t*, 5> EncoderMimeTypes = {
+    u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff"};
+
+// The identifier of the first encoder whose MIME type equals `mime` without regard to case; all
+// zero when there is none.
+CLSID FindEncoderClsid(const QString& mime);
+
+// ---- Image attributes ----
+
+class TMySkinGDIPlusImageAttributes {
+public:
+    // Makes the native attributes and sets the opacity to 1.
+    TMySkinGDIPlusImageAttributes();
+    ~TMySkinGDIPlusImageAttributes();
+    TMySkinGDIPlusImageAttributes(const TMySkinGDIPlusImageAttributes&) = delete;
+    TMySkinGDIPlusImageAttributes& operator=(const TMySkinGDIPlusImageAttributes&) = delete;
+
+    // Clamps to 0..1 and, when that differs from the current opacity, sets a colour matrix that
+    // scales alpha by it; the opacity is kept only when the native call succeeded.
+    void SetOpacity(float value);
+    float Opacity() const { return FOpacity; }
+    GpImageAttributes* NativeAttributes() const { return FNativeAttributes.get(); }
+
+private:
+    float FOpacity = 0;
+    GpImageAttributesPtr FNativeAttributes;
+};
+
+// ---- The image object ----
+
+class TMySkinGDIPlusImage {
+public:
+    using Ptr = std::unique_ptr<TMySkinGDIPlusImage>;
+
+    // The four constructors. Each always gives an object; one that could not be made from its
+    // source has no native image (NativeImage() null, Width() and Height() 0).
+    // From a GDI bitmap and palette handle.
+    static Ptr CreateFromHBitmap(HBITMAP bitmap, HPALETTE palette);
+    // A copy of the bitmap's pixels: a 32-bit bitmap with the fourth byte of each pixel as its
+    // alpha; any other through CreateFromHBitmap. The bitmap may be destroyed at once afterwards.
+    static Ptr CreateFromBitmap(TMyCustomBitmap& bitmap);
+    // Reads the stream from its position to its end and keeps the bytes; the picture is decoded
+    // from them when first needed.
+    static Ptr CreateFromStream(IStream& stream);
+    // Reads the whole file (opened for reading, shared) and closes it before returning.
+    static Ptr CreateFromFile(const QString& path);
+
+    virtual ~TMySkinGDIPlusImage();
+    TMySkinGDIPlusImage(const TMySkinGDIPlusImage&) = delete;
+    TMySkinGDIPlusImage& operator=(const TMySkinGDIPlusImage&) = delete;
+
+    // Takes the native image (null allowed), makes the attributes and reads the size.
+    void SetNativeImage(GpBitmapPtr image);
+
+    // Locks the whole picture for reading in its own pixel format.
+    bool LockPixels(BitmapData& data);
+    bool UnlockPixels(BitmapData& data);
+
+    // A new bitmap of the picture at full size, owned by the caller; 0 without an image or when
+    // the picture cannot be decoded. The fourth byte of each pixel is its alpha.
+    HBITMAP GetHBitmap();
+    // A new bitmap of Width x Height (with KeepAspect, the size FitSize gives) with the picture
+    // drawn into it by a high-quality filter, owned by the caller; 0 without an image, for a
+    // size of 0.0001 or less, and when the picture cannot be decoded. A JPEG is decoded at
+    // reduced size when that suffices.
+    HBITMAP StretchToHBitmap(int Width, int Height, bool KeepAspect);
+    // Fits the longer side of SrcW x SrcH to the smaller of W and H, either orientation; W and H
+    // become the fitted size. A 0 among the four leaves the source size.
+    static void FitSize(int& W, int& H, int SrcW, int SrcH);
+
+    // Disposes of the native image, then of the encoded bytes it was decoded from.
+    void ReleaseNative();
+
+    // Encodes the picture with the encoder at `index` of EncoderMimeTypes into a temporary file
+    // beside `path` and renames it over `path` once complete. True when the file was written.
+    // Without an image, with an unknown index, when the encoder fails or when the target cannot
+    // be written (missing folder, no rights, a read-only file), nothing at `path` changes and no
+    // file is left behind.
+    bool SaveToFile(const QString& path, std::uint8_t index);
+    // Encodes into the stream from its position; true when the encoder succeeded.
+    bool SaveToStream(IStream& stream, std::uint8_t index);
+
+    GpBitmap* NativeImage() const { return FNativeImage.get(); }
+    TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+
+private:
+    TMySkinGDIPlusImage() = default;
+    void InitFromHBitmap(HBITMAP bitmap, HPALETTE palette);
+    void InitFromBitmap(TMyCustomBitmap& bitmap);
+    void InitFromStream(IStream& stream);
+    void InitFromFile(const QString& path);
+
+    std::unique_ptr<TMySkinGDIPlusImageAttributes> FAttributes;
+    std::shared_ptr<IStream> FStreamMemory; // the encoded bytes the native image decodes from
+    GpBitmapPtr FNativeImage;
+    int FWidth = 0;
+    int FHeight = 0;
+};
