@@ -1,6 +1,10 @@
 #include "ConvertImage.h"
 
+#include "MySkinGDIPlus.h"
+#include "MySkinGraphics.h"
 #include "OutputPlanner.h"
+
+#include <QFile>
 
 #include <array>
 #include <cstdint>
@@ -115,4 +119,66 @@ QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     return folder + ChangeFileExt(FileNamePart(source), extension);
+}
+
+TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& options,
+                                TOutputPlanner* planner) {
+    TConvertOutcome outcome;
+    const TFormatRow* row = FormatRow(options.FormatIndex);
+    const QString plain = PlainOutputPath(source, options);
+    if (!row || (options.SaveToDir && options.OutputDir.isEmpty())) {
+        // No format or no folder to write into: nothing is read or written.
+        outcome.Result = TConvertResult::WriteFailed;
+        outcome.FailedPath = plain;
+        return outcome;
+    }
+
+    // The size fields are read before anything else is made, the height first, so that a text
+    // that is no number stops the conversion with nothing read, written or deleted.
+    int width = 0;
+    int height = 0;
+    if (options.Resize) {
+        height = StrToInt(options.YText);
+        width = StrToInt(options.XText);
+    }
+
+    TMySkinGDIPlusImage::Ptr converted;
+    {
+        TMyCustomBitmap bitmap;
+        {
+            const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromFile(source);
+            const HBITMAP handle = options.Resize ? image->StretchToHBitmap(width, height, true)
+                                                  : image->GetHBitmap();
+            if (!handle) {
+                outcome.Result = TConvertResult::ReadFailed;
+                return outcome;
+            }
+            bitmap.SetHandle(handle);
+            bitmap.SetPixelFormat(pf32bit);
+        } // the decoded picture is released before the turn
+
+        const int code = RotateCode(options.RotationIndex);
+        if (code >= 0)
+            bitmap.Rotate(static_cast<BYTE>(code));
+        converted = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
+    } // the new image holds its own copy of the pixels
+
+    const QString path = planner ? planner->Reserve(plain, source) : plain;
+    // Looked at before the save, which puts a new file in place of the old one.
+    const bool replacesSource = IsSameFile(path, source);
+    if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
+        if (planner)
+            planner->Release(path);
+        outcome.Result = TConvertResult::WriteFailed;
+        outcome.FailedPath = path;
+        return outcome;
+    }
+    outcome.Result = TConvertResult::Converted;
+    outcome.OutputPath = path;
+
+    // The original goes only now that its picture is written, and never when the picture was
+    // written over the original itself.
+    if (options.DeleteOriginals && !replacesSource)
+        QFile::remove(source);
+    return outcome;
 }

@@ -47,6 +47,7 @@ enum class TConvertResult { Converted, ReadFailed, WriteFailed };
 struct TConvertOutcome {
     TConvertResult Result = TConvertResult::ReadFailed;
     QString OutputPath; // the file written (empty unless converted)
+    QString FailedPath; // the file that could not be written (set only for WriteFailed)
 };
 
 class TOutputPlanner;

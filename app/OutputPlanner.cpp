@@ -57,6 +57,12 @@ QString NumberedPath(const QString& path, int n) {
 
 } // namespace
 
+bool IsSameFile(const QString& a, const QString& b) {
+    const auto idA = FileIdentity(a);
+    const auto idB = FileIdentity(b);
+    return idA && idB && *idA == *idB;
+}
+
 struct TOutputPlanner::TState {
     std::mutex Lock;
     std::multiset<TFileId> SourceIds;    // sources that existed when the batch was planned

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+// True when both paths name one existing file (same device and inode, links followed).
+bool IsSameFile(const QString& a, const QString& b);
+
 class TOutputPlanner {
 public:
     // sources: every entry of the batch (files are matched by identity, not by spelling).

@@ -1,0 +1,59 @@
+// quarvel-cli: converts the files named on the command line without a window.
+#include "CliRun.h"
+#include "MySkinGDIPlus.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The imaging library is started before the first picture and shut down after the last.
+struct TImagingSession {
+    TImagingSession() { InitializeGdiPlus(); }
+    ~TImagingSession() { FinalizeGdiPlus(); }
+    TImagingSession(const TImagingSession&) = delete;
+    TImagingSession& operator=(const TImagingSession&) = delete;
+};
+
+// Standard error carries one line per failed file. The decoders print their own remarks about
+// damaged files straight to standard error (libpng, libtiff, Qt's readers), which would bury
+// those lines; so the program keeps the real standard error for itself and points descriptor 2
+// at /dev/null. QUARVEL_CLI_VERBOSE=1 leaves the decoders' remarks (and sanitizer reports) on.
+int OwnStandardError() {
+    const char* verbose = std::getenv("QUARVEL_CLI_VERBOSE");
+    if (verbose && *verbose && *verbose != '0')
+        return STDERR_FILENO;
+    const int own = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (own < 0 || null < 0) {
+        if (own >= 0)
+            ::close(own);
+        if (null >= 0)
+            ::close(null);
+        return STDERR_FILENO;
+    }
+    ::fcntl(own, F_SETFD, FD_CLOEXEC);
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+    return own;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int errFd = OwnStandardError();
+    QCoreApplication app(argc, argv);
+    const TImagingSession imaging;
+    QFile errFile;
+    if (!errFile.open(errFd, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 2;
+    QTextStream out(stdout);
+    QTextStream err(&errFile);
+    return RunCli(app.arguments().mid(1), out, err, ::isatty(errFd) != 0);
+}
