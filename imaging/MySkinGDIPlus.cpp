@@ -270,8 +270,12 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
     const float bound = 0.0001f;
     if (!(w > 0 && h > 0 && std::fabs(w) > bound && std::fabs(h) > bound))
         return nullptr;
-    if (KeepAspect)
+    if (KeepAspect) {
         FitSize(Width, Height, int(w), int(h));
+        // A very thin picture keeps at least one pixel across instead of vanishing.
+        Width = std::max(Width, 1);
+        Height = std::max(Height, 1);
+    }
     // A bitmap beyond the largest picture this program handles is not made.
     if (std::int64_t(std::max(Width, 0)) * std::max(Height, 0) > MaxDecodePixels)
         return nullptr;

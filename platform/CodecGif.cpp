@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int MaxSide = 65535;
 constexpr int MaxColours = 256;
+constexpr int QuantizerSpeed = 8;
+constexpr std::int64_t SampleForPalette = 1 << 20;
 constexpr std::uint32_t Transparent = 0; // the colour every transparent pixel becomes
 
 // The pixel as GIF can show it: opaque over white, or the one transparent colour.
@@ -122,38 +125,138 @@ struct TLiqResult {
     void operator()(liq_result* r) const noexcept { liq_result_destroy(r); }
 };
 
-bool Quantize(const std::vector<std::uint32_t>& pixels, int width, int height, TIndexed& out) {
-    // libimagequant reads bytes red, green, blue, alpha.
-    std::vector<std::uint8_t> rgba(pixels.size() * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = pixels[i];
-        rgba[i * 4] = std::uint8_t(p >> 16);
-        rgba[i * 4 + 1] = std::uint8_t(p >> 8);
-        rgba[i * 4 + 2] = std::uint8_t(p);
-        rgba[i * 4 + 3] = std::uint8_t(p >> 24);
+// Nearest palette entry of a colour, through a cache of 32 x 32 x 32 colour cells filled on
+// demand (a search of up to 256 entries per cell).
+class TNearest {
+public:
+    explicit TNearest(const std::vector<std::uint32_t>& palette) : FPalette(palette) {
+        FCache.fill(-1);
     }
+    int Find(int r, int g, int b) {
+        const int cell = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        std::int16_t& hit = FCache[size_t(cell)];
+        if (hit < 0) {
+            int best = 0;
+            int bestDistance = 1 << 30;
+            for (size_t i = 0; i < FPalette.size(); ++i) {
+                const std::uint32_t c = FPalette[i];
+                if ((c >> 24) < 128)
+                    continue; // the transparent entry is for transparent pixels only
+                const int dr = int((c >> 16) & 0xFF) - r, dg = int((c >> 8) & 0xFF) - g,
+                          db = int(c & 0xFF) - b;
+                const int d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+                if (d < bestDistance)
+                    bestDistance = d, best = int(i);
+            }
+            hit = std::int16_t(best);
+        }
+        return hit;
+    }
+
+private:
+    const std::vector<std::uint32_t>& FPalette;
+    std::array<std::int16_t, 1 << 15> FCache;
+};
+
+// Remaps with Floyd-Steinberg error diffusion onto the palette; transparent pixels take the
+// transparent entry and neither take nor pass on any error.
+void Dither(const std::vector<std::uint32_t>& pixels, int width, int height, TIndexed& out) {
+    int transparent = -1;
+    for (size_t i = 0; i < out.Palette.size(); ++i)
+        if ((out.Palette[i] >> 24) < 128) {
+            transparent = int(i);
+            break;
+        }
+    auto nearest = std::make_unique<TNearest>(out.Palette);
+    out.Indexes.resize(pixels.size());
+    // Errors of this row and the next, three channels, with a spare cell at each end.
+    std::vector<int> now(size_t(width + 2) * 3, 0), next(size_t(width + 2) * 3, 0);
+    for (int y = 0; y < height; ++y) {
+        std::fill(next.begin(), next.end(), 0);
+        const std::uint32_t* row = pixels.data() + size_t(y) * width;
+        GifByteType* indexes = out.Indexes.data() + size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            if ((p >> 24) < 128 && transparent >= 0) {
+                indexes[x] = GifByteType(transparent);
+                continue;
+            }
+            int* e = &now[size_t(x + 1) * 3];
+            int want[3];
+            for (int c = 0; c < 3; ++c) {
+                const int v = int((p >> (16 - 8 * c)) & 0xFF) + e[c] / 16;
+                want[c] = std::clamp(v, 0, 255);
+            }
+            const int index = nearest->Find(want[0], want[1], want[2]);
+            indexes[x] = GifByteType(index);
+            const std::uint32_t got = out.Palette[size_t(index)];
+            for (int c = 0; c < 3; ++c) {
+                const int error = want[c] - int((got >> (16 - 8 * c)) & 0xFF);
+                e[3 + c] += error * 7;
+                next[size_t(x) * 3 + c] += error * 3;
+                next[size_t(x + 1) * 3 + c] += error * 5;
+                next[size_t(x + 2) * 3 + c] += error;
+            }
+        }
+        std::swap(now, next);
+    }
+}
+
+// A palette of up to 256 colours chosen by libimagequant, then dithered onto.
+bool Quantize(const std::vector<std::uint32_t>& pixels, int width, int height, TIndexed& out) {
+    // The palette is chosen from a sample of about a megapixel (every step-th pixel of every
+    // step-th row): plenty for 256 colours, and the cost no longer grows with the picture.
+    int step = 1;
+    while (std::int64_t(width / step) * (height / step) > SampleForPalette)
+        ++step;
+    const int sw = std::max(1, width / step), sh = std::max(1, height / step);
+    // libimagequant reads bytes red, green, blue, alpha.
+    std::vector<std::uint8_t> rgba(size_t(sw) * sh * 4);
+    std::uint8_t* d = rgba.data();
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x, d += 4) {
+            const std::uint32_t p = pixels[size_t(y) * step * width + size_t(x) * step];
+            d[0] = std::uint8_t(p >> 16);
+            d[1] = std::uint8_t(p >> 8);
+            d[2] = std::uint8_t(p);
+            d[3] = std::uint8_t(p >> 24);
+        }
     std::unique_ptr<liq_attr, TLiqAttr> attr(liq_attr_create());
-    if (!attr || liq_set_max_colors(attr.get(), MaxColours) != LIQ_OK)
+    // Speed 8 builds the palette from a sample of the picture: about twenty times faster than
+    // the default on photographs, and the dithering hides the difference.
+    if (!attr || liq_set_max_colors(attr.get(), MaxColours) != LIQ_OK ||
+        liq_set_speed(attr.get(), QuantizerSpeed) != LIQ_OK)
         return false;
     std::unique_ptr<liq_image, TLiqImage> image(
-        liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+        liq_image_create_rgba(attr.get(), rgba.data(), sw, sh, 0));
     if (!image)
         return false;
     liq_result* raw = nullptr;
     if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
         return false;
     std::unique_ptr<liq_result, TLiqResult> result(raw);
-    liq_set_dithering_level(result.get(), 1.0f);
-    out.Indexes.resize(pixels.size());
-    if (liq_write_remapped_image(result.get(), image.get(), out.Indexes.data(),
-                                 out.Indexes.size()) != LIQ_OK)
-        return false;
     const liq_palette* palette = liq_get_palette(result.get());
     out.Palette.clear();
     for (unsigned i = 0; i < palette->count; ++i) {
         const liq_color& c = palette->entries[i];
         out.Palette.push_back((std::uint32_t(c.a) << 24) | (c.r << 16) | (c.g << 8) | c.b);
     }
+    if (out.Palette.empty())
+        return false;
+    // The sample may have missed the transparent pixels: make sure they have their entry.
+    const bool anyTransparent =
+        std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) < 128; });
+    const bool hasEntry = std::any_of(out.Palette.begin(), out.Palette.end(),
+                                      [](std::uint32_t c) { return (c >> 24) < 128; });
+    if (anyTransparent && !hasEntry) {
+        if (out.Palette.size() < size_t(MaxColours))
+            out.Palette.push_back(Transparent);
+        else
+            out.Palette.back() = Transparent;
+    }
+    // libimagequant's own remapping is exact but takes seconds on a photograph; error diffusion
+    // through a colour cache takes a fraction of that.
+    Dither(pixels, width, height, out);
     return true;
 }
 

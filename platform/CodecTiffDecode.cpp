@@ -72,7 +72,7 @@ class TSampleReader {
 public:
     TSampleReader(int bits, int format, double minValue, double maxValue)
         : FBits(bits), FFormat(format), FMin(minValue), FScale(1.0 / (maxValue - minValue)),
-          FIntScale(1.0 / double((std::uint64_t(1) << bits) - 1)) {}
+          FIntScale(bits < 32 ? 1.0 / double((std::uint64_t(1) << bits) - 1) : 0.0) {}
 
     // The sample as a value from 0 to 1.
     double Read(const std::uint8_t* line, std::int64_t i) const {

@@ -35,7 +35,12 @@ struct TReader {
         Buffer.open(QIODevice::ReadOnly);
         Reader.setDevice(&Buffer);
         Reader.setAutoTransform(true);
-        Reader.setAllocationLimit(AllocationLimitMB);
+        // The limit is process-wide in Qt: set it once, before the first reader reads.
+        static const bool limited = [] {
+            QImageReader::setAllocationLimit(AllocationLimitMB);
+            return true;
+        }();
+        (void)limited;
     }
 };
 
@@ -241,8 +246,6 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
         return false;
     probe.Format = r.Reader.format();
     probe.StoredSize = r.Reader.size();
-    if (!probe.StoredSize.isValid() && r.Reader.supportsOption(QImageIOHandler::Size))
-        return false; // the reader could not make sense of the header
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
     if (TooLarge(probe.StoredSize))
