@@ -88,8 +88,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         break;
     }
     if (command.Options.SaveToDir && !QFileInfo(command.Options.OutputDir).isDir()) {
-        err << "quarvel-cli: output folder '" << command.Options.OutputDir
-            << "' does not exist\n";
+        err << "quarvel-cli: output folder '" << command.Options.OutputDir << "' does not exist\n";
         err.flush();
         return 2;
     }

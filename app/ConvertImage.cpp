@@ -147,8 +147,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         TMyCustomBitmap bitmap;
         {
             const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromFile(source);
-            const HBITMAP handle = options.Resize ? image->StretchToHBitmap(width, height, true)
-                                                  : image->GetHBitmap();
+            const HBITMAP handle =
+                options.Resize ? image->StretchToHBitmap(width, height, true) : image->GetHBitmap();
             if (!handle) {
                 outcome.Result = TConvertResult::ReadFailed;
                 return outcome;

@@ -1,4 +1,5 @@
 #include "GdiPlusPrivate.h"
+#include "PngParallel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -610,7 +611,7 @@ const TEncoder Encoders[] = {
      EncodeJpeg},
     {{EncoderId(3), u"Built-in GIF Codec", u"*.GIF", u"image/gif"}, EncodeGif},
     {{EncoderId(4), u"Built-in TIFF Codec", u"*.TIF;*.TIFF", u"image/tiff"}, EncodeTiff},
-    {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, EncodePng},
+    {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, EncodePngFast},
 };
 constexpr UINT EncoderCount = UINT(std::size(Encoders));
 

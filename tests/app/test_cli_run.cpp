@@ -54,8 +54,8 @@ TEST_F(CliRunTest, AllConvertedIntoAFolderWithFitAndDeletion) {
     EXPECT_EQ(Run({"--fit", "100x100", "-f", "gif", "-o", P("out"), "--delete-originals",
                    P("good.png"), P("sub/good.png")}),
               0);
-    EXPECT_EQ(Out, P("good.png") + " -> " + P("out/good.gif") + "\n" + P("sub/good.png") +
-                       " -> " + P("out/good (2).gif") + "\n");
+    EXPECT_EQ(Out, P("good.png") + " -> " + P("out/good.gif") + "\n" + P("sub/good.png") + " -> " +
+                       P("out/good (2).gif") + "\n");
     EXPECT_TRUE(Err.isEmpty()) << Err.toStdString();
     EXPECT_EQ(ReadImage(P("out/good.gif")).size(), QSize(99, 49)); // enlarged
     EXPECT_EQ(ReadImage(P("out/good (2).gif")).size(), QSize(100, 25));

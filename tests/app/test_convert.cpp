@@ -78,8 +78,8 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
             EXPECT_EQ(out.size(), turned ? QSize(32, 64) : QSize(64, 32));
             const int tolerance = format == 1 ? 40 : 2;
             for (int q = 0; q < 4; ++q)
-                EXPECT_TRUE(Near(QuadrantCentre(out, q), QuadrantColors[landing[rotation][q]],
-                                 tolerance))
+                EXPECT_TRUE(
+                    Near(QuadrantCentre(out, q), QuadrantColors[landing[rotation][q]], tolerance))
                     << "quadrant " << q << " is " << QuadrantCentre(out, q).name().toStdString();
             // An opaque source stays opaque.
             const QImage argb = out.convertToFormat(QImage::Format_ARGB32);
@@ -123,15 +123,16 @@ TEST_F(ConvertTest, FitComesBeforeTheTurn) {
         QSize Expected;
     };
     const Case cases[] = {
-        {400, 300, "80", "60", 0, {60, 45}},     {400, 300, "80", "60", 1, {45, 60}},
-        {300, 400, "80", "60", 0, {45, 60}},     {100, 100, "80", "60", 3, {60, 60}},
+        {400, 300, "80", "60", 0, {60, 45}},  {400, 300, "80", "60", 1, {45, 60}},
+        {300, 400, "80", "60", 0, {45, 60}},  {100, 100, "80", "60", 3, {60, 60}},
         {40, 30, "$50", "0x3C", 0, {59, 44}}, // enlarging (the scale rounds up a hair), hex fields
         {400, 300, "0", "60", 2, {400, 300}}, // a side of 0 keeps the source size
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
-        const QString source = MakeSource(QStringLiteral("fit%1.png").arg(n++), c.SourceW, c.SourceH);
+        const QString source =
+            MakeSource(QStringLiteral("fit%1.png").arg(n++), c.SourceW, c.SourceH);
         TConvertOptions o = Options(2, c.Rotation);
         o.Resize = true;
         o.XText = c.X;
@@ -185,9 +186,7 @@ TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
     const Case cases[] = {
         {"text.png", 0, "text.bmp"},   // the output path holds another file
         {"empty.gif", 3, "empty.gif"}, // the output path is the source itself
-        {"cut.jpg", 1, "cut.jpg"},
-        {"missing.png", 2, "missing.png"},
-        {"", 2, ""},
+        {"cut.jpg", 1, "cut.jpg"},     {"missing.png", 2, "missing.png"}, {"", 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Source);

@@ -1,0 +1,36 @@
+// A PNG writer that filters and deflates bands of rows on all cores at once. Each band is one
+// part of a single zlib stream: it starts with the last 32 KiB of the band before as its
+// dictionary and ends on a byte boundary (a sync flush), so the parts join into the stream one
+// compressor would have made, give or take a few bytes per band. Rows get the filter libpng's
+// heuristic picks (the smallest sum of absolute differences), so sizes stay those of libpng.
+#pragma once
+
+#include "GdiPlusPrivate.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Level 1 with the adaptive filters: on photographs it gives files a little smaller than libpng's
+// level 6 (lazy matching finds next to nothing in filtered photo data) at about half the time.
+struct TPngWriteOptions {
+    int Level = 1;           // zlib level
+    int Threads = 0;         // 0: as many as the machine has cores
+    bool Libdeflate = false; // one libdeflate call (its own levels 1..12) instead of zlib parts
+};
+
+// Writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) as an 8-bit RGB PNG, or
+// RGBA when some pixel is not opaque. Ok, Win32Error when the stream refused bytes, ValueOverflow
+// for a picture beyond the format, OutOfMemory or GenericError.
+GpStatus EncodePngParallel(const QImage& image, IStream& stream, TPngWriteOptions options = {});
+
+// The same with the default options: the PNG encoder of the encoder list.
+GpStatus EncodePngFast(const QImage& image, IStream& stream);
+
+// The raw pixels of one row in PNG order (RGB or RGBA) from a stored BGRX/BGRA row.
+void PackPngRow(const std::uint8_t* bgra, int width, bool alpha, std::uint8_t* out);
+
+// Filters one packed row (`previous` null for the first row) with the filter that gives the
+// smallest sum of absolute byte values; writes the filter byte and the filtered bytes to `out`
+// (1 + rowBytes bytes). `scratch` holds 5 * rowBytes bytes.
+void FilterPngRow(const std::uint8_t* row, const std::uint8_t* previous, std::size_t rowBytes,
+                  int bpp, std::uint8_t* out, std::uint8_t* scratch);
