@@ -83,6 +83,7 @@ private slots:
     void droppedFilesWaitForTheNextBatch();
     void closingDuringABatch();
     void noFormatChosen();
+    void sizeChangedDuringABatchAppliesFromTheNextEntry();
 
 private:
     // Sources in <dir>/src named like `names`, added through the open dialog.
@@ -561,6 +562,23 @@ void TestBatchWindow::noFormatChosen() {
     QCOMPARE(FDesktop->Boxes.size(), 1);
     QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
     QCOMPARE(Files(FDir->filePath("src")).size(), 2);
+}
+
+void TestBatchWindow::sizeChangedDuringABatchAppliesFromTheNextEntry() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(2);
+    f.Autoresize->setChecked(true);
+    f.X->setText("32");
+    f.Y->setText("40");
+    AddSources({"a.bmp", "b.bmp", "c.bmp"});
+    // Each entry reads the sizes when its turn comes.
+    When(1, [&] { f.X->setText("16"); });
+    Run();
+
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+    QCOMPARE(Identify(FDir->filePath("src/a.png")), QString("32 24"));
+    QCOMPARE(Identify(FDir->filePath("src/b.png")), QString("16 12"));
+    QCOMPARE(Identify(FDir->filePath("src/c.png")), QString("16 12"));
 }
 
 QTEST_MAIN(TestBatchWindow)
