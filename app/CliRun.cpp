@@ -1,10 +1,14 @@
 #include "CliRun.h"
 
 #include "CliArguments.h"
+#include "ParallelEntries.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
+#include <thread>
+#include <vector>
 
 TCliBatch::TCliBatch(const TConvertOptions& options, const QStringList& files)
     : FOptions(options), FFiles(files), FPlanner(files) {}
@@ -96,18 +100,29 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     TCliBatch batch(command.Options, command.Files);
     TProgressLine line(err, progress);
     int failed = 0;
-    for (qsizetype i = 0; i < batch.Count(); ++i) {
-        line.Show(i + 1, batch.Count(), batch.Source(i));
-        const TCliEntryReport report = batch.ConvertEntry(i);
-        line.Clear();
-        if (report.Converted) {
-            out << report.Source << " -> " << report.OutputPath << "\n";
-            out.flush();
-        } else {
-            ++failed;
-            err << report.Source << ": " << report.Reason << "\n";
-            err.flush();
-        }
-    }
+    // Two entries at once where no output name can depend on the order; reports in entry order.
+    const int workers = OutputsIndependent(command.Files, command.Options)
+                            ? int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 2))
+                            : 1;
+    std::vector<TCliEntryReport> reports(std::size_t(batch.Count()));
+    if (batch.Count() > 0)
+        line.Show(1, batch.Count(), batch.Source(0));
+    RunEntriesInOrder(
+        batch.Count(), workers,
+        [&](qsizetype i) { reports[std::size_t(i)] = batch.ConvertEntry(i); },
+        [&](qsizetype i) {
+            const TCliEntryReport report = std::move(reports[std::size_t(i)]);
+            line.Clear();
+            if (report.Converted) {
+                out << report.Source << " -> " << report.OutputPath << "\n";
+                out.flush();
+            } else {
+                ++failed;
+                err << report.Source << ": " << report.Reason << "\n";
+                err.flush();
+            }
+            if (i + 1 < batch.Count())
+                line.Show(i + 2, batch.Count(), batch.Source(i + 1));
+        });
     return failed == 0 ? 0 : 1;
 }

@@ -305,6 +305,10 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (CloseDuringBatch()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -556,6 +560,8 @@ void TForm1::AddFilesClick() {
 }
 
 void TForm1::DeleteFilesClick() {
+    if (RefuseRemovalDuringBatch())
+        return;
     if (EntryCount() > 0) {
         ImageList->setUpdatesEnabled(false);
         for (int i = EntryCount() - 1; i >= 0; --i) {
@@ -596,14 +602,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The batch
-
-void TForm1::ConvertClick() {
-    // The batch behind this button comes with the conversion itself.
-}
-
-void TForm1::stopClick() {}
+// The batch lives in Unit1Batch.cpp.
 
 // ---------------------------------------------------------------------------------------------
 // Menu commands

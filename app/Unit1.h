@@ -2,9 +2,14 @@
 // menu, and the settings file that keeps the options between runs.
 #pragma once
 
+#include "Batch.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <exception>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -97,6 +102,12 @@ public:
     // The batch.
     void ConvertClick();
     void stopClick();
+    // Reads the inputs of entry `index` from the controls and hands it to the running batch.
+    void ConvertImage(int index, const TFormatRow& row);
+    // True from the moment ConvertClick accepts a batch until its end.
+    bool BatchRunning() const { return FBatch != nullptr; }
+    // How many entries a batch converts at once (normally two on two or more cores).
+    void SetBatchInFlight(int count) { FBatchInFlight = count; }
     // Menu commands.
     void N2Click();
     void N4Click();
@@ -145,6 +156,11 @@ public:
     QAction* N14 = nullptr;
     QAction* N16 = nullptr;
 
+signals:
+    // An entry of the running batch has been announced ("Обработка ...") and is about to be
+    // converted.
+    void EntryStarted(int index);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -160,10 +176,26 @@ private:
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
     QTreeWidgetItem* Entry(int index) const;
+    // The batch (Unit1Batch.cpp).
+    bool BatchGoesOn() const;
+    void SetBatchControls(bool running);
+    void ShowEntryResult(int index, const TEntryResult& result);
+    void FailEntry(int index);
+    // While a batch runs: a close is put off until the images in hand are done (true), and
+    // removing entries is refused with a warning (true).
+    bool CloseDuringBatch();
+    bool RefuseRemovalDuringBatch();
 
     TForm1Options FOptions;
     QString FSettingsFile;
     bool FStoppedByGuard = false;
     TForm2* FSettingsDialog = nullptr;
     QLabel* FPanels[2] = {nullptr, nullptr};
+    // The running batch and what it has counted so far.
+    std::unique_ptr<TBatch> FBatch;
+    int FBatchInFlight = TBatch::DefaultInFlight();
+    int FProcessedCount = 0;
+    int FFailedCount = 0;
+    std::exception_ptr FBatchError;
+    bool FCloseRequested = false;
 };

@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("picture %d x %d\n", full.width(), full.height());
+    if (std::getenv("CODEC_BENCH_DECODE_ONLY")) { // for profiling the decoder alone
+        for (int i = 0; i < 10; ++i)
+            full = DecodeEncoded(bytes);
+        return 0;
+    }
     QImage scaled;
     Line("decode reduced for fit",
          Milliseconds(

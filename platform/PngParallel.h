@@ -1,8 +1,8 @@
-// A PNG writer that filters and deflates bands of rows on all cores at once. Each band is one
-// part of a single zlib stream: it starts with the last 32 KiB of the band before as its
-// dictionary and ends on a byte boundary (a sync flush), so the parts join into the stream one
-// compressor would have made, give or take a few bytes per band. Rows get the filter libpng's
-// heuristic picks (the smallest sum of absolute differences), so sizes stay those of libpng.
+// A PNG writer that filters bands of rows on all cores at once and deflates them in one piece, or
+// as parts of one zlib stream deflated side by side: each part starts with the last 32 KiB of the
+// band before as its dictionary and ends on a byte boundary (a sync flush), so the parts join into
+// the stream one compressor would have made, give or take a few bytes per band. Rows get the
+// filter libpng's heuristic picks (the smallest sum of absolute differences).
 #pragma once
 
 #include "GdiPlusPrivate.h"
@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// Level 1 with the adaptive filters: on photographs it gives files a little smaller than libpng's
-// level 6 (lazy matching finds next to nothing in filtered photo data) at about half the time.
+// By default the filtered rows go through one libdeflate call at level 6: on photographs that is
+// a little smaller than zlib's level 6 in less than half its time, and leaves the other core to a
+// second picture. zlib's level 1 in parallel bands is faster on a lone picture but up to 30 %
+// larger on smooth ones.
 struct TPngWriteOptions {
-    int Level = 1;           // zlib level
-    int Threads = 0;         // 0: as many as the machine has cores
-    bool Libdeflate = false; // one libdeflate call (its own levels 1..12) instead of zlib parts
+    int Level = 6;          // zlib level, or libdeflate's
+    int Threads = 0;        // 0: as many as the machine has cores
+    bool Libdeflate = true; // one libdeflate call (its own levels 1..12) instead of zlib parts
 };
 
 // Writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) as an 8-bit RGB PNG, or

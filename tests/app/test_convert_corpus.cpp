@@ -58,21 +58,6 @@ QSize Fitted(QSize request, QSize source) {
             int(double(source.height()) / double(scale))};
 }
 
-// Files that ought to decode but that the decoding layer refuses for now, each with the reason.
-// A listed file that starts to convert fails the test too, so the list cannot go stale.
-const char* const KnownDecoderGaps[] = {
-    // Qt's BMP reader reports the stored (negative) height of a top-down BMP as the size of the
-    // picture, and the decoding layer refuses the negative size before reading the pixels.
-    "bmp/bmpsuite/g/pal8topdown.bmp",
-};
-
-bool IsKnownGap(const QString& path) {
-    for (const char* gap : KnownDecoderGaps)
-        if (path.endsWith(QLatin1String(gap)))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TEST(ConvertCorpus, EveryFileConvertsOrFailsCleanly) {
@@ -102,9 +87,7 @@ TEST(ConvertCorpus, EveryFileConvertsOrFailsCleanly) {
         const TConvertOutcome outcome = ConvertOneImage(file.Path, o, &planner);
         EXPECT_EQ(FileHash(file.Path), before);
 
-        if (IsKnownGap(file.Path)) {
-            EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed) << "converts now: unlist it";
-        } else if (file.Expected == QLatin1String("decode-ok")) {
+        if (file.Expected == QLatin1String("decode-ok")) {
             EXPECT_EQ(outcome.Result, TConvertResult::Converted);
         } else if (file.Expected == QLatin1String("must-fail")) {
             EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);

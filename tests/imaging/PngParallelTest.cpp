@@ -47,9 +47,13 @@ TEST(PngParallel, BandsJoinIntoAStreamEveryDecoderReadsExactly) {
         ASSERT_FALSE(magick.isNull()) << c.Name;
         EXPECT_EQ(MaxDifference(magick, c.Picture), 0) << c.Name;
         EXPECT_EQ(MaxDifference(DecodeEncoded(one), c.Picture), 0) << c.Name;
-        // Other levels and the one-piece compressor give the same pixels.
-        for (TPngWriteOptions o : {TPngWriteOptions{6, 2, false}, TPngWriteOptions{1, 2, true}})
-            EXPECT_EQ(MaxDifference(DecodeEncoded(Encode(c.Picture, o)), c.Picture), 0) << c.Name;
+        // Another level, and the default one-piece compressor on any number of threads.
+        EXPECT_EQ(MaxDifference(DecodeEncoded(Encode(c.Picture, {6, 2, false})), c.Picture), 0)
+            << c.Name;
+        const QByteArray whole = Encode(c.Picture, {});
+        EXPECT_EQ(Encode(c.Picture, {6, 1, true}), whole) << c.Name;
+        ASSERT_TRUE(WriteFile(path, whole));
+        EXPECT_EQ(MaxDifference(MagickDecode(path), c.Picture), 0) << c.Name;
     }
 }
 

@@ -1,0 +1,585 @@
+// The conversion batch driven through the real main window, offscreen, on real files: the checks,
+// the state of the controls, icons, texts, progress and counts, stop, failures, and what the user
+// may do while a batch runs. Outputs are opened with ImageMagick's identify, a decoder of its own.
+#include "MainWindowRules.h"
+#include "Seams.h"
+#include "Unit1.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kDone = QString::fromUtf8(kStatusDone);
+const QString kNotDone = QString::fromUtf8(kStatusNotDone);
+const QString kProcessing = QString::fromUtf8(kStatusProcessing);
+const QString kSuccess = QStringLiteral("Успешно выполнено!");
+
+// A picture whose quadrants differ, so that turns show in the output.
+void WritePicture(const QString& path, int width = 64, int height = 48) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < height / 2; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            image.setPixelColor(x, y, Qt::red);
+        }
+    }
+    QVERIFY2(image.save(path), qPrintable(path));
+}
+
+// Width and height of a file as ImageMagick reads it; empty when it cannot read it.
+QString Identify(const QString& path) {
+    QProcess identify;
+    identify.start(QStringLiteral("identify"),
+                   {QStringLiteral("-format"), QStringLiteral("%w %h\\n"), path + "[0]"});
+    if (!identify.waitForFinished(60000) || identify.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+}
+
+QStringList Files(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestBatchWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void fullBatch_data();
+    void fullBatch();
+    void checksBeforeTheBatch_data();
+    void checksBeforeTheBatch();
+    void stopInTheMiddle_data();
+    void stopInTheMiddle();
+    void secondBatchOverTheSameList();
+    void failedEntriesAmongGoodOnes();
+    void deleteOriginals_data();
+    void deleteOriginals();
+    void sizeThatIsNoNumber();
+    void noSecondBatchWhileOneRuns();
+    void removalDuringABatchIsRefused();
+    void droppedFilesWaitForTheNextBatch();
+    void closingDuringABatch();
+    void noFormatChosen();
+    void sizeChangedDuringABatchAppliesFromTheNextEntry();
+
+private:
+    // Sources in <dir>/src named like `names`, added through the open dialog.
+    QStringList AddSources(const QStringList& names);
+    void Run() { FForm->Convert->click(); }
+    // Runs `action` when entry `index` has been announced.
+    void When(int index, std::function<void()> action);
+    QList<int> Icons() const;
+    QStringList Texts() const;
+    void CheckIdle();
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TFakeSeams> FDesktop;
+    std::unique_ptr<TForm1> FForm;
+};
+
+void TestBatchWindow::init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(FDir->path()).mkpath("src") && QDir(FDir->path()).mkpath("out"));
+    FDesktop = std::make_unique<TFakeSeams>();
+    SetSeams(FDesktop.get());
+    FForm = std::make_unique<TForm1>(TForm1Options{FDir->filePath("Settings.ini"), false});
+    FForm->show();
+}
+
+void TestBatchWindow::cleanup() {
+    FForm.reset();
+    SetSeams(nullptr);
+    FDesktop.reset();
+    FDir.reset();
+}
+
+QStringList TestBatchWindow::AddSources(const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << FDir->filePath("src/" + name);
+        if (!QFile::exists(paths.back())) {
+            WritePicture(paths.back());
+        }
+    }
+    FDesktop->FilesAnswer = paths;
+    FForm->AddFiles->click();
+    return paths;
+}
+
+void TestBatchWindow::When(int index, std::function<void()> action) {
+    connect(FForm.get(), &TForm1::EntryStarted, FForm.get(), [index, action](int started) {
+        if (started == index) {
+            action();
+        }
+    });
+}
+
+QList<int> TestBatchWindow::Icons() const {
+    QList<int> icons;
+    for (int i = 0; i < FForm->EntryCount(); ++i) {
+        icons << FForm->EntryImageIndex(i);
+    }
+    return icons;
+}
+
+QStringList TestBatchWindow::Texts() const {
+    QStringList texts;
+    for (int i = 0; i < FForm->EntryCount(); ++i) {
+        texts << FForm->EntryStatus(i);
+    }
+    return texts;
+}
+
+void TestBatchWindow::CheckIdle() {
+    TForm1& f = *FForm;
+    QVERIFY(!f.Convert->isHidden());
+    QVERIFY(f.stop->isHidden());
+    for (QWidget* w : std::initializer_list<QWidget*>{f.AddFiles, f.DeleteFiles, f.Format, f.Rotate,
+                                                      f.OutputDir, f.change, f.Autoresize}) {
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
+    QCOMPARE(int(Processing), 0);
+    QVERIFY(!f.BatchRunning());
+}
+
+void TestBatchWindow::fullBatch_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("toFolder");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<int>("inFlight");
+    QTest::addColumn<QString>("extension");
+
+    const char* extensions[] = {".bmp", ".jpg", ".png", ".gif", ".tif"};
+    for (int format = 0; format < 5; ++format) {
+        for (bool toFolder : {false, true}) {
+            const int rotation = (format + toFolder) % 4;
+            const bool fit = toFolder;
+            QTest::addRow("%s %s", extensions[format], toFolder ? "into a folder" : "beside")
+                << format << toFolder << rotation << fit << (format % 2 + 1)
+                << QString(extensions[format]);
+        }
+    }
+}
+
+void TestBatchWindow::fullBatch() {
+    QFETCH(int, format);
+    QFETCH(bool, toFolder);
+    QFETCH(int, rotation);
+    QFETCH(bool, fit);
+    QFETCH(int, inFlight);
+    QFETCH(QString, extension);
+
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(inFlight);
+    const QStringList sources = AddSources({"one.png", "two.jpg", "three.bmp", "four.tif"});
+    f.Format->setCurrentIndex(format);
+    f.Rotate->setCurrentIndex(rotation);
+    f.Autoresize->setChecked(fit);
+    f.X->setText("32");
+    f.Y->setText("40");
+    if (toFolder) {
+        f.OutputDir->setText(FDir->filePath("out") + "/");
+    }
+    QCOMPARE(f.FSaveToDir, toFolder);
+
+    // What the window shows while each entry is announced.
+    QStringList seen;
+    connect(&f, &TForm1::EntryStarted, &f, [&](int index) {
+        QCOMPARE(f.EntryImageIndex(index), kIconProcessing);
+        QCOMPARE(f.EntryStatus(index), kProcessing);
+        QCOMPARE(f.Progress->value(), index + 1);
+        QCOMPARE(f.Progress->maximum(), sources.size());
+        QVERIFY(f.Convert->isHidden() && !f.stop->isHidden());
+        QVERIFY(!f.AddFiles->isEnabled() && !f.DeleteFiles->isEnabled() && !f.Format->isEnabled() &&
+                !f.Rotate->isEnabled() && !f.OutputDir->isEnabled() && !f.change->isEnabled() &&
+                !f.Autoresize->isEnabled());
+        QCOMPARE(int(Processing), 1);
+        for (int later = index + 1; later < f.EntryCount(); ++later) {
+            QCOMPARE(f.EntryImageIndex(later), kIconNotDone);
+            QCOMPARE(f.EntryStatus(later), kNotDone);
+        }
+        seen << QString::number(index);
+    });
+    Run();
+
+    QCOMPARE(seen.join(","), QString("0,1,2,3"));
+    QCOMPARE(Icons(), QList<int>(sources.size(), kIconDone));
+    QCOMPARE(Texts(), QStringList(sources.size(), kDone));
+    QCOMPARE(f.Progress->maximum(), sources.size());
+    QCOMPARE(f.Progress->value(), sources.size());
+    QCOMPARE(f.PanelText(1), QString("Обработано: 4 \\ 4"));
+    QCOMPARE(f.PanelText(0), QString("Всего: 4"));
+    CheckIdle();
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Caption, QString("Quarvel"));
+    QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Information);
+    QVERIFY(FDesktop->Opened.isEmpty());
+
+    // 64 x 48 pictures, fitted into 32 x 40 (longer side 32: 32 x 24), then turned.
+    const bool turned = rotation % 2 == 1;
+    const int width = fit ? 32 : 64;
+    const int height = fit ? 24 : 48;
+    const QString size = turned ? QStringLiteral("%1 %2").arg(height).arg(width)
+                                : QStringLiteral("%1 %2").arg(width).arg(height);
+    for (const QString& source : sources) {
+        QVERIFY(QFile::exists(source));
+        const QFileInfo info(source);
+        const QString output = (toFolder ? FDir->filePath("out") : info.path()) + u'/' +
+                               info.completeBaseName() + extension;
+        QCOMPARE(Identify(output), size);
+        // The red quadrant moves with the turn: top left, bottom left, bottom right, top right.
+        const QImage picture(output);
+        QVERIFY(!picture.isNull());
+        const QPoint corners[] = {{1, 1},
+                                  {1, picture.height() - 2},
+                                  {picture.width() - 2, picture.height() - 2},
+                                  {picture.width() - 2, 1}};
+        const QColor red = picture.pixelColor(corners[rotation]);
+        QVERIFY2(red.red() > 180 && red.blue() < 90, qPrintable(output));
+    }
+    // Nothing else was written.
+    QCOMPARE(Files(FDir->filePath("src")).size(), toFolder ? 4 : extension == ".gif" ? 8 : 7);
+}
+
+void TestBatchWindow::checksBeforeTheBatch_data() {
+    QTest::addColumn<bool>("withEntries");
+    QTest::addColumn<QString>("outputDir");
+    QTest::addColumn<bool>("saveToDir");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("empty list") << false << QString() << false << "Сначала добавьте файлы!";
+    QTest::newRow("no folder") << true << QString() << true
+                               << "Выберите папку для сохранения файлов!";
+    QTest::newRow("missing folder") << true << "/nonexistent-quarvel/" << true
+                                    << "Выбранной папки для сохранения файлов не существует!";
+    QTest::newRow("file, not folder")
+        << true << "@file/" << true << "Выбранной папки для сохранения файлов не существует!";
+    QTest::newRow("folder unused beside") << true << "/nonexistent-quarvel/" << false << QString();
+}
+
+void TestBatchWindow::checksBeforeTheBatch() {
+    QFETCH(bool, withEntries);
+    QFETCH(QString, outputDir);
+    QFETCH(bool, saveToDir);
+    QFETCH(QString, warning);
+
+    TForm1& f = *FForm;
+    QStringList sources;
+    if (withEntries) {
+        sources = AddSources({"a.png", "b.png"});
+    }
+    if (outputDir.startsWith('@')) {
+        outputDir = sources[0] + "/";
+    }
+    f.OutputDir->setText(outputDir);
+    f.FSaveToDir = saveToDir;
+    f.Progress->setValue(37);
+    Run();
+
+    if (warning.isEmpty()) {
+        QCOMPARE(FDesktop->Boxes.size(), 1);
+        QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+        QCOMPARE(Icons(), QList<int>(sources.size(), kIconDone));
+        return;
+    }
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Caption, QString("Quarvel"));
+    QCOMPARE(FDesktop->Boxes[0].Text, warning);
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Warning);
+    QCOMPARE(Icons(), QList<int>(sources.size(), kIconNotDone));
+    QCOMPARE(Texts(), QStringList(sources.size(), kNotDone));
+    QCOMPARE(f.Progress->value(), 37);
+    CheckIdle();
+    QCOMPARE(Files(FDir->filePath("src")).size(), sources.size());
+}
+
+void TestBatchWindow::stopInTheMiddle_data() {
+    QTest::addColumn<int>("inFlight");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at a time") << 2;
+}
+
+void TestBatchWindow::stopInTheMiddle() {
+    QFETCH(int, inFlight);
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(inFlight);
+    f.FOpenOutputDir = true;
+    f.OutputDir->setText(FDir->filePath("out") + "/");
+    f.Format->setCurrentIndex(2);
+    AddSources({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    When(2, [&] {
+        f.stop->click();
+        // Stop puts the controls back at once; the entry in hand is still converted.
+        QVERIFY(!f.Convert->isHidden() && f.stop->isHidden() && f.AddFiles->isEnabled());
+        QCOMPARE(f.Progress->value(), f.Progress->maximum());
+    });
+    Run();
+
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconDone, kIconDone, kIconNotDone, kIconNotDone}));
+    QCOMPARE(Texts(), (QStringList{kDone, kDone, kDone, kNotDone, kNotDone}));
+    QCOMPARE(Files(FDir->filePath("out")), (QStringList{"a.png", "b.png", "c.png"}));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 5"));
+    QCOMPARE(f.Progress->value(), 5);
+    CheckIdle();
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+    QCOMPARE(FDesktop->Opened, (QList<QUrl>{QUrl::fromLocalFile(FDir->filePath("out") + "/")}));
+}
+
+void TestBatchWindow::secondBatchOverTheSameList() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(1);
+    const QStringList sources = AddSources({"a.png", "b.png", "c.png"});
+    Run();
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+
+    When(0, [&] {
+        // Every icon was reset; texts stay until their entry is reached, and so does the count.
+        QCOMPARE(Icons(), (QList<int>{kIconProcessing, kIconNotDone, kIconNotDone}));
+        QCOMPARE(Texts(), (QStringList{kProcessing, kDone, kDone}));
+        QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 3"));
+        QCOMPARE(f.Progress->value(), 1);
+    });
+    Run();
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+    QCOMPARE(FDesktop->Boxes.size(), 2);
+    // The outputs of the first batch are replaced, not numbered.
+    QCOMPARE(Files(FDir->filePath("src")),
+             (QStringList{"a.jpg", "a.png", "b.jpg", "b.png", "c.jpg", "c.png"}));
+}
+
+void TestBatchWindow::failedEntriesAmongGoodOnes() {
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(2);
+    f.Format->setCurrentIndex(2);
+    const QString src = FDir->filePath("src/");
+    {
+        QFile bad(src + "broken.jpg");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("\xff\xd8\xff\xe0 this is no picture");
+    }
+    // The output of blocked.bmp would be a folder's name.
+    QVERIFY(QDir(src).mkpath("blocked.png"));
+    AddSources({"good1.bmp", "broken.jpg", "missing.jpg", "blocked.bmp", "good2.bmp"});
+    QFile::remove(src + "missing.jpg");
+    const QByteArray broken = [&] {
+        QFile file(src + "broken.jpg");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Run();
+
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconNotDone, kIconNotDone, kIconNotDone, kIconDone}));
+    QCOMPARE(Texts(),
+             (QStringList{kDone, "Ошибка чтения", "Ошибка чтения", "Ошибка записи", kDone}));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 2 \\ 5"));
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Text, QString("Выполнено с ошибками: 3"));
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Warning);
+    CheckIdle();
+    // Nothing lost: the broken file is as it was, no output stands for a failed entry.
+    QFile file(src + "broken.jpg");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), broken);
+    QCOMPARE(Files(src), (QStringList{"blocked.bmp", "broken.jpg", "good1.bmp", "good1.png",
+                                      "good2.bmp", "good2.png"}));
+}
+
+void TestBatchWindow::deleteOriginals_data() {
+    QTest::addColumn<bool>("deleteOriginals");
+    QTest::newRow("kept") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void TestBatchWindow::deleteOriginals() {
+    QFETCH(bool, deleteOriginals);
+    TForm1& f = *FForm;
+    f.FDeleteOriginals = deleteOriginals;
+    f.Format->setCurrentIndex(1);
+    // same.jpg is converted onto itself: whatever the option, its converted picture stays.
+    AddSources({"a.png", "same.jpg", "b.bmp"});
+    Run();
+
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+    const QStringList expected = deleteOriginals
+                                     ? QStringList{"a.jpg", "b.jpg", "same.jpg"}
+                                     : QStringList{"a.jpg", "a.png", "b.bmp", "b.jpg", "same.jpg"};
+    QCOMPARE(Files(FDir->filePath("src")), expected);
+    QCOMPARE(Identify(FDir->filePath("src/same.jpg")), QString("64 48"));
+}
+
+void TestBatchWindow::sizeThatIsNoNumber() {
+    TForm1& f = *FForm;
+    f.FDeleteOriginals = true;
+    f.Autoresize->setChecked(true);
+    f.X->setText("");
+    AddSources({"a.png", "b.png", "c.png"});
+    Run();
+
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Caption, QString("Quarvel"));
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Error);
+    QVERIFY(!FDesktop->Boxes[0].Text.isEmpty());
+    QCOMPARE(Icons(), QList<int>(3, kIconNotDone));
+    QCOMPARE(Texts(), QStringList(3, kNotDone));
+    QCOMPARE(f.Progress->value(), 1);
+    CheckIdle();
+    QCOMPARE(Files(FDir->filePath("src")), (QStringList{"a.png", "b.png", "c.png"}));
+
+    // The batch can be run again once the size is mended.
+    f.X->setText("20");
+    Run();
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+    QCOMPARE(Files(FDir->filePath("src")), (QStringList{"a.bmp", "b.bmp", "c.bmp"}));
+}
+
+void TestBatchWindow::noSecondBatchWhileOneRuns() {
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(2);
+    f.Format->setCurrentIndex(1);
+    f.OutputDir->setText(FDir->filePath("out") + "/");
+    AddSources({"a.png", "b.png", "c.png", "d.png"});
+    QApplication::setActiveWindow(&f);
+    const bool active = QTest::qWaitForWindowActive(&f);
+    When(1, [&] {
+        if (active) {
+            QTest::keyClick(&f, Qt::Key_K, Qt::ControlModifier);
+        }
+        f.N2->trigger();
+        f.ConvertClick();
+        f.Convert->click();
+    });
+    Run();
+
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(Icons(), QList<int>(4, kIconDone));
+    QCOMPARE(Files(FDir->filePath("out")), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 4 \\ 4"));
+}
+
+void TestBatchWindow::removalDuringABatchIsRefused() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(2);
+    const QStringList sources = AddSources({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    When(1, [&] {
+        f.ImageList->selectAll();
+        f.N5->trigger();
+        f.ImageListKeyDown(Qt::Key_Delete);
+        f.DeleteFilesClick();
+    });
+    Run();
+
+    QCOMPARE(f.EntryCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(f.EntryPath(i), sources[i]);
+    }
+    QCOMPARE(Icons(), QList<int>(4, kIconDone));
+    QCOMPARE(FDesktop->Boxes.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(FDesktop->Boxes[i].Icon, TMessageIcon::Warning);
+        QCOMPARE(FDesktop->Boxes[i].Text, QString("Нельзя удалять файлы, пока идёт конвертация!"));
+    }
+    QCOMPARE(FDesktop->Boxes[3].Text, kSuccess);
+    // After the batch removal works again.
+    f.DeleteFiles->click();
+    QCOMPARE(f.EntryCount(), 0);
+}
+
+void TestBatchWindow::droppedFilesWaitForTheNextBatch() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(4);
+    AddSources({"a.png", "b.png"});
+    const QString extra = FDir->filePath("src/extra.png");
+    WritePicture(extra);
+    When(0, [&] { f.WMDropFiles({extra}); });
+    Run();
+
+    QCOMPARE(f.EntryCount(), 3);
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconDone, kIconNotDone}));
+    QCOMPARE(Texts(), (QStringList{kDone, kDone, kNotDone}));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 2 \\ 3"));
+    QVERIFY(!QFile::exists(FDir->filePath("src/extra.tif")));
+    QVERIFY(QFile::exists(FDir->filePath("src/b.tif")));
+}
+
+void TestBatchWindow::closingDuringABatch() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(1);
+    AddSources({"a.png", "b.png", "c.png", "d.png"});
+    const QString settings = FDir->filePath("Settings.ini");
+    QFile::remove(settings);
+    bool closedAtOnce = true;
+    When(1, [&] { closedAtOnce = f.close(); });
+    Run();
+
+    QVERIFY(!closedAtOnce);
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.BatchRunning());
+    QCOMPARE(int(Processing), 0);
+    // The entries in hand were finished, nothing after them was started, no closing box.
+    QCOMPARE(Icons().mid(0, 2), (QList<int>{kIconDone, kIconDone}));
+    QCOMPARE(Icons().mid(2), (QList<int>{kIconNotDone, kIconNotDone}));
+    QVERIFY(!QFile::exists(FDir->filePath("src/c.jpg")));
+    QVERIFY(FDesktop->Boxes.isEmpty());
+    // The settings were saved on the way out.
+    QVERIFY(QFile::exists(settings));
+}
+
+void TestBatchWindow::noFormatChosen() {
+    TForm1& f = *FForm;
+    AddSources({"a.png", "b.png"});
+    f.Format->setCurrentIndex(-1);
+    Run();
+
+    QCOMPARE(Icons(), QList<int>(2, kIconNotDone));
+    QCOMPARE(Texts(), QStringList(2, kNotDone));
+    QCOMPARE(f.Progress->value(), 0);
+    QCOMPARE(f.Progress->maximum(), 2);
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+    QCOMPARE(Files(FDir->filePath("src")).size(), 2);
+}
+
+void TestBatchWindow::sizeChangedDuringABatchAppliesFromTheNextEntry() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(2);
+    f.Autoresize->setChecked(true);
+    f.X->setText("32");
+    f.Y->setText("40");
+    AddSources({"a.bmp", "b.bmp", "c.bmp"});
+    // Each entry reads the sizes when its turn comes.
+    When(1, [&] { f.X->setText("16"); });
+    Run();
+
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+    QCOMPARE(Identify(FDir->filePath("src/a.png")), QString("32 24"));
+    QCOMPARE(Identify(FDir->filePath("src/b.png")), QString("16 12"));
+    QCOMPARE(Identify(FDir->filePath("src/c.png")), QString("16 12"));
+}
+
+QTEST_MAIN(TestBatchWindow)
+#include "test_batch_window.moc"
