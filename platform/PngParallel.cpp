@@ -224,10 +224,11 @@ GpStatus EncodePngParallel(const QImage& image, IStream& stream, TPngWriteOption
 
     const int rowsPerBand = int(std::max<std::size_t>(1, BandBytes / rowBytes));
     std::vector<TBand> bands;
-    std::vector<std::uint8_t> filtered;
+    std::unique_ptr<std::uint8_t[]> filtered; // every byte is written by the filters
+    const std::size_t filteredSize = rowBytes * std::size_t(height);
     try {
         bands.resize(std::size_t((height + rowsPerBand - 1) / rowsPerBand));
-        filtered.resize(rowBytes * std::size_t(height));
+        filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
@@ -262,35 +263,38 @@ GpStatus EncodePngParallel(const QImage& image, IStream& stream, TPngWriteOption
         worker();
     };
     runPass([&](std::size_t i) {
-        FilterBand(image, alpha, bands[i], filtered.data());
+        FilterBand(image, alpha, bands[i], filtered.get());
         return true;
     });
 
     // The zlib stream: in parallel parts, or in one piece by libdeflate.
-    std::vector<std::uint8_t> whole;
+    // Room for the worst case, left unwritten: only the pages the compressor fills take memory.
+    std::unique_ptr<std::uint8_t[]> whole;
+    std::size_t wholeSize = 0;
     if (!failed && options.Libdeflate) {
         std::unique_ptr<libdeflate_compressor, TLibdeflate> c(
             libdeflate_alloc_compressor(std::clamp(options.Level, 1, 12)));
         if (!c)
             return OutOfMemory;
         try {
-            whole.resize(libdeflate_zlib_compress_bound(c.get(), filtered.size()));
+            wholeSize = libdeflate_zlib_compress_bound(c.get(), filteredSize);
+            whole = std::make_unique_for_overwrite<std::uint8_t[]>(wholeSize);
         } catch (const std::bad_alloc&) {
             return OutOfMemory;
         }
-        const std::size_t n = libdeflate_zlib_compress(c.get(), filtered.data(), filtered.size(),
-                                                       whole.data(), whole.size());
+        const std::size_t n =
+            libdeflate_zlib_compress(c.get(), filtered.get(), filteredSize, whole.get(), wholeSize);
         if (n == 0)
             return GenericError;
-        whole.resize(n);
+        wholeSize = n;
     } else if (!failed) {
         runPass([&](std::size_t i) {
-            return CompressBand(filtered.data(), bands[i], options.Level, i + 1 == bands.size());
+            return CompressBand(filtered.get(), bands[i], options.Level, i + 1 == bands.size());
         });
     }
     if (failed)
         return OutOfMemory;
-    std::vector<std::uint8_t>().swap(filtered);
+    filtered.reset();
 
     TStreamSink sink(stream);
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -304,7 +308,7 @@ GpStatus EncodePngParallel(const QImage& image, IStream& stream, TPngWriteOption
     PutChunk(sink, "IHDR", ihdr, sizeof ihdr);
 
     if (options.Libdeflate) {
-        PutIdat(sink, whole.data(), whole.size());
+        PutIdat(sink, whole.get(), wholeSize);
     } else {
         uLong adler = 1;
         for (const TBand& band : bands)
