@@ -242,27 +242,42 @@ void TMyCustomBitmap::Rotate(BYTE code) {
     const int w = Width();
     TRGBColors source;
     GetPixels(true, source);
-    TRGBColors target;
-    target.SetLength(source.Length());
     const std::size_t count = std::size_t(w) * std::size_t(h);
-    if (source.Length() >= count && count != 0) {
-        switch (code) {
-        case 0:
-            TurnQuarter(source.Data(), target.Data(), w, h, false);
-            break;
-        case 1:
-            TurnHalf(source.Data(), target.Data(), count);
-            break;
-        case 2:
-            TurnQuarter(source.Data(), target.Data(), w, h, true);
-            break;
-        default:
-            std::memcpy(target.Data(), source.Data(), count * sizeof(RGBQUAD));
-            break;
+    const bool turns = source.Length() >= count && count != 0 && code <= 2;
+    const bool quarter = code == 0 || code == 2;
+    if (quarter)
+        SetSize(h, w);
+
+    // A 32-bit top-down section without row padding takes the turned pixels straight into its
+    // memory: each pixel is copied once, to its new place, with no second array to fill and copy.
+    if (turns && Handle() != nullptr) {
+        TMyBitmapBits bits(Handle());
+        const int newW = quarter ? h : w;
+        const int newH = quarter ? w : h;
+        const DIBSECTION& section = bits.DIBSection();
+        if (bits.Direct() && bits.BitCount() == 32 && section.dsBmih.biCompression == BI_RGB &&
+            section.dsBm.bmWidth == newW && section.dsBm.bmHeight == newH &&
+            (newH == 1 ||
+             bits.ScanLine(1) == bits.ScanLine(0) + std::size_t(newW) * sizeof(RGBQUAD))) {
+            auto* out = reinterpret_cast<RGBQUAD*>(bits.ScanLine(0));
+            if (code == 1)
+                TurnHalf(source.Data(), out, count);
+            else
+                TurnQuarter(source.Data(), out, w, h, code == 2);
+            return;
         }
     }
+
+    TRGBColors target;
+    target.SetLength(source.Length());
+    if (turns) {
+        if (code == 1)
+            TurnHalf(source.Data(), target.Data(), count);
+        else
+            TurnQuarter(source.Data(), target.Data(), w, h, code == 2);
+    } else if (count != 0 && source.Length() >= count) {
+        std::memcpy(target.Data(), source.Data(), count * sizeof(RGBQUAD));
+    }
     source.Clear();
-    if (code == 0 || code == 2)
-        SetSize(h, w);
     SetPixels(target, true);
 }

@@ -17,7 +17,6 @@ import hashlib
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -28,18 +27,14 @@ ROTATIONS = ["0", "90", "180", "270"]
 FIT = (320, 240)
 
 
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
-
-
 def fit_size(w, h, src_w, src_h):
     """The size a keep-aspect fit of src into (w, h) gives: the longer source side becomes the
-    smaller requested side; the scale is held in single precision and the result truncated."""
+    smaller requested side, the other keeps the proportion, truncated."""
     if w == 0 or h == 0 or src_w == 0 or src_h == 0:
         return src_w, src_h
     side = min(w, h)
-    scale = f32(src_w / side) if src_h < src_w else f32(src_h / side)
-    return int(src_w / scale), int(src_h / scale)
+    longer = src_w if src_h < src_w else src_h
+    return src_w * side // longer, src_h * side // longer
 
 
 def read_manifest(corpus):

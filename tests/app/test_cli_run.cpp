@@ -57,7 +57,7 @@ TEST_F(CliRunTest, AllConvertedIntoAFolderWithFitAndDeletion) {
     EXPECT_EQ(Out, P("good.png") + " -> " + P("out/good.gif") + "\n" + P("sub/good.png") + " -> " +
                        P("out/good (2).gif") + "\n");
     EXPECT_TRUE(Err.isEmpty()) << Err.toStdString();
-    EXPECT_EQ(ReadImage(P("out/good.gif")).size(), QSize(99, 49)); // enlarged
+    EXPECT_EQ(ReadImage(P("out/good.gif")).size(), QSize(100, 50)); // enlarged
     EXPECT_EQ(ReadImage(P("out/good (2).gif")).size(), QSize(100, 25));
     EXPECT_FALSE(QFileInfo::exists(P("good.png")));
     EXPECT_FALSE(QFileInfo::exists(P("sub/good.png")));

@@ -123,10 +123,11 @@ TEST_F(ConvertTest, FitComesBeforeTheTurn) {
         QSize Expected;
     };
     const Case cases[] = {
-        {400, 300, "80", "60", 0, {60, 45}},  {400, 300, "80", "60", 1, {45, 60}},
-        {300, 400, "80", "60", 0, {45, 60}},  {100, 100, "80", "60", 3, {60, 60}},
-        {40, 30, "$50", "0x3C", 0, {59, 44}}, // enlarging (the scale rounds up a hair), hex fields
-        {400, 300, "0", "60", 2, {400, 300}}, // a side of 0 keeps the source size
+        {400, 300, "80", "60", 0, {60, 45}},      {400, 300, "80", "60", 1, {45, 60}},
+        {300, 400, "80", "60", 0, {45, 60}},      {100, 100, "80", "60", 3, {60, 60}},
+        {40, 30, "$50", "0x3C", 0, {60, 45}},     // enlarging, hexadecimal fields
+        {1024, 768, "800", "600", 1, {450, 600}}, // no pixel lost to rounding
+        {400, 300, "0", "60", 2, {400, 300}},     // a side of 0 keeps the source size
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -49,13 +49,12 @@ std::vector<TCorpusFile> ReadManifest() {
     return files;
 }
 
-// The keep-aspect fit: the longer side becomes the smaller requested side; the scale is a float.
+// The keep-aspect fit: the longer side becomes the smaller requested side, the other keeps the
+// proportion, truncated.
 QSize Fitted(QSize request, QSize source) {
-    const int side = std::min(request.width(), request.height());
-    const float scale = source.height() < source.width() ? float(source.width()) / float(side)
-                                                         : float(source.height()) / float(side);
-    return {int(double(source.width()) / double(scale)),
-            int(double(source.height()) / double(scale))};
+    const qint64 side = std::min(request.width(), request.height());
+    const qint64 longer = std::max(source.width(), source.height());
+    return {int(source.width() * side / longer), int(source.height() * side / longer)};
 }
 
 } // namespace
