@@ -294,7 +294,19 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
             return direct.isNull() || TooLarge(direct.size()) ? QImage() : direct;
     }
 
-    QImage image = r.Reader.read();
+    QImage image;
+    if (format == "bmp" && stored.isValid()) {
+        // A run-length picture that ends early leaves pixels unwritten. The reader fills a picture
+        // of the right size and format in place, so start from a cleared one: such pixels are then
+        // index 0, not whatever the memory held before.
+        const QImage::Format layout = r.Reader.imageFormat();
+        if (layout != QImage::Format_Invalid) {
+            image = QImage(stored, layout);
+            image.fill(0);
+        }
+    }
+    if (!r.Reader.read(&image))
+        image = QImage();
     if (image.isNull() || TooLarge(image.size()))
         return {};
     if (format == "bmp" && IndexOutsidePalette(image))
