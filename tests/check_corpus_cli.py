@@ -29,12 +29,12 @@ FIT = (320, 240)
 
 def fit_size(w, h, src_w, src_h):
     """The size a keep-aspect fit of src into (w, h) gives: the longer source side becomes the
-    smaller requested side, the other keeps the proportion, truncated."""
+    smaller requested side, the other keeps the proportion, truncated; no side below 1 pixel."""
     if w == 0 or h == 0 or src_w == 0 or src_h == 0:
         return src_w, src_h
     side = min(w, h)
     longer = src_w if src_h < src_w else src_h
-    return src_w * side // longer, src_h * side // longer
+    return max(1, src_w * side // longer), max(1, src_h * side // longer)
 
 
 def read_manifest(corpus):
