@@ -2,6 +2,7 @@
 // opaque, LZW with horizontal differencing, strips of about 256 KiB. Messages of libtiff are
 // swallowed per file (no process-wide handler is touched).
 #include "GdiPlusPrivate.h"
+#include "TiffGlue.h"
 
 #include <tiffio.h>
 
@@ -40,16 +41,9 @@ int MapProc(thandle_t, void**, toff_t*) {
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
-int Quiet(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-struct TOptions {
-    void operator()(TIFFOpenOptions* o) const noexcept { TIFFOpenOptionsFree(o); }
-};
-struct TTiff {
-    void operator()(TIFF* t) const noexcept { TIFFClose(t); }
-};
+using tiffglue::Quiet;
+using tiffglue::TOptions;
+using tiffglue::TTiff;
 
 } // namespace
 

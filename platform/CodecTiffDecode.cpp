@@ -3,6 +3,7 @@
 // an unassociated alpha kept exactly as stored (Qt's reader premultiplies it) and an associated one
 // turned straight. Other layouts (tiles, palettes, YCbCr, CMYK, 1 to 4 bits) are left to Qt.
 #include "GdiPlusPrivate.h"
+#include "TiffGlue.h"
 
 #include <QTransform>
 
@@ -56,16 +57,9 @@ int MapMem(thandle_t h, void** base, toff_t* size) {
     return 1;
 }
 void UnmapMem(thandle_t, void*, toff_t) {}
-int Quiet(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-struct TOptions {
-    void operator()(TIFFOpenOptions* o) const noexcept { TIFFOpenOptionsFree(o); }
-};
-struct TTiff {
-    void operator()(TIFF* t) const noexcept { TIFFClose(t); }
-};
+using tiffglue::Quiet;
+using tiffglue::TOptions;
+using tiffglue::TTiff;
 
 // Reads sample i of a scan line as a value from 0 to 1.
 class TSampleReader {
