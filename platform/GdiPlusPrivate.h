@@ -32,6 +32,13 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 // layout, use Qt's reader; true: the result is final (null on failure).
 QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled);
 
+// ---- Pixel memory ----
+
+// A zeroed picture whose pixels live in TZeroedMemory: a large one in fresh, pre-faulted huge
+// pages, which is much cheaper for a picture of many megapixels than memory faulted in page by
+// page. Null for an empty size or when the memory cannot be had.
+QImage NewPixelImage(QSize size, QImage::Format format);
+
 // ---- The native bitmap ----
 
 class GpBitmap {
@@ -61,8 +68,19 @@ public:
     uchar* Bits() const { return FBits; }
     qsizetype Stride() const { return FStride; }
 
-    // The buffer of the lock in progress (its format converted), and whether one is held.
+    // Whether the pixels can be made again from the encoded bytes: none was written since.
+    bool CanDecodeAgain() const { return !FEncoded.isNull() && !FModified && !FDecodeFailed; }
+    // Gives the decoded pixels away; the bitmap decodes again when next needed. Only when
+    // CanDecodeAgain().
+    QImage TakePixels();
+    // To be called before a pixel is written.
+    void MarkModified() { FModified = true; }
+
+    // The lock in progress: its buffer (the pixels converted, when the lock's format is not the
+    // stored one), its rectangle and flags, and whether one is held.
     QImage LockBuffer;
+    GpRect LockRect{};
+    UINT LockFlags = 0;
     bool Locked = false;
 
 private:
@@ -71,6 +89,7 @@ private:
     std::shared_ptr<IStream> FSource; // kept while the bitmap lives, as the encoded bytes are
     QByteArray FEncoded;
     bool FDecodeFailed = false;
+    bool FModified = false;
     QImage FPixels;
     PixelFormat FFormat = 0;
     int FWidth = 0;
