@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -139,12 +140,28 @@ void TMySkinGDIPlusImage::InitFromBitmap(TMyCustomBitmap& bitmap) {
         InitFromHBitmap(bitmap.Handle(), bitmap.Palette());
         return;
     }
-    TRGBColors colors;
-    bitmap.GetPixels(true, colors);
     const int width = bitmap.Width();
     const int height = bitmap.Height();
     GpBitmapPtr native;
     GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, nullptr, native);
+    TMyBitmapBits bits(bitmap.Handle());
+    if (native && bits.Direct() && bits.BitCount() == 32) {
+        // The rows of a 32-bit section are the colours as GetPixels gives them, the fourth byte
+        // the straight alpha: written row by row through a lock instead of pixel by pixel.
+        BitmapData data;
+        const GpRect whole{0, 0, width, height};
+        if (GdipBitmapLockBits(native.get(), &whole, ImageLockModeWrite, PixelFormat32bppARGB,
+                               &data) == Ok) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<BYTE*>(data.Scan0) + std::ptrdiff_t(y) * data.Stride,
+                            bits.ScanLine(y), std::size_t(width) * 4);
+            GdipBitmapUnlockBits(native.get(), &data);
+            SetNativeImage(std::move(native));
+            return;
+        }
+    }
+    TRGBColors colors;
+    bitmap.GetPixels(true, colors);
     if (native && colors.Length() >= size_t(width) * size_t(height)) {
         // The fourth byte of each entry becomes the pixel's alpha (straight, not premultiplied).
         const RGBQUAD* entry = colors.Data();
@@ -224,6 +241,11 @@ bool TMySkinGDIPlusImage::UnlockPixels(BitmapData& data) {
 }
 
 HBITMAP TMySkinGDIPlusImage::GetHBitmap() {
+    // A picture read from a file hands its decoded pixels over rather than copying them; it
+    // decodes again should it be needed once more.
+    HBITMAP handedOver = nullptr;
+    if (FNativeImage && GdipHandOverHBITMAP(FNativeImage.get(), &handedOver) == Ok)
+        return handedOver;
     BitmapData data;
     if (!LockPixels(data))
         return nullptr;

@@ -91,17 +91,17 @@ public:
     bool RemoveDCLocked(HDC dc) { return FDCs.erase(reinterpret_cast<std::uintptr_t>(dc)) != 0; }
     bool RemoveBitmapLocked(HGDIOBJ object) { return FBitmaps.erase(Key(object)) != 0; }
     HBITMAP Stock() const { return FStock; }
+    HGDIOBJ AddBitmapLocked(TBitmapRef bitmap) {
+        auto key = NextKey();
+        FBitmaps.emplace(key, std::move(bitmap));
+        return reinterpret_cast<HGDIOBJ>(key);
+    }
 
 private:
     static std::uintptr_t Key(HGDIOBJ object) { return reinterpret_cast<std::uintptr_t>(object); }
     std::uintptr_t NextKey() {
         FNext += 16;
         return FNext;
-    }
-    HGDIOBJ AddBitmapLocked(TBitmapRef bitmap) {
-        auto key = NextKey();
-        FBitmaps.emplace(key, std::move(bitmap));
-        return reinterpret_cast<HGDIOBJ>(key);
     }
 
     std::uintptr_t FNext = 0x10000;
@@ -685,4 +685,45 @@ HBITMAP GdiReshapeBitmap(HBITMAP handle, int width, int height) {
         DeleteObject(handle);
     }
     return table.AddBitmap(std::move(bitmap));
+}
+
+HBITMAP GdiCreateBitmapOver(int width, int height, BYTE* bits, std::shared_ptr<void> owner) {
+    if (width <= 0 || height <= 0 || !bits || std::int64_t(width) * height * 4 > MaxPixelBytes)
+        return nullptr;
+    auto bitmap = std::make_shared<TBitmapObject>();
+    bitmap->Width = width;
+    bitmap->Height = height;
+    bitmap->Stride = width * 4;
+    bitmap->Memory =
+        TZeroedMemory::Over(bits, std::size_t(width) * std::size_t(height) * 4, std::move(owner));
+    return Table().AddBitmap(std::move(bitmap));
+}
+
+HBITMAP GdiRetypeAsDIB32(HBITMAP handle) {
+    TGdiTable& table = Table();
+    std::lock_guard lock(table.Mutex);
+    TBitmapRef old = table.FindBitmapLocked(handle);
+    // Only while nobody else can reach the old bitmap: the table and `old` hold the references.
+    if (!old || old->Stock || old->Dib || old->SelectedInto || old.use_count() > 2 ||
+        old->Width <= 0 || old->Height <= 0)
+        return nullptr;
+    auto bitmap = std::make_shared<TBitmapObject>();
+    bitmap->Width = old->Width;
+    bitmap->Height = old->Height;
+    bitmap->Stride = old->Stride;
+    bitmap->Dib = true;
+    bitmap->TopDown = true;
+    bitmap->Compression = BI_RGB;
+    bitmap->Layout = TLayout{}; // 32 bits, the fourth byte kept: as CreateDIBSection makes it
+    BITMAPINFOHEADER& h = bitmap->Header;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = old->Width;
+    h.biHeight = -old->Height;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = DWORD(std::int64_t(old->Stride) * old->Height);
+    bitmap->Memory = std::move(old->Memory);
+    table.RemoveBitmapLocked(handle);
+    return static_cast<HBITMAP>(table.AddBitmapLocked(std::move(bitmap)));
 }

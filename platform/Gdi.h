@@ -184,6 +184,16 @@ bool GdiCopyPixels(HBITMAP from, HBITMAP to);
 // (0: not a bitmap, selected into a context, or no memory) it is left as it was.
 HBITMAP GdiReshapeBitmap(HBITMAP bitmap, int width, int height);
 
+// A device-dependent bitmap whose pixels are the `width` x `height` packed 32-bit top-down rows
+// at `bits`, memory that `owner` keeps alive: nothing is copied. The bitmap holds `owner` until it
+// is deleted, and the memory must not be used by anything else meanwhile.
+HBITMAP GdiCreateBitmapOver(int width, int height, BYTE* bits, std::shared_ptr<void> owner);
+// Turns a device-dependent bitmap into a 32-bit top-down BI_RGB DIB section with the same pixels,
+// taking over its memory (the two layouts are the same bytes). On success the old handle is
+// deleted and the new one returned; 0 (the bitmap left as it was) when it is not such a bitmap,
+// is selected into a context or is being used elsewhere at the moment.
+HBITMAP GdiRetypeAsDIB32(HBITMAP bitmap);
+
 // ---- Owners ----
 
 struct TGdiObjectDeleter {

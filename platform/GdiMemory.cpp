@@ -40,6 +40,15 @@ TZeroedMemory::TZeroedMemory(std::size_t size) : FSize(size) {
         throw std::bad_alloc();
 }
 
+TZeroedMemory TZeroedMemory::Over(std::uint8_t* data, std::size_t size,
+                                  std::shared_ptr<void> owner) {
+    TZeroedMemory block;
+    block.FData = data;
+    block.FSize = size;
+    block.FOwner = std::move(owner);
+    return block;
+}
+
 TZeroedMemory::~TZeroedMemory() {
     Release();
 }
@@ -47,7 +56,7 @@ TZeroedMemory::~TZeroedMemory() {
 TZeroedMemory::TZeroedMemory(TZeroedMemory&& other) noexcept
     : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
       FMapping(std::exchange(other.FMapping, nullptr)),
-      FMappingSize(std::exchange(other.FMappingSize, 0)) {}
+      FMappingSize(std::exchange(other.FMappingSize, 0)), FOwner(std::move(other.FOwner)) {}
 
 TZeroedMemory& TZeroedMemory::operator=(TZeroedMemory&& other) noexcept {
     if (this != &other) {
@@ -56,12 +65,15 @@ TZeroedMemory& TZeroedMemory::operator=(TZeroedMemory&& other) noexcept {
         FSize = std::exchange(other.FSize, 0);
         FMapping = std::exchange(other.FMapping, nullptr);
         FMappingSize = std::exchange(other.FMappingSize, 0);
+        FOwner = std::move(other.FOwner);
     }
     return *this;
 }
 
 void TZeroedMemory::Release() noexcept {
-    if (FMapping)
+    if (FOwner)
+        FOwner.reset();
+    else if (FMapping)
         munmap(FMapping, FMappingSize);
     else
         std::free(FData);

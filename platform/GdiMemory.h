@@ -1,15 +1,20 @@
-// Zero-filled pixel memory. Large blocks come straight from the system as fresh zero pages (asked
-// for as huge pages where the system allows it), so allocating a big picture costs no pass over it.
+// Pixel memory. A new block is zero-filled: large blocks come straight from the system as fresh
+// zero pages (asked for as huge pages where the system allows it), so allocating a big picture
+// costs no pass over it. A block can also stand for memory that something else owns (the pixels of
+// a decoded picture handed over to a bitmap): it then keeps that owner alive instead.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class TZeroedMemory {
 public:
     TZeroedMemory() = default;
     // Throws std::bad_alloc when the memory cannot be had.
     explicit TZeroedMemory(std::size_t size);
+    // Memory of `size` bytes at `data` that `owner` keeps alive; the block holds the owner.
+    static TZeroedMemory Over(std::uint8_t* data, std::size_t size, std::shared_ptr<void> owner);
     ~TZeroedMemory();
     TZeroedMemory(TZeroedMemory&& other) noexcept;
     TZeroedMemory& operator=(TZeroedMemory&& other) noexcept;
@@ -26,4 +31,5 @@ private:
     std::size_t FSize = 0;
     void* FMapping = nullptr; // the whole mapping when the block was mapped, else null
     std::size_t FMappingSize = 0;
+    std::shared_ptr<void> FOwner; // set for memory owned elsewhere
 };

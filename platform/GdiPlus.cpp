@@ -1,9 +1,11 @@
+#include "GdiMemory.h"
 #include "GdiPlusPrivate.h"
 #include "PngParallel.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // ---- Start-up and shutdown ----
@@ -33,6 +35,33 @@ GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input,
 }
 
 void GdiplusShutdown(std::uintptr_t) {}
+
+// ---- Pixel memory ----
+
+QImage NewPixelImage(QSize size, QImage::Format format) {
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return {};
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const std::int64_t stride = (std::int64_t(size.width()) * depth + 31) / 32 * 4;
+    const std::int64_t bytes = stride * size.height();
+    if (stride > std::numeric_limits<int>::max() || bytes > (std::int64_t(1) << 33))
+        return {};
+    std::unique_ptr<TZeroedMemory> memory;
+    try {
+        memory = std::make_unique<TZeroedMemory>(std::size_t(bytes));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    auto release = [](void* block) {
+        std::unique_ptr<TZeroedMemory>(static_cast<TZeroedMemory*>(block));
+    };
+    QImage image(memory->Data(), size.width(), size.height(), qsizetype(stride), format, release,
+                 memory.get());
+    if (image.isNull())
+        return {};
+    memory.release(); // owned by the picture from here on
+    return image;
+}
 
 // ---- The native bitmap ----
 
@@ -70,6 +99,14 @@ GpBitmap::GpBitmap(std::shared_ptr<IStream> source, QByteArray bytes, const TDec
 
 GpBitmap::GpBitmap(QImage pixels, PixelFormat format) : FFormat(format) {
     Adopt(std::move(pixels));
+}
+
+QImage GpBitmap::TakePixels() {
+    QImage pixels = std::move(FPixels);
+    FPixels = QImage();
+    FBits = nullptr;
+    FStride = 0;
+    return pixels;
 }
 
 void GpBitmap::Adopt(QImage pixels) {
@@ -168,7 +205,7 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmapPtr& bitmap)
     if (std::int64_t(view.Width) * view.Height > MaxDecodePixels)
         return OutOfMemory;
     if (view.IsDIBSection && view.BitsPerPixel == 24 && view.Compression == BI_RGB) {
-        QImage pixels(view.Width, view.Height, QImage::Format_BGR888);
+        QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_BGR888);
         if (pixels.isNull())
             return OutOfMemory;
         for (int y = 0; y < view.Height; ++y)
@@ -176,7 +213,7 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmapPtr& bitmap)
         bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), PixelFormat24bppRGB));
         return Ok;
     }
-    QImage pixels(view.Width, view.Height, QImage::Format_RGB32);
+    QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_RGB32);
     if (pixels.isNull())
         return OutOfMemory;
     BITMAPINFO info{};
@@ -226,11 +263,13 @@ GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelForma
     const int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
     if (scan0 && std::abs(std::int64_t(stride)) < std::int64_t(width) * bytesPerPixel)
         return InvalidParameter;
-    QImage pixels(width, height, storage);
+    QImage pixels = NewPixelImage(QSize(width, height), storage);
     if (pixels.isNull())
         return OutOfMemory;
     if (!scan0) {
-        pixels.fill(format == PixelFormat32bppRGB ? 0xFF000000u : 0u);
+        // The memory comes zeroed: transparent black already.
+        if (format == PixelFormat32bppRGB)
+            pixels.fill(0xFF000000u);
     } else {
         for (int y = 0; y < height; ++y) {
             const BYTE* from = scan0 + std::ptrdiff_t(y) * stride;
@@ -260,6 +299,7 @@ GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
         return InvalidParameter;
     if (unsigned(x) >= unsigned(bitmap->Width()) || unsigned(y) >= unsigned(bitmap->Height()))
         return InvalidParameter;
+    bitmap->MarkModified();
     uchar* row = bitmap->Bits() + y * bitmap->Stride();
     switch (bitmap->Format()) {
     case PixelFormat24bppRGB:
@@ -318,8 +358,8 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
                             BitmapData* data) {
     if (!bitmap || !data)
         return InvalidParameter;
-    if (!(flags & ImageLockModeRead) || (flags & ImageLockModeWrite))
-        return NotImplemented;
+    if (!(flags & (ImageLockModeRead | ImageLockModeWrite)))
+        return InvalidParameter;
     const QImage::Format layout = LockLayoutOf(format);
     if (layout == QImage::Format_Invalid)
         return InvalidParameter;
@@ -333,6 +373,8 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
         r.Y + r.Height > whole.Height)
         return InvalidParameter;
     QImage& pixels = bitmap->Pixels();
+    if (flags & ImageLockModeWrite)
+        bitmap->MarkModified();
     if (pixels.format() == layout) {
         const int bytesPerPixel = layout == QImage::Format_BGR888 ? 3 : 4;
         data->Scan0 = bitmap->Bits() + r.Y * bitmap->Stride() + r.X * bytesPerPixel;
@@ -348,6 +390,8 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
     data->Height = UINT(r.Height);
     data->PixelFormat = format;
     data->Reserved = 0;
+    bitmap->LockRect = r;
+    bitmap->LockFlags = flags;
     bitmap->Locked = true;
     return Ok;
 }
@@ -358,8 +402,40 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data) {
     if (!bitmap->Locked)
         return WrongState;
     bitmap->Locked = false;
+    if ((bitmap->LockFlags & ImageLockModeWrite) && !bitmap->LockBuffer.isNull()) {
+        // What was written into the converted buffer goes back into the stored format.
+        QImage& pixels = bitmap->Pixels();
+        const QImage back = bitmap->LockBuffer.convertToFormat(pixels.format());
+        const GpRect& r = bitmap->LockRect;
+        const int bytesPerPixel = pixels.format() == QImage::Format_BGR888 ? 3 : 4;
+        for (int y = 0; y < r.Height && !back.isNull(); ++y)
+            std::memcpy(bitmap->Bits() + (r.Y + y) * bitmap->Stride() + r.X * bytesPerPixel,
+                        back.constScanLine(y), std::size_t(r.Width) * bytesPerPixel);
+    }
     bitmap->LockBuffer = QImage();
     return Ok;
+}
+
+GpStatus GdipHandOverHBITMAP(GpBitmap* bitmap, HBITMAP* hbm) {
+    if (!bitmap || !hbm)
+        return InvalidParameter;
+    *hbm = nullptr;
+    if (bitmap->Locked || !bitmap->CanDecodeAgain())
+        return WrongState;
+    if (!bitmap->EnsureDecoded())
+        return GenericError;
+    const QImage::Format stored = bitmap->Pixels().format();
+    if ((bitmap->Format() != PixelFormat32bppRGB && bitmap->Format() != PixelFormat32bppARGB) ||
+        (stored != QImage::Format_RGB32 && stored != QImage::Format_ARGB32))
+        return WrongState;
+    auto owner = std::make_shared<QImage>(bitmap->TakePixels());
+    BYTE* bits = owner->bits(); // a private copy only if someone still shares the pixels
+    const int width = owner->width();
+    const int height = owner->height();
+    if (!bits || owner->bytesPerLine() != qsizetype(width) * 4)
+        return OutOfMemory;
+    *hbm = GdiCreateBitmapOver(width, height, bits, std::move(owner));
+    return *hbm ? Ok : OutOfMemory;
 }
 
 namespace {

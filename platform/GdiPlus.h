@@ -166,8 +166,9 @@ GpStatus GdipGetImageDimension(GpImage* image, float* width, float* height);
 // The pixel format; a bitmap that has not been decoded yet is decoded here.
 GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format);
 
-// Locks a rectangle for reading in the given format; formats other than the bitmap's own are
-// converted into a buffer that lives until the unlock. Only read locks are supported.
+// Locks a rectangle for reading, writing or both in the given format; formats other than the
+// bitmap's own are converted into a buffer that lives until the unlock, which writes it back when
+// the lock was for writing.
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
                             BitmapData* data);
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data);
@@ -176,6 +177,13 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data);
 // pixel is its alpha: pixels keep their colour and opacity, so `background` only shows through
 // where a pixel is transparent, and a fully transparent pixel becomes `background` itself.
 GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbm, ARGB background);
+
+// Not in the original interface: a 32-bit device-dependent bitmap with the pixels of a bitmap made
+// from encoded bytes, as a read lock in the bitmap's own format and CreateBitmap would give, but
+// without a copy: the decoded pixels move into the GDI bitmap, and the bitmap decodes its bytes
+// again when it next needs pixels. WrongState when it cannot do that (no encoded bytes, pixels
+// written since, a lock held, a format other than 32bppRGB or 32bppARGB).
+GpStatus GdipHandOverHBITMAP(GpBitmap* bitmap, HBITMAP* hbm);
 
 // ---- Drawing ----
 

@@ -37,6 +37,13 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled);
 // and for anything not perfectly well formed: the general reader then decides.
 bool DecodePngDirect(const QByteArray& bytes, QImage& image);
 
+// ---- Pixel memory ----
+
+// A zeroed picture whose pixels live in TZeroedMemory: a large one in fresh, pre-faulted huge
+// pages, which is much cheaper for a picture of many megapixels than memory faulted in page by
+// page. Null for an empty size or when the memory cannot be had.
+QImage NewPixelImage(QSize size, QImage::Format format);
+
 // ---- The native bitmap ----
 
 class GpBitmap {
@@ -66,8 +73,19 @@ public:
     uchar* Bits() const { return FBits; }
     qsizetype Stride() const { return FStride; }
 
-    // The buffer of the lock in progress (its format converted), and whether one is held.
+    // Whether the pixels can be made again from the encoded bytes: none was written since.
+    bool CanDecodeAgain() const { return !FEncoded.isNull() && !FModified && !FDecodeFailed; }
+    // Gives the decoded pixels away; the bitmap decodes again when next needed. Only when
+    // CanDecodeAgain().
+    QImage TakePixels();
+    // To be called before a pixel is written.
+    void MarkModified() { FModified = true; }
+
+    // The lock in progress: its buffer (the pixels converted, when the lock's format is not the
+    // stored one), its rectangle and flags, and whether one is held.
     QImage LockBuffer;
+    GpRect LockRect{};
+    UINT LockFlags = 0;
     bool Locked = false;
 
 private:
@@ -76,6 +94,7 @@ private:
     std::shared_ptr<IStream> FSource; // kept while the bitmap lives, as the encoded bytes are
     QByteArray FEncoded;
     bool FDecodeFailed = false;
+    bool FModified = false;
     QImage FPixels;
     PixelFormat FFormat = 0;
     int FWidth = 0;

@@ -155,6 +155,15 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == pfCustom || format == FPixelFormat)
         return;
     FSpare.reset();
+    if (FHandle && format == pf32bit && FPixelFormat == pfDevice) {
+        // The same bytes in both layouts: the section takes over the memory.
+        if (HBITMAP retyped = GdiRetypeAsDIB32(FHandle.get())) {
+            FHandle.release(); // deleted by the retype
+            FHandle.reset(retyped);
+            FPixelFormat = format;
+            return;
+        }
+    }
     if (FHandle) {
         TGdiBitmapHandle converted(CreateInFormat(format, FWidth, FHeight));
         if (!converted)

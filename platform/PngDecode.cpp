@@ -366,40 +366,49 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
     if (compressed < 2)
         return false;
 
-    // One run of compressed bytes: the chunk itself when there is one, else a copy.
-    std::unique_ptr<uint8_t[]> joined;
-    const uint8_t* in = data.front().Data;
-    if (data.size() > 1) {
-        joined = std::make_unique_for_overwrite<uint8_t[]>(compressed);
-        size_t put = 0;
-        for (const TSpan& s : data) {
-            std::memcpy(joined.get() + put, s.Data, s.Size);
-            put += s.Size;
-        }
-        in = joined.get();
-    }
     // A stream that says its window is smaller than 32 KiB must not reach further back than that;
     // libdeflate does not check it, so such streams are left to the general reader unless the
     // whole output fits in the window.
-    const unsigned windowBits = (in[0] >> 4) + 8;
+    const unsigned windowBits = (data.front().Data[0] >> 4) + 8;
     if (windowBits < 15 && rawSize > (size_t(1) << windowBits))
         return false;
 
-    QImage picture(QSize(int(width), int(height)),
-                   channels == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage picture = NewPixelImage(QSize(int(width), int(height)),
+                                   channels == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (picture.isNull() || size_t(picture.bytesPerLine()) != size_t(width) * 4)
         return false;
+    uint8_t* const bits = picture.bits();
     const size_t pictureBytes = size_t(picture.sizeInBytes());
 
-    // RGB and grey inflate into the tail of the picture (the raw rows are smaller than the picture
-    // rows); RGBA needs one byte a row more than the picture has and gets its own buffer.
+    // RGB and grey inflate into the tail of the picture (their raw rows are smaller than the
+    // picture rows); RGBA needs one byte a row more than the picture has and gets its own buffer.
     std::unique_ptr<uint8_t[]> separate;
     uint8_t* raw = nullptr;
+    size_t rawAt = pictureBytes;
     if (rawSize <= pictureBytes) {
-        raw = picture.bits() + (pictureBytes - rawSize);
+        rawAt = pictureBytes - rawSize;
+        raw = bits + rawAt;
     } else {
         separate = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
         raw = separate.get();
+    }
+    // The compressed bytes in one run: the chunk itself when there is one, else joined at the
+    // head of the picture when they fit in front of the raw rows (the rows written later overwrite
+    // them), else in a buffer of their own.
+    std::unique_ptr<uint8_t[]> joinedBuffer;
+    const uint8_t* in = data.front().Data;
+    if (data.size() > 1) {
+        uint8_t* joined = bits;
+        if (compressed > rawAt) {
+            joinedBuffer = std::make_unique_for_overwrite<uint8_t[]>(compressed);
+            joined = joinedBuffer.get();
+        }
+        size_t put = 0;
+        for (const TSpan& s : data) {
+            std::memcpy(joined + put, s.Data, s.Size);
+            put += s.Size;
+        }
+        in = joined;
     }
     libdeflate_decompressor* inflater = ThreadDecompressor();
     if (!inflater)
@@ -410,7 +419,7 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
             LIBDEFLATE_SUCCESS ||
         consumed != compressed)
         return false;
-    joined.reset();
+    joinedBuffer.reset();
 
     bool ok = false;
     switch (channels) {

@@ -188,6 +188,36 @@ TEST(GetHBitmap, KeepsEachPixelsAlphaAndOpaquePicturesStayOpaque) {
             ASSERT_EQ(qAlpha(pixels.pixel(x, y)), 255);
 }
 
+TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgainWhileWrittenPixelsStay) {
+    Sandbox box;
+    const QImage translucent = AlphaRamp(64, 9);
+    auto image = TMySkinGDIPlusImage::CreateFromFile(box.Put("h.png", translucent, EncoderPng));
+    Owned first(image->GetHBitmap());
+    Owned second(image->GetHBitmap()); // decoded again after the first took the pixels
+    EXPECT_EQ(MaxDifference(PixelsOf(first.get()), translucent), 0);
+    EXPECT_EQ(MaxDifference(PixelsOf(second.get()), translucent), 0);
+
+    // A pixel written into the image is never lost to a decode from the file.
+    ASSERT_EQ(GdipBitmapSetPixel(image->NativeImage(), 2, 3, 0x80112233u), Ok);
+    Owned third(image->GetHBitmap());
+    ARGB kept = 0;
+    ASSERT_EQ(GdipBitmapGetPixel(image->NativeImage(), 2, 3, &kept), Ok);
+    EXPECT_EQ(kept, 0x80112233u);
+    EXPECT_EQ(PixelsOf(third.get()).pixel(2, 3), 0x80112233u);
+
+    // A write lock in another format is written back into the stored straight pixels.
+    BitmapData data;
+    const GpRect one{5, 1, 1, 1};
+    ASSERT_EQ(GdipBitmapLockBits(image->NativeImage(), &one, ImageLockModeWrite,
+                                 PixelFormat32bppPARGB, &data),
+              Ok);
+    *static_cast<std::uint32_t*>(data.Scan0) = 0x80400000u; // premultiplied: straight red 0x80
+    ASSERT_EQ(GdipBitmapUnlockBits(image->NativeImage(), &data), Ok);
+    ASSERT_EQ(GdipBitmapGetPixel(image->NativeImage(), 5, 1, &kept), Ok);
+    EXPECT_EQ(qAlpha(kept), 0x80);
+    EXPECT_NEAR(qRed(kept), 0x80, 1);
+}
+
 TEST(CreateFromBitmap, A32BitBitmapSavesEveryPixelWithItsAlpha) {
     const QImage source = AlphaRamp(256, 33);
     TMyCustomBitmap bitmap;

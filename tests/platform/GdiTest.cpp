@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -293,4 +294,40 @@ TEST(GdiObjects, ReshapeReusesMemoryOfTheSameSize) {
     TGdiSelection s(dc.get(), selected.get());
     EXPECT_EQ(GdiReshapeBitmap(selected.get(), 1, 4), nullptr);
     EXPECT_TRUE(GdiIsBitmap(selected.get()));
+}
+
+TEST(GdiObjects, RetypeAndBitmapsOverForeignMemoryCopyNothing) {
+    // A bitmap over memory someone else owns keeps that owner until it is deleted.
+    auto pixels = std::make_shared<std::vector<std::uint32_t>>(Pattern(5, 3));
+    std::weak_ptr<std::vector<std::uint32_t>> watch = pixels;
+    BYTE* bits = reinterpret_cast<BYTE*>(pixels->data());
+    HBITMAP over = GdiCreateBitmapOver(5, 3, bits, std::move(pixels));
+    ASSERT_TRUE(over);
+    EXPECT_EQ(ReadAll(over, 5, 3), Pattern(5, 3));
+
+    // Retyped into a 32-bit top-down section: same memory, same pixels, the old handle gone.
+    TGdiBitmapHandle section(GdiRetypeAsDIB32(over));
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(GdiIsBitmap(over));
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObjectA(section.get(), sizeof ds, &ds), int(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 32);
+    EXPECT_EQ(ds.dsBmih.biHeight, -3);
+    EXPECT_EQ(ds.dsBmih.biCompression, DWORD(BI_RGB));
+    EXPECT_EQ(ReadAll(section.get(), 5, 3), Pattern(5, 3)); // the fourth byte kept too
+    EXPECT_FALSE(watch.expired());
+    section.reset();
+    EXPECT_TRUE(watch.expired());
+
+    // Sections and bitmaps selected into a context are left alone.
+    TGdiBitmapHandle already(GdiRetypeAsDIB32(CreateCompatibleBitmap(nullptr, 2, 2)));
+    ASSERT_TRUE(already);
+    EXPECT_EQ(GdiRetypeAsDIB32(already.get()), nullptr);
+    TGdiDCHandle dc(CreateCompatibleDC(nullptr));
+    TGdiBitmapHandle selected(CreateCompatibleBitmap(nullptr, 2, 2));
+    TGdiSelection s(dc.get(), selected.get());
+    EXPECT_EQ(GdiRetypeAsDIB32(selected.get()), nullptr);
+    EXPECT_TRUE(GdiIsBitmap(selected.get()));
+    EXPECT_EQ(GdiCreateBitmapOver(0, 3, bits, nullptr), nullptr);
 }
