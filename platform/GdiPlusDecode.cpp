@@ -269,6 +269,18 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
     if (format == "gif" && GifFirstFrameBroken(bytes))
         return {};
 
+    if (format == "jpeg") {
+        QSize target;
+        if (atLeast.isValid() && stored.isValid()) {
+            target = atLeast;
+            if (SwapsAxes(r.Reader.transformation()))
+                target.transpose();
+        }
+        QImage direct;
+        if (DecodeJpegDirect(bytes, target, int(r.Reader.transformation()), direct))
+            return direct;
+    }
+
     if (atLeast.isValid() && stored.isValid() && format == "jpeg" &&
         r.Reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // The decoder scales by M/8 inside the inverse DCT. Take the smallest M whose picture is

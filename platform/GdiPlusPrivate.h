@@ -28,6 +28,13 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // any failure, also for files that decode only in part because their data is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 
+// Baseline and progressive JPEGs in grey, YCbCr or RGB, decoded by libjpeg-turbo straight into
+// Format_RGB32, at M/8 of the stored size when `target` (stored orientation) is valid: the
+// smallest such size no smaller than the target. `transformation` (QImageIOHandler's) is applied
+// after. False, `image` untouched, for other layouts and for data the decoder warns about: the
+// general reader then takes the file, so broken files behave as they always did.
+bool DecodeJpegDirect(const QByteArray& bytes, QSize target, int transformation, QImage& image);
+
 // TIFF layouts read through libtiff directly (CodecTiffDecode.cpp). `handled` false: not such a
 // layout, use Qt's reader; true: the result is final (null on failure).
 QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled);

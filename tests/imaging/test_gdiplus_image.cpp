@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -301,6 +302,43 @@ TEST(Corpus, DecodeOkFilesDecodeAtTheirSizeAndBrokenFilesFailCleanly) {
             EXPECT_FALSE(SizeOf(full.get()).isEmpty()) << r.Path.toStdString();
         }
     }
+}
+
+TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
+    int taken = 0;
+    for (const CorpusRow& r : Corpus()) {
+        if (!r.Path.endsWith(".jpg", Qt::CaseInsensitive) || r.Expected != "decode-ok")
+            continue;
+        QFile file(r.Path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QImageReader reader(r.Path);
+        reader.setAutoTransform(true);
+        const QImage general = reader.read().convertToFormat(QImage::Format_RGB32);
+        QImage direct;
+        if (!DecodeJpegDirect(bytes, QSize(), int(reader.transformation()), direct))
+            continue; // CMYK, 12-bit and the like stay with the general reader
+        ++taken;
+        EXPECT_EQ(direct.format(), QImage::Format_RGB32);
+        EXPECT_EQ(MaxDifference(direct, general), 0) << r.Path.toStdString();
+
+        // At reduced size: the smallest M/8 that still covers the target.
+        const QSize target(std::max(1, general.width() / 5), std::max(1, general.height() / 5));
+        QImage reduced;
+        if (general.width() >= 16 && DecodeJpegDirect(bytes, target, 0, reduced) &&
+            reader.transformation() == QImageIOHandler::TransformationNone) {
+            EXPECT_GE(reduced.width(), target.width()) << r.Path.toStdString();
+            EXPECT_GE(reduced.height(), target.height()) << r.Path.toStdString();
+            EXPECT_LE(reduced.width(), (general.width() * 2 + 7) / 8) << r.Path.toStdString();
+        }
+    }
+    EXPECT_GT(taken, 20);
+    // Data cut short is left to the general reader, which shows what arrived.
+    QFile file(QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QImage untouched;
+    EXPECT_FALSE(DecodeJpegDirect(file.readAll().left(3000), QSize(), 0, untouched));
+    EXPECT_TRUE(untouched.isNull());
 }
 
 TEST(Corpus, ExifOrientationShowsEveryVariantTheSameWay) {
