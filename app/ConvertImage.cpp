@@ -160,8 +160,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const int code = RotateCode(options.RotationIndex);
         if (code >= 0)
             bitmap.Rotate(static_cast<BYTE>(code));
-        converted = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
-    } // the new image holds its own copy of the pixels
+        converted = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
+    } // the new image holds the pixels; the bitmap is no longer needed
 
     const QString path = planner ? planner->Reserve(plain, source) : plain;
     // Looked at before the save, which puts a new file in place of the old one.

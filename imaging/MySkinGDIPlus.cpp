@@ -117,6 +117,26 @@ TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromBitmap(TMyCustomBitmap& 
     return image;
 }
 
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromBitmapTaking(TMyCustomBitmap& bitmap) {
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    if (bitmap.PixelFormat() == pf32bit && width > 0 && height > 0 && bitmap.Handle()) {
+        const HBITMAP handle = bitmap.ReleaseHandle();
+        TZeroedMemory memory = GdiTakeBitmapMemory(handle);
+        if (memory.Data()) {
+            // The rows are the colours as GetPixels gives them, the fourth byte the alpha.
+            GpBitmapPtr native;
+            GdipCreateBitmapTakingMemory(width, height, PixelFormat32bppPARGB, std::move(memory),
+                                         native);
+            Ptr image(new TMySkinGDIPlusImage);
+            image->SetNativeImage(std::move(native));
+            return image;
+        }
+        bitmap.SetHandle(handle); // not a layout that can be handed over: copy it
+    }
+    return CreateFromBitmap(bitmap);
+}
+
 TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromStream(IStream& stream) {
     Ptr image(new TMySkinGDIPlusImage);
     image->InitFromStream(stream);

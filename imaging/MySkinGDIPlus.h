@@ -77,6 +77,10 @@ public:
     // A copy of the bitmap's pixels: a 32-bit bitmap with the fourth byte of each pixel as its
     // alpha; any other through CreateFromHBitmap. The bitmap may be destroyed at once afterwards.
     static Ptr CreateFromBitmap(TMyCustomBitmap& bitmap);
+    // The same picture as CreateFromBitmap, for a bitmap that is not needed any more: a 32-bit
+    // top-down section hands its memory to the image instead of a copy and is left empty (0 x 0).
+    // Any other bitmap is copied as CreateFromBitmap copies it, and stays as it was.
+    static Ptr CreateFromBitmapTaking(TMyCustomBitmap& bitmap);
     // Reads the stream from its position to its end and keeps the bytes; the picture is decoded
     // from them when first needed.
     static Ptr CreateFromStream(IStream& stream);

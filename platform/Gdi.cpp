@@ -727,3 +727,16 @@ HBITMAP GdiRetypeAsDIB32(HBITMAP handle) {
     table.RemoveBitmapLocked(handle);
     return static_cast<HBITMAP>(table.AddBitmapLocked(std::move(bitmap)));
 }
+
+TZeroedMemory GdiTakeBitmapMemory(HBITMAP handle) {
+    TGdiTable& table = Table();
+    std::lock_guard lock(table.Mutex);
+    TBitmapRef bitmap = table.FindBitmapLocked(handle);
+    if (!bitmap || bitmap->Stock || bitmap->SelectedInto || bitmap.use_count() > 2 ||
+        bitmap->Layout.BitsPerPixel != 32 || !bitmap->TopDown || bitmap->Compression != BI_RGB ||
+        bitmap->Width <= 0 || bitmap->Stride != bitmap->Width * 4)
+        return {};
+    TZeroedMemory memory = std::move(bitmap->Memory);
+    table.RemoveBitmapLocked(handle);
+    return memory;
+}

@@ -10,6 +10,8 @@
 // platform code can draw into them through GdiDescribeBitmap.
 #pragma once
 
+#include "GdiMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -193,6 +195,10 @@ HBITMAP GdiCreateBitmapOver(int width, int height, BYTE* bits, std::shared_ptr<v
 // deleted and the new one returned; 0 (the bitmap left as it was) when it is not such a bitmap,
 // is selected into a context or is being used elsewhere at the moment.
 HBITMAP GdiRetypeAsDIB32(HBITMAP bitmap);
+// Deletes a 32-bit top-down bitmap without row padding (a device-dependent bitmap or a BI_RGB
+// section) and gives its memory to the caller. An empty block, the bitmap left as it was, when it
+// is not such a bitmap, is selected into a context or is being used elsewhere at the moment.
+TZeroedMemory GdiTakeBitmapMemory(HBITMAP bitmap);
 
 // ---- Owners ----
 

@@ -38,6 +38,27 @@ void GdiplusShutdown(std::uintptr_t) {}
 
 // ---- Pixel memory ----
 
+namespace {
+
+// A picture over the memory block, which it owns from here on; null (the block freed) when the
+// block is too small for it.
+QImage PixelImageOver(TZeroedMemory memory, QSize size, QImage::Format format,
+                      std::int64_t stride) {
+    if (size.isEmpty() || stride * size.height() > std::int64_t(memory.Size()) ||
+        stride > std::numeric_limits<int>::max())
+        return {};
+    auto block = std::make_unique<TZeroedMemory>(std::move(memory));
+    auto release = [](void* b) { std::unique_ptr<TZeroedMemory>(static_cast<TZeroedMemory*>(b)); };
+    QImage image(block->Data(), size.width(), size.height(), qsizetype(stride), format, release,
+                 block.get());
+    if (image.isNull())
+        return {};
+    block.release(); // owned by the picture
+    return image;
+}
+
+} // namespace
+
 QImage NewPixelImage(QSize size, QImage::Format format) {
     if (size.isEmpty() || format == QImage::Format_Invalid)
         return {};
@@ -46,21 +67,11 @@ QImage NewPixelImage(QSize size, QImage::Format format) {
     const std::int64_t bytes = stride * size.height();
     if (stride > std::numeric_limits<int>::max() || bytes > (std::int64_t(1) << 33))
         return {};
-    std::unique_ptr<TZeroedMemory> memory;
     try {
-        memory = std::make_unique<TZeroedMemory>(std::size_t(bytes));
+        return PixelImageOver(TZeroedMemory(std::size_t(bytes)), size, format, stride);
     } catch (const std::bad_alloc&) {
         return {};
     }
-    auto release = [](void* block) {
-        std::unique_ptr<TZeroedMemory>(static_cast<TZeroedMemory*>(block));
-    };
-    QImage image(memory->Data(), size.width(), size.height(), qsizetype(stride), format, release,
-                 memory.get());
-    if (image.isNull())
-        return {};
-    memory.release(); // owned by the picture from here on
-    return image;
 }
 
 // ---- The native bitmap ----
@@ -413,6 +424,28 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data) {
                         back.constScanLine(y), std::size_t(r.Width) * bytesPerPixel);
     }
     bitmap->LockBuffer = QImage();
+    return Ok;
+}
+
+GpStatus GdipCreateBitmapTakingMemory(int width, int height, PixelFormat format,
+                                      TZeroedMemory memory, GpBitmapPtr& bitmap) {
+    bitmap.reset();
+    if (format != PixelFormat32bppRGB && format != PixelFormat32bppARGB &&
+        format != PixelFormat32bppPARGB)
+        return InvalidParameter;
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height > MaxDecodePixels)
+        return InvalidParameter;
+    QImage pixels = PixelImageOver(std::move(memory), QSize(width, height), StorageOf(format),
+                                   std::int64_t(width) * 4);
+    if (pixels.isNull())
+        return InvalidParameter;
+    if (format == PixelFormat32bppRGB)
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                row[x] |= 0xFF000000u;
+        }
+    bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), format));
     return Ok;
 }
 

@@ -184,6 +184,11 @@ GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbm, ARGB backgr
 // again when it next needs pixels. WrongState when it cannot do that (no encoded bytes, pixels
 // written since, a lock held, a format other than 32bppRGB or 32bppARGB).
 GpStatus GdipHandOverHBITMAP(GpBitmap* bitmap, HBITMAP* hbm);
+// Not in the original interface: a bitmap of packed 32-bit rows (straight alpha) that takes over
+// `memory` instead of copying it; `format` is PixelFormat32bppRGB, 32bppARGB or 32bppPARGB, as
+// GdipCreateBitmapFromScan0 keeps them. InvalidParameter, the memory freed, when it is too small.
+GpStatus GdipCreateBitmapTakingMemory(int width, int height, PixelFormat format,
+                                      TZeroedMemory memory, GpBitmapPtr& bitmap);
 
 // ---- Drawing ----
 

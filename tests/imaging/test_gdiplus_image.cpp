@@ -242,6 +242,38 @@ TEST(CreateFromBitmap, A32BitBitmapSavesEveryPixelWithItsAlpha) {
     }
 }
 
+TEST(CreateFromBitmap, TakingASectionGivesTheSamePictureAndEmptiesOnlyThatBitmap) {
+    const QImage source = AlphaRamp(40, 7);
+    TMyCustomBitmap section;
+    section.SetPixelFormat(pf32bit);
+    section.SetSize(source.width(), source.height());
+    TRGBColors colors;
+    colors.SetLength(size_t(source.width()) * source.height());
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            colors[size_t(y) * source.width() + x] = ARGBToColor(source.pixel(x, y));
+    section.SetPixels(colors, true);
+    auto taken = TMySkinGDIPlusImage::CreateFromBitmapTaking(section);
+    EXPECT_EQ(section.Width(), 0);
+    EXPECT_EQ(section.Height(), 0);
+    ASSERT_TRUE(taken->NativeImage());
+    PixelFormat format = 0;
+    ASSERT_EQ(GdipGetImagePixelFormat(taken->NativeImage(), &format), Ok);
+    EXPECT_EQ(format, PixelFormat32bppPARGB);
+    Sandbox box;
+    ASSERT_TRUE(taken->SaveToFile(box.Path("t.png"), EncoderPng));
+    EXPECT_EQ(MaxDifference(MagickDecode(box.Path("t.png")), source), 0);
+
+    // Any other bitmap is copied and keeps its pixels.
+    TMyCustomBitmap other;
+    other.SetPixelFormat(pf24bit);
+    other.SetSize(3, 2);
+    auto copied = TMySkinGDIPlusImage::CreateFromBitmapTaking(other);
+    ASSERT_TRUE(copied->NativeImage());
+    EXPECT_EQ(other.Width(), 3);
+    EXPECT_TRUE(GdiIsBitmap(other.Handle()));
+}
+
 TEST(CreateFromBitmap, OtherFormatsGoThroughTheHandleAndAreOpaque) {
     TMyCustomBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
