@@ -5,6 +5,7 @@
 #include "GdiPlusPrivate.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
@@ -275,6 +276,46 @@ struct TSpan {
     size_t Size;
 };
 
+// Inflates the image data chunk by chunk with zlib, for data split over many chunks that would
+// otherwise need a joined copy of its own. True when the stream gives exactly `size` bytes, ends
+// with the last chunk and its checksum holds.
+bool InflateChunks(const std::vector<TSpan>& data, uint8_t* out, size_t size) {
+    struct TStream {
+        z_stream Z{};
+        bool Open = false;
+        ~TStream() {
+            if (Open)
+                inflateEnd(&Z);
+        }
+    } s;
+    if (inflateInit(&s.Z) != Z_OK)
+        return false;
+    s.Open = true;
+    uint8_t spare = 0; // catches output beyond `size`
+    size_t written = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        s.Z.next_in = const_cast<Bytef*>(data[i].Data);
+        s.Z.avail_in = uInt(data[i].Size);
+        while (s.Z.avail_in > 0) {
+            const bool full = written == size;
+            const size_t room = full ? 1 : std::min<size_t>(size - written, 1u << 30);
+            s.Z.next_out = full ? &spare : out + written;
+            s.Z.avail_out = uInt(room);
+            const int result = inflate(&s.Z, Z_NO_FLUSH);
+            const size_t produced = room - s.Z.avail_out;
+            if (full && produced)
+                return false; // more than the picture holds
+            written += produced;
+            if (result == Z_STREAM_END)
+                // The stream must end with the data: no bytes, no chunks after it.
+                return s.Z.avail_in == 0 && i + 1 == data.size() && written == size;
+            if (result != Z_OK)
+                return false;
+        }
+    }
+    return false; // the stream never ended
+}
+
 } // namespace
 
 bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
@@ -392,34 +433,32 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
         separate = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
         raw = separate.get();
     }
-    // The compressed bytes in one run: the chunk itself when there is one, else joined at the
-    // head of the picture when they fit in front of the raw rows (the rows written later overwrite
-    // them), else in a buffer of their own.
-    std::unique_ptr<uint8_t[]> joinedBuffer;
-    const uint8_t* in = data.front().Data;
-    if (data.size() > 1) {
-        uint8_t* joined = bits;
-        if (compressed > rawAt) {
-            joinedBuffer = std::make_unique_for_overwrite<uint8_t[]>(compressed);
-            joined = joinedBuffer.get();
+    if (data.size() > 1 && compressed > rawAt) {
+        // No room to join the chunks in front of the raw rows: inflate them one by one.
+        if (!InflateChunks(data, raw, rawSize))
+            return false;
+    } else {
+        // The compressed bytes in one run: the chunk itself when there is one, else joined at
+        // the head of the picture, in front of the raw rows (the rows written later overwrite
+        // them).
+        const uint8_t* in = data.front().Data;
+        if (data.size() > 1) {
+            size_t put = 0;
+            for (const TSpan& s : data) {
+                std::memcpy(bits + put, s.Data, s.Size);
+                put += s.Size;
+            }
+            in = bits;
         }
-        size_t put = 0;
-        for (const TSpan& s : data) {
-            std::memcpy(joined + put, s.Data, s.Size);
-            put += s.Size;
-        }
-        in = joined;
+        libdeflate_decompressor* inflater = ThreadDecompressor();
+        size_t consumed = 0;
+        // Without an output count libdeflate insists on exactly rawSize bytes.
+        if (!inflater ||
+            libdeflate_zlib_decompress_ex(inflater, in, compressed, raw, rawSize, &consumed,
+                                          nullptr) != LIBDEFLATE_SUCCESS ||
+            consumed != compressed)
+            return false;
     }
-    libdeflate_decompressor* inflater = ThreadDecompressor();
-    if (!inflater)
-        return false;
-    size_t consumed = 0;
-    // Without an output count libdeflate insists on exactly rawSize bytes.
-    if (libdeflate_zlib_decompress_ex(inflater, in, compressed, raw, rawSize, &consumed, nullptr) !=
-            LIBDEFLATE_SUCCESS ||
-        consumed != compressed)
-        return false;
-    joinedBuffer.reset();
 
     bool ok = false;
     switch (channels) {

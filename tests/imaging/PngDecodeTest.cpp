@@ -148,6 +148,24 @@ QByteArray MakePng(int width, int height, int channels, int filter) {
            Chunk("IDAT", Zlib(FilteredRows(width, height, channels, filter))) + Chunk("IEND", {});
 }
 
+// The compressed stream cut into `pieces` image data chunks (the first may be empty).
+QByteArray Idat(const QByteArray& z, int pieces) {
+    QByteArray out;
+    const qsizetype step = (z.size() + pieces - 1) / pieces;
+    for (qsizetype at = 0; at < z.size(); at += step)
+        out += Chunk("IDAT", z.mid(at, step));
+    return out;
+}
+
+// How the image data is stored: in one chunk, compressed over several chunks, and stored without
+// compression over several chunks (then too large to be joined inside the picture).
+struct Storage {
+    const char* Name;
+    int Level;
+    int Pieces;
+};
+const Storage Storages[] = {{"one chunk", 6, 1}, {"split", 6, 3}, {"stored and split", 0, 4}};
+
 // ---- Generated files: every layout, narrow widths, every filter ----
 
 TEST(PngDecodeDirect, EveryLayoutWidthAndFilterMatchesQt) {
@@ -238,8 +256,6 @@ TEST(PngDecodeDirect, DeclinesWhatItDoesNotHandleExactly) {
         b[at] = char(b[at] ^ 0x10);
         return b;
     };
-    QByteArray badFilter = rows;
-    badFilter[(3 * w + 1) * 2] = char(5);
     const QByteArray z = Zlib(rows);
     const struct {
         const char* Name;
@@ -258,12 +274,6 @@ TEST(PngDecodeDirect, DeclinesWhatItDoesNotHandleExactly) {
         {"unknown critical chunk", head + Chunk("ABCD", "x") + idat + end},
         {"bad header checksum", flip(head, 8 + 12) + idat + end},
         {"bad data checksum", head + flip(idat, idat.size() - 1) + end},
-        {"bad data", head + Chunk("IDAT", flip(z, z.size() / 2)) + end},
-        {"bad adler", head + Chunk("IDAT", flip(z, z.size() - 1)) + end},
-        {"unknown filter", head + Chunk("IDAT", Zlib(badFilter)) + end},
-        {"a row short", head + Chunk("IDAT", Zlib(rows.chopped(1))) + end},
-        {"a byte too many", head + Chunk("IDAT", Zlib(rows + 'x')) + end},
-        {"bytes after the stream", head + Chunk("IDAT", z + "xy") + end},
         {"data split by another chunk", head + Chunk("IDAT", z.left(5)) +
                                             Chunk("tEXt", QByteArray("a\0b", 3)) +
                                             Chunk("IDAT", z.mid(5)) + end},
@@ -283,41 +293,86 @@ TEST(PngDecodeDirect, DeclinesWhatItDoesNotHandleExactly) {
     }
 }
 
+TEST(PngDecodeDirect, DeclinesBrokenImageDataHoweverItIsStored) {
+    const int w = 9, h = 6;
+    const QByteArray rows = FilteredRows(w, h, 3, -1);
+    const QByteArray head = PngSignature + Header(w, h, 8, 2);
+    const QByteArray end = Chunk("IEND", {});
+    QByteArray badFilter = rows;
+    badFilter[(3 * w + 1) * 2] = char(5);
+    for (const Storage& s : Storages) {
+        const QByteArray z = Zlib(rows, s.Level);
+        QByteArray badData = z, badAdler = z;
+        badData[z.size() / 2] = char(badData[z.size() / 2] ^ 0x10);
+        badAdler[z.size() - 1] = char(badAdler[z.size() - 1] ^ 0x10);
+        const struct {
+            const char* Name;
+            QByteArray Stream;
+        } cases[] = {
+            {"bad data", badData},
+            {"bad adler", badAdler},
+            {"unknown filter", Zlib(badFilter, s.Level)},
+            {"a row short", Zlib(rows.chopped(1), s.Level)},
+            {"a byte too many", Zlib(rows + 'x', s.Level)},
+            {"bytes after the stream", z + "xy"},
+            {"stream cut short", z.chopped(3)},
+        };
+        EXPECT_TRUE(AcceptedAndSame(head + Idat(z, s.Pieces) + end, s.Name)) << s.Name;
+        for (const auto& c : cases) {
+            QImage image;
+            EXPECT_FALSE(DecodePngDirect(head + Idat(c.Stream, s.Pieces) + end, image))
+                << c.Name << ", " << s.Name;
+            EXPECT_TRUE(image.isNull()) << c.Name << ", " << s.Name;
+        }
+    }
+}
+
 TEST(PngDecodeDirect, AcceptsHarmlessVariations) {
     const int w = 13, h = 7;
-    const QByteArray rows = FilteredRows(w, h, 4, -1);
-    const QByteArray z = Zlib(rows, 9);
-    const QByteArray head = PngSignature + Header(w, h, 8, 6);
-    const QByteArray end = Chunk("IEND", {});
     QByteArray badText = Chunk("tEXt", QByteArray("Comment\0hi", 10));
     badText[badText.size() - 1] = char(badText[badText.size() - 1] ^ 1);
-    const struct {
-        const char* Name;
-        QByteArray Bytes;
-    } cases[] = {
-        {"data in many chunks", head + Chunk("IDAT", z.left(1)) + Chunk("IDAT", {}) +
-                                    Chunk("IDAT", z.mid(1, 7)) + Chunk("IDAT", z.mid(8)) + end},
-        {"text and gamma around the data", head + Chunk("gAMA", Be32(45455)) + Chunk("IDAT", z) +
-                                               Chunk("tEXt", QByteArray("k\0v", 3)) + end},
-        {"unknown ancillary chunk", head + Chunk("quIr", "abc") + Chunk("IDAT", z) + end},
-        {"damaged ancillary chunk", head + badText + Chunk("IDAT", z) + end},
-        {"stored, not compressed", head + Chunk("IDAT", Zlib(rows, 0)) + end},
-    };
-    for (const auto& c : cases)
-        EXPECT_TRUE(AcceptedAndSame(c.Bytes, c.Name)) << c.Name;
+    for (int channels : {1, 3, 4}) {
+        const QByteArray rows = FilteredRows(w, h, channels, -1);
+        const QByteArray z = Zlib(rows, 9), stored = Zlib(rows, 0);
+        const QByteArray head = PngSignature + Header(w, h, 8, ColourTypeOf(channels));
+        const QByteArray end = Chunk("IEND", {});
+        const struct {
+            const char* Name;
+            QByteArray Bytes;
+        } cases[] = {
+            {"data in many chunks", head + Chunk("IDAT", z.left(1)) + Chunk("IDAT", {}) +
+                                        Chunk("IDAT", z.mid(1, 7)) + Chunk("IDAT", z.mid(8)) + end},
+            {"stored data in many chunks", head + Chunk("IDAT", {}) + Idat(stored, 5) + end},
+            {"stored data in one chunk", head + Chunk("IDAT", stored) + end},
+            {"text and gamma around the data", head + Chunk("gAMA", Be32(45455)) +
+                                                   Chunk("IDAT", z) +
+                                                   Chunk("tEXt", QByteArray("k\0v", 3)) + end},
+            {"unknown ancillary chunk", head + Chunk("quIr", "abc") + Chunk("IDAT", z) + end},
+            {"damaged ancillary chunk", head + badText + Chunk("IDAT", z) + end},
+        };
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.Name) + ", channels " + std::to_string(channels);
+            EXPECT_TRUE(AcceptedAndSame(c.Bytes, what)) << what;
+        }
+    }
 }
 
 // Every prefix and every single flipped byte of a small file: declined or equal to Qt, no crash.
 TEST(PngDecodeDirect, DamagedFilesNeverCrashAndNeverDifferFromQt) {
-    const QByteArray good = MakePng(5, 4, 3, -1);
-    for (qsizetype n = 0; n < good.size(); ++n)
-        EXPECT_FALSE(AcceptedAndSame(good.left(n), "prefix " + std::to_string(n)));
-    for (qsizetype at = 0; at < good.size(); ++at)
-        for (int bit : {0x01, 0x80}) {
-            QByteArray bad = good;
-            bad[at] = char(bad[at] ^ bit);
-            AcceptedAndSame(bad, "flip at " + std::to_string(at));
-        }
+    for (const Storage& s : Storages) {
+        const QByteArray good = PngSignature + Header(5, 4, 8, 2) +
+                                Idat(Zlib(FilteredRows(5, 4, 3, -1), s.Level), s.Pieces) +
+                                Chunk("IEND", {});
+        ASSERT_TRUE(AcceptedAndSame(good, s.Name)) << s.Name;
+        for (qsizetype n = 0; n < good.size(); ++n)
+            EXPECT_FALSE(AcceptedAndSame(good.left(n), "prefix " + std::to_string(n)));
+        for (qsizetype at = 0; at < good.size(); ++at)
+            for (int bit : {0x01, 0x80}) {
+                QByteArray bad = good;
+                bad[at] = char(bad[at] ^ bit);
+                AcceptedAndSame(bad, std::string(s.Name) + ", flip at " + std::to_string(at));
+            }
+    }
 }
 
 } // namespace
