@@ -307,6 +307,9 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
     }
 
     QImage image;
+    if (format == "png" && r.Reader.transformation() == QImageIOHandler::TransformationNone &&
+        DecodePngDirect(bytes, image))
+        return image;
     if (format == "bmp" && stored.isValid()) {
         // A run-length picture that ends early leaves pixels unwritten. The reader fills a picture
         // of the right size and format in place, so start from a cleared one: such pixels are then

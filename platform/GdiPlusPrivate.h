@@ -39,6 +39,11 @@ bool DecodeJpegDirect(const QByteArray& bytes, QSize target, int transformation,
 // layout, use Qt's reader; true: the result is final (null on failure).
 QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled);
 
+// Decodes the PNG layouts photographs use (8-bit RGB, RGBA and grey, not interlaced) straight into
+// a picture in the format DecodeEncoded gives. False, with `image` untouched, for any other layout
+// and for anything not perfectly well formed: the general reader then decides.
+bool DecodePngDirect(const QByteArray& bytes, QImage& image);
+
 // ---- Pixel memory ----
 
 // A zeroed picture whose pixels live in TZeroedMemory: a large one in fresh, pre-faulted huge
