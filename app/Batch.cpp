@@ -1,5 +1,7 @@
 #include "Batch.h"
 
+#include "EntryMemory.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -68,8 +70,12 @@ void TBatch::WaitForSlot() {
 
 void TBatch::Start(int index, const QString& source, const TConvertOptions& options) {
     TEntryFiles files = EntryFiles(source, options);
+    const std::int64_t memory = FMaxInFlight > 1 ? EstimatedEntryMemory(source, options) : 0;
     auto blocked = [&] {
-        return InFlight() >= FMaxInFlight ||
+        std::int64_t inFlight = 0;
+        for (const TRunning& running : FInFlight)
+            inFlight += running.Memory;
+        return InFlight() >= FMaxInFlight || !MayRunBeside(InFlight(), inFlight, memory) ||
                std::any_of(FInFlight.begin(), FInFlight.end(), [&](const TRunning& running) {
                    return running.Files.SharesWith(files);
                });
@@ -89,7 +95,7 @@ void TBatch::Start(int index, const QString& source, const TConvertOptions& opti
             }
             return result;
         });
-    FInFlight.push_back(TRunning{index, std::move(files), std::move(future)});
+    FInFlight.push_back(TRunning{index, std::move(files), memory, std::move(future)});
 }
 
 void TBatch::Drain() {

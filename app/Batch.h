@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -58,8 +59,9 @@ public:
 
     // Waits until fewer than the maximum number of entries are in flight.
     void WaitForSlot();
-    // Converts entry `index`: first waits until a slot is free and no entry in flight shares a file
-    // with it, then runs the conversion off the UI thread and returns at once.
+    // Converts entry `index`: first waits until a slot is free, no entry in flight shares a file
+    // with it and the memory the entries in flight are expected to need leaves room for it, then
+    // runs the conversion off the UI thread and returns at once.
     void Start(int index, const QString& source, const TConvertOptions& options);
     // Waits until every entry in flight has finished.
     void Drain();
@@ -72,6 +74,7 @@ private:
     struct TRunning {
         int Index;
         TEntryFiles Files;
+        std::int64_t Memory; // its estimate
         QFuture<TEntryResult> Future;
     };
     // Waits until at least one entry in flight has finished, then hands every finished one to

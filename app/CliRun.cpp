@@ -1,6 +1,7 @@
 #include "CliRun.h"
 
 #include "CliArguments.h"
+#include "EntryMemory.h"
 #include "ParallelEntries.h"
 
 #include <QFileInfo>
@@ -123,6 +124,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
             }
             if (i + 1 < batch.Count())
                 line.Show(i + 2, batch.Count(), batch.Source(i + 1));
-        });
+        },
+        [&](qsizetype i) { return EstimatedEntryMemory(batch.Source(i), command.Options); },
+        SideBySideMemory);
     return failed == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 // True when every entry's plain output path is a different file and none of them is the source
@@ -16,8 +17,12 @@
 bool OutputsIndependent(const QStringList& sources, const TConvertOptions& options);
 
 // Calls work(i) for i in 0..count-1 on up to `workers` threads (at least one, the caller's among
-// them) and deliver(i) on the calling thread in the order 0, 1, 2, ... as soon as entry i and all
-// before it are done. work must be safe to run for different entries at once; deliver may read
-// what work(i) stored. `workers` 1 runs everything in order on the calling thread.
+// them), starting the entries in order, and deliver(i) on the calling thread in the order 0, 1,
+// 2, ... as soon as entry i and all before it are done. work must be safe to run for different
+// entries at once; deliver may read what work(i) stored. `workers` 1 runs everything in order on
+// the calling thread. With `estimate`, an entry starts beside others only while the estimates of
+// the entries running, its own included, add up to no more than `budget`.
 void RunEntriesInOrder(qsizetype count, int workers, const std::function<void(qsizetype)>& work,
-                       const std::function<void(qsizetype)>& deliver);
+                       const std::function<void(qsizetype)>& deliver,
+                       const std::function<std::int64_t(qsizetype)>& estimate = {},
+                       std::int64_t budget = 0);

@@ -2,6 +2,8 @@
 // names cannot depend on the order.
 #include "ParallelEntries.h"
 
+#include "EntryMemory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -52,6 +56,60 @@ TEST(RunEntriesInOrder, EveryEntryRunsOnceAndIsDeliveredInOrder) {
             }
         }
     }
+}
+
+TEST(RunEntriesInOrder, EntriesStartBesideOthersOnlyWithinTheMemoryBudget) {
+    // Estimates against a budget of 10: 3 + 3 fit together, 8 and 9 never have company.
+    const std::vector<std::int64_t> estimate{3, 3, 8, 3, 9, 2, 2, 3};
+    std::mutex mutex;
+    std::condition_variable started;
+    std::vector<char> begun(estimate.size(), 0);
+    std::int64_t inFlight = 0, peak = 0;
+    bool together = false;
+    std::vector<qsizetype> order;
+    RunEntriesInOrder(
+        qsizetype(estimate.size()), 2,
+        [&](qsizetype i) {
+            std::unique_lock lock(mutex);
+            begun[std::size_t(i)] = 1;
+            inFlight += estimate[std::size_t(i)];
+            peak = std::max(peak, inFlight);
+            started.notify_all();
+            if (i == 0) // entry 1 fits beside it and must come while it runs
+                together =
+                    started.wait_for(lock, std::chrono::seconds(10), [&] { return begun[1] != 0; });
+            if (i == 3) // entry 4 does not fit: give it the chance to start wrongly
+                started.wait_for(lock, std::chrono::milliseconds(200),
+                                 [&] { return begun[4] != 0; });
+            inFlight -= estimate[std::size_t(i)];
+        },
+        [&](qsizetype i) { order.push_back(i); },
+        [&](qsizetype i) { return estimate[std::size_t(i)]; }, 10);
+    EXPECT_TRUE(together);
+    EXPECT_LE(peak, 10);
+    ASSERT_EQ(order.size(), estimate.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i], qsizetype(i));
+}
+
+TEST(EstimatedEntryMemory, CountsWhatTheConversionHolds) {
+    const QString progressive = QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testimgp.jpg";
+    const QString baseline = QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg";
+    const std::int64_t pixels = 227 * 149;
+    TConvertOptions bmp;
+    const std::int64_t base = EstimatedEntryMemory(baseline, bmp);
+    EXPECT_GE(base, pixels * 4); // at least the decoded picture
+    // A progressive JPEG keeps its coefficients (2 bytes each) while it decodes.
+    EXPECT_GE(EstimatedEntryMemory(progressive, bmp) - base, pixels * 2);
+    TConvertOptions turned = bmp;
+    turned.RotationIndex = 1;
+    EXPECT_GE(EstimatedEntryMemory(baseline, turned) - base, pixels * 4);
+    TConvertOptions fitted = bmp;
+    fitted.Resize = true;
+    fitted.XText = "40";
+    fitted.YText = "30";
+    EXPECT_LT(EstimatedEntryMemory(baseline, fitted), base);
+    EXPECT_EQ(EstimatedEntryMemory(QUARVEL_CORPUS_DIR "/no such file.jpg", bmp), 0);
 }
 
 struct TIndependenceCase {

@@ -1,0 +1,101 @@
+#include "EntryMemory.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+// Bytes of the coefficient buffer a progressive JPEG holds for the whole picture, from its frame
+// header; 0 for a baseline JPEG or when no frame header is found in the first bytes.
+std::int64_t ProgressiveCoefficientBytes(const QByteArray& head) {
+    const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
+    const qsizetype n = head.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return 0;
+    qsizetype at = 2;
+    while (at + 4 <= n) {
+        if (p[at] != 0xFF)
+            return 0;
+        const unsigned marker = p[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        const qsizetype length = (qsizetype(p[at + 2]) << 8) | p[at + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            const bool progressive =
+                marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const qsizetype body = at + 4;
+            if (!progressive || body + 6 > n)
+                return 0;
+            const std::int64_t height = (std::int64_t(p[body + 1]) << 8) | p[body + 2];
+            const std::int64_t width = (std::int64_t(p[body + 3]) << 8) | p[body + 4];
+            const int components = p[body + 5];
+            if (body + 6 + 3 * qsizetype(components) > n || components == 0)
+                return 0;
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < components; ++c) {
+                const unsigned s = p[body + 6 + 3 * c + 1];
+                hMax = std::max(hMax, int(s >> 4));
+                vMax = std::max(vMax, int(s & 15));
+            }
+            std::int64_t bytes = 0;
+            for (int c = 0; c < components; ++c) {
+                const unsigned s = p[body + 6 + 3 * c + 1];
+                const std::int64_t w = (width * std::max(1u, s >> 4) + hMax - 1) / hMax;
+                const std::int64_t h = (height * std::max(1u, s & 15) + vMax - 1) / vMax;
+                bytes += ((w + 7) / 8) * ((h + 7) / 8) * 64 * 2;
+            }
+            return bytes;
+        }
+        if (marker == 0xDA || length < 2)
+            return 0; // image data before any frame header: not a file to judge
+        at += 2 + length;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& options) {
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0; // fails at once when converted
+    const std::int64_t fileBytes = file.size();
+    const QByteArray head = file.read(256 << 10);
+    file.seek(0);
+    QImageReader reader(&file);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return fileBytes;
+    const bool jpeg = reader.format() == "jpeg";
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+
+    std::int64_t outPixels = pixels;
+    std::int64_t decodedPixels = pixels;
+    if (options.Resize) {
+        bool xOk = false, yOk = false;
+        const std::int64_t side = std::min(options.XText.trimmed().toLongLong(&xOk),
+                                           options.YText.trimmed().toLongLong(&yOk));
+        const std::int64_t longer = std::max(size.width(), size.height());
+        if (xOk && yOk && side > 0 && side < longer) {
+            outPixels = std::max<std::int64_t>(1, pixels * side / longer * side / longer);
+            if (jpeg) // decoded at no less than twice the target, in eighths
+                decodedPixels = std::min(pixels, outPixels * 4 + pixels / 16);
+        } else if (xOk && yOk && side > 0) {
+            outPixels = pixels * side / longer * side / longer;
+        }
+    }
+    const std::int64_t coefficients = jpeg ? ProgressiveCoefficientBytes(head) : 0;
+    const bool turned = RotateCode(options.RotationIndex) >= 0;
+    // Working bytes per output pixel of each encoder: filtered rows and the compressed stream
+    // for PNG, palette indexes and error rows for GIF, strips for TIFF.
+    static constexpr int EncoderBytes[5] = {0, 1, 6, 2, 1}; // bmp, jpg, png, gif, tif
+    const int format = std::clamp(options.FormatIndex, 0, 4);
+    return fileBytes + coefficients + decodedPixels * 4 + (turned ? outPixels * 4 : 0) +
+           outPixels * EncoderBytes[format];
+}
