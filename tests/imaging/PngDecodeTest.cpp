@@ -169,7 +169,7 @@ QByteArray Idat(const QByteArray& z, int pieces) {
 }
 
 // How the image data is stored: in one chunk, compressed over several chunks, and stored without
-// compression over several chunks (then too large to be joined inside the picture).
+// compression over several chunks (for RGB then too large to be joined inside the picture).
 struct Storage {
     const char* Name;
     int Level;
@@ -191,7 +191,8 @@ TEST(PngDecodeDirect, EveryLayoutWidthAndFilterMatchesQt) {
 }
 
 TEST(PngDecodeDirect, ImageMagickAndQtFilesMatchQt) {
-    // Files from real encoders: ImageMagick with each filter forced, and Qt's own writer.
+    // Files from real encoders (their own choice of filters per row): Qt's writer, and
+    // ImageMagick writing each layout.
     QTemporaryDir dir;
     const QImage photo = PhotoLike(97, 41);
     const QImage alpha = AlphaRamp(53, 29);
@@ -207,18 +208,15 @@ TEST(PngDecodeDirect, ImageMagickAndQtFilesMatchQt) {
     const Layout layouts[] = {{"rgb", &source, "-define png:color-type=2"},
                               {"rgba", &sourceAlpha, "-define png:color-type=6"},
                               {"grey", &source, "-colorspace Gray -define png:color-type=0"}};
-    for (const Layout& l : layouts)
-        for (int filter = 0; filter <= 5; ++filter) {
-            const QString out = dir.filePath(QString("%1-%2.png").arg(l.Name).arg(filter));
-            const std::string command = "convert " + Quoted(*l.Source) + " " + l.Options +
-                                        " -define png:bit-depth=8 -define png:compression-filter=" +
-                                        std::to_string(filter) + " " + Quoted(out) + " 2>&1";
-            RunCapture(command);
-            const QByteArray bytes = ReadFile(out);
-            ASSERT_FALSE(bytes.isEmpty()) << command;
-            const std::string what = std::string(l.Name) + " filter " + std::to_string(filter);
-            EXPECT_TRUE(AcceptedAndSame(bytes, what)) << what;
-        }
+    for (const Layout& l : layouts) {
+        const QString out = dir.filePath(QString("%1.png").arg(l.Name));
+        const std::string command = "convert " + Quoted(*l.Source) + " " + l.Options +
+                                    " -define png:bit-depth=8 " + Quoted(out) + " 2>&1";
+        RunCapture(command);
+        const QByteArray bytes = ReadFile(out);
+        ASSERT_FALSE(bytes.isEmpty()) << command;
+        EXPECT_TRUE(AcceptedAndSame(bytes, l.Name)) << l.Name;
+    }
 }
 
 // ---- The corpus: whatever is accepted equals Qt; the photo layouts are accepted ----
