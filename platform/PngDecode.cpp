@@ -49,8 +49,8 @@ libdeflate_decompressor* ThreadDecompressor() {
 
 // ---- Row filters ----
 // `raw` is the filtered row, `prev` the previous unfiltered row (zeros above the first row),
-// `cur` receives the unfiltered row. Both row buffers have Bpp readable zero bytes before the
-// row, so the pixel left of the first one reads as zero.
+// `cur` receives the unfiltered row; `n` is the row's length in bytes. The row buffers have a
+// few bytes of room past the row's end.
 
 void UnfilterUp(const uint8_t* raw, const uint8_t* prev, uint8_t* cur, size_t n) {
     size_t i = 0;
@@ -92,20 +92,6 @@ template <int Bpp> void UnfilterSub(const uint8_t* raw, uint8_t* cur, size_t n) 
     }
 }
 
-template <int Bpp>
-void UnfilterAverage(const uint8_t* raw, const uint8_t* prev, uint8_t* cur, size_t n) {
-    const __m128i one = _mm_set1_epi8(1);
-    __m128i a = _mm_setzero_si128();
-    for (size_t i = 0; i < n; i += Bpp) {
-        const __m128i b = LoadPixel<Bpp>(prev + i, false);
-        // (a + b) / 2 rounded down: the rounded-up average less the carry of the odd sums.
-        const __m128i avg =
-            _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-        a = _mm_add_epi8(LoadPixel<Bpp>(raw + i, i + 4 > n), avg);
-        StorePixel(cur + i, a);
-    }
-}
-
 __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
@@ -114,28 +100,87 @@ __m128i Abs16(__m128i x) {
     return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
 }
 
-template <int Bpp>
-void UnfilterPaeth(const uint8_t* raw, const uint8_t* prev, uint8_t* cur, size_t n) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i a = zero, c = zero; // left and upper left, in 16-bit lanes
-    for (size_t i = 0; i < n; i += Bpp) {
-        const __m128i b = _mm_unpacklo_epi8(LoadPixel<Bpp>(prev + i, false), zero);
-        const __m128i x = _mm_unpacklo_epi8(LoadPixel<Bpp>(raw + i, i + 4 > n), zero);
+// The Average and Paeth predictors pixel by pixel along a row: Step takes the pixel above and
+// the filtered pixel (bytes in the low lanes) and gives the unfiltered one.
+struct TAverage {
+    __m128i A = _mm_setzero_si128(); // the pixel to the left
+
+    __m128i Step(__m128i b, __m128i x) {
+        // (a + b) / 2 rounded down: the rounded-up average less the carry of the odd sums.
+        const __m128i avg =
+            _mm_sub_epi8(_mm_avg_epu8(A, b), _mm_and_si128(_mm_xor_si128(A, b), _mm_set1_epi8(1)));
+        A = _mm_add_epi8(x, avg);
+        return A;
+    }
+};
+
+struct TPaeth {
+    __m128i A = _mm_setzero_si128(); // left and upper left, in 16-bit lanes
+    __m128i C = _mm_setzero_si128();
+
+    __m128i Step(__m128i b8, __m128i x8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i b = _mm_unpacklo_epi8(b8, zero);
         // p = a + b - c; the distances of p to a, b and c.
-        const __m128i db = _mm_sub_epi16(b, c);
-        const __m128i da = _mm_sub_epi16(a, c);
+        const __m128i db = _mm_sub_epi16(b, C);
+        const __m128i da = _mm_sub_epi16(A, C);
         const __m128i pa = Abs16(db);
         const __m128i pb = Abs16(da);
         const __m128i pc = Abs16(_mm_add_epi16(da, db));
         const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
         // Ties go to a, then b, then c.
         const __m128i predictor =
-            Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+            Select(_mm_cmpeq_epi16(smallest, pa), A, Select(_mm_cmpeq_epi16(smallest, pb), b, C));
         // Add byte-wise so each lane wraps at 256; the upper bytes stay zero.
-        const __m128i value = _mm_add_epi8(x, predictor);
-        StorePixel(cur + i, _mm_packus_epi16(value, value));
-        a = value;
-        c = b;
+        A = _mm_add_epi8(_mm_unpacklo_epi8(x8, zero), predictor);
+        C = b;
+        return _mm_packus_epi16(A, A);
+    }
+};
+
+template <class Predictor, int Bpp>
+void UnfilterRow(const uint8_t* raw, const uint8_t* prev, uint8_t* cur, size_t n) {
+    Predictor f;
+    for (size_t i = 0; i < n; i += Bpp)
+        StorePixel(cur + i,
+                   f.Step(LoadPixel<Bpp>(prev + i, false), LoadPixel<Bpp>(raw + i, i + 4 > n)));
+}
+
+// Two rows at once, the second one pixel behind the first: the two chains of dependent pixels
+// then overlap, which nearly halves the time of these predictors.
+template <class First, class Second, int Bpp>
+void UnfilterRows(const uint8_t* raw0, const uint8_t* raw1, const uint8_t* prev, uint8_t* cur,
+                  uint8_t* next, size_t n) {
+    First f0;
+    Second f1;
+    for (size_t i = 0; i < n; i += Bpp) {
+        const bool last = i + 4 > n;
+        const __m128i above =
+            f0.Step(LoadPixel<Bpp>(prev + i, false), LoadPixel<Bpp>(raw0 + i, last));
+        StorePixel(cur + i, above);
+        StorePixel(next + i, f1.Step(above, LoadPixel<Bpp>(raw1 + i, last)));
+    }
+}
+
+// Rows y and y + 1 when both use Average or Paeth; false otherwise.
+template <int Bpp>
+bool UnfilterPair(uint8_t f0, uint8_t f1, const uint8_t* raw0, const uint8_t* raw1,
+                  const uint8_t* prev, uint8_t* cur, uint8_t* next, size_t n) {
+    switch (f0 * 8 + f1) {
+    case 3 * 8 + 3:
+        UnfilterRows<TAverage, TAverage, Bpp>(raw0, raw1, prev, cur, next, n);
+        return true;
+    case 3 * 8 + 4:
+        UnfilterRows<TAverage, TPaeth, Bpp>(raw0, raw1, prev, cur, next, n);
+        return true;
+    case 4 * 8 + 3:
+        UnfilterRows<TPaeth, TAverage, Bpp>(raw0, raw1, prev, cur, next, n);
+        return true;
+    case 4 * 8 + 4:
+        UnfilterRows<TPaeth, TPaeth, Bpp>(raw0, raw1, prev, cur, next, n);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -183,13 +228,13 @@ bool Unfilter(uint8_t filter, const uint8_t* raw, const uint8_t* prev, uint8_t* 
         if constexpr (Bpp == 1)
             UnfilterAverage1(raw, prev, cur, n);
         else
-            UnfilterAverage<Bpp>(raw, prev, cur, n);
+            UnfilterRow<TAverage, Bpp>(raw, prev, cur, n);
         return true;
     case 4:
         if constexpr (Bpp == 1)
             UnfilterPaeth1(raw, prev, cur, n);
         else
-            UnfilterPaeth<Bpp>(raw, prev, cur, n);
+            UnfilterRow<TPaeth, Bpp>(raw, prev, cur, n);
         return true;
     default:
         return false;
@@ -252,21 +297,38 @@ void ExpandGrey(const uint8_t* in, uint32_t* out, size_t width) {
 template <int Bpp>
 bool ToPicture(const uint8_t* raw, size_t rowBytes, QImage& picture,
                void (*expand)(const uint8_t*, uint32_t*, size_t)) {
-    constexpr size_t Lead = 16; // zeros before each row buffer (the pixel left of the first)
-    constexpr size_t Tail = 16; // slack after it for the wide loads of the expansion
-    const size_t stride = Lead + rowBytes + Tail;
-    std::vector<uint8_t> rows(2 * stride, 0);
-    uint8_t* prev = rows.data() + Lead;
-    uint8_t* cur = rows.data() + stride + Lead;
+    constexpr size_t Tail = 16; // slack after each row for the wide loads and stores
+    const size_t stride = rowBytes + Tail;
+    std::vector<uint8_t> rows(3 * stride, 0); // the row above the first is zeros
+    uint8_t* prev = rows.data();
+    uint8_t* cur = prev + stride;
+    uint8_t* next = cur + stride;
     const size_t width = size_t(picture.width());
+    const int height = picture.height();
     uchar* bits = picture.bits();
     const size_t pictureStride = size_t(picture.bytesPerLine());
-    for (int y = 0; y < picture.height(); ++y) {
-        const uint8_t* line = raw + size_t(y) * (rowBytes + 1);
-        if (!Unfilter<Bpp>(line[0], line + 1, prev, cur, rowBytes))
+    auto line = [&](int y) { return raw + size_t(y) * (rowBytes + 1); };
+    auto out = [&](int y) { return reinterpret_cast<uint32_t*>(bits + size_t(y) * pictureStride); };
+    for (int y = 0; y < height;) {
+        const uint8_t* line0 = line(y);
+        if constexpr (Bpp > 1) {
+            if (y + 1 < height) {
+                const uint8_t* line1 = line(y + 1);
+                if (UnfilterPair<Bpp>(line0[0], line1[0], line0 + 1, line1 + 1, prev, cur, next,
+                                      rowBytes)) {
+                    expand(cur, out(y), width);
+                    expand(next, out(y + 1), width);
+                    std::swap(prev, next);
+                    y += 2;
+                    continue;
+                }
+            }
+        }
+        if (!Unfilter<Bpp>(line0[0], line0 + 1, prev, cur, rowBytes))
             return false;
-        expand(cur, reinterpret_cast<uint32_t*>(bits + size_t(y) * pictureStride), width);
+        expand(cur, out(y), width);
         std::swap(prev, cur);
+        ++y;
     }
     return true;
 }

@@ -99,7 +99,7 @@ int Paeth(int a, int b, int c) {
 }
 
 // Pixels of `channels` bytes (grey, RGB or RGBA) varying in every channel; the row of `filter`
-// (0..4, or -1 for each row its own in turn), as a filtered data stream.
+// (0..4, or -1 for a mix of all), as a filtered data stream.
 QByteArray FilteredRows(int width, int height, int channels, int filter, unsigned seed = 7) {
     const int rowBytes = width * channels;
     std::vector<std::vector<std::uint8_t>> rows(size_t(height),
@@ -113,7 +113,9 @@ QByteArray FilteredRows(int width, int height, int channels, int filter, unsigne
         }
     QByteArray out;
     for (int y = 0; y < height; ++y) {
-        const int f = filter >= 0 ? filter : y % 5;
+        // Every filter, and every pair of Average and Paeth rows in both orders.
+        static const int mixed[] = {0, 1, 2, 3, 4, 4, 3, 3, 3, 4, 4, 1, 4, 2, 3, 0};
+        const int f = filter >= 0 ? filter : mixed[y % 16];
         out += char(f);
         const auto& row = rows[size_t(y)];
         for (int i = 0; i < rowBytes; ++i) {
@@ -175,7 +177,7 @@ TEST(PngDecodeDirect, EveryLayoutWidthAndFilterMatchesQt) {
                 const std::string what = "channels " + std::to_string(channels) + " width " +
                                          std::to_string(width) + " filter " +
                                          std::to_string(filter);
-                EXPECT_TRUE(AcceptedAndSame(MakePng(width, 11, channels, filter), what)) << what;
+                EXPECT_TRUE(AcceptedAndSame(MakePng(width, 13, channels, filter), what)) << what;
             }
 }
 
