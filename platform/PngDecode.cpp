@@ -1,7 +1,8 @@
 // A direct reader for the PNG layouts photographs use: 8-bit RGB, RGBA and grey, not interlaced.
-// It inflates with libdeflate straight into the picture's own memory and undoes the row filters
-// one row at a time, so a photo costs one picture of memory, not a picture plus its raw rows.
-// Anything it is not sure about is declined and left to the general reader.
+// It inflates straight into the picture's own memory (libdeflate when the compressed bytes are in
+// one piece or can be joined inside the picture, else zlib chunk by chunk) and undoes the row
+// filters one row at a time, so a photo costs one picture of memory, not a picture plus its raw
+// rows. Anything it is not sure about is declined and left to the general reader.
 #include "GdiPlusPrivate.h"
 
 #include <libdeflate.h>
@@ -472,7 +473,9 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
     // A stream that says its window is smaller than 32 KiB must not reach further back than that;
     // libdeflate does not check it, so such streams are left to the general reader unless the
     // whole output fits in the window.
-    const unsigned windowBits = (data.front().Data[0] >> 4) + 8;
+    const auto first =
+        std::find_if(data.begin(), data.end(), [](const TSpan& d) { return d.Size > 0; });
+    const unsigned windowBits = (first->Data[0] >> 4) + 8;
     if (windowBits < 15 && rawSize > (size_t(1) << windowBits))
         return false;
 

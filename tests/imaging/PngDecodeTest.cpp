@@ -93,6 +93,15 @@ QByteArray Zlib(const QByteArray& raw, int level = 6) {
     return qCompress(raw, level).mid(4);
 }
 
+// The same stream with a header that claims a window of 1 KiB.
+QByteArray SmallWindow(QByteArray z) {
+    z[0] = char(0x28);
+    int flags = std::uint8_t(z[1]) & 0xE0;
+    flags += (31 - (0x28 * 256 + flags) % 31) % 31;
+    z[1] = char(flags);
+    return z;
+}
+
 int Paeth(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -280,6 +289,9 @@ TEST(PngDecodeDirect, DeclinesWhatItDoesNotHandleExactly) {
                                             Chunk("tEXt", QByteArray("a\0b", 3)) +
                                             Chunk("IDAT", z.mid(5)) + end},
         {"no data", head + end},
+        {"window smaller than the picture",
+         PngSignature + Header(40, 30, 8, 2) + Chunk("IDAT", {}) +
+             Chunk("IDAT", SmallWindow(Zlib(FilteredRows(40, 30, 3, 0)))) + end},
         {"no end", head + idat},
         {"bytes after the end", head + idat + end + "x"},
         {"bad end", head + idat + flip(end, 9)},
@@ -350,6 +362,8 @@ TEST(PngDecodeDirect, AcceptsHarmlessVariations) {
                                                    Chunk("IDAT", z) +
                                                    Chunk("tEXt", QByteArray("k\0v", 3)) + end},
             {"unknown ancillary chunk", head + Chunk("quIr", "abc") + Chunk("IDAT", z) + end},
+            {"picture smaller than a small window",
+             head + Chunk("IDAT", {}) + Chunk("IDAT", SmallWindow(z)) + end},
             {"damaged ancillary chunk", head + badText + Chunk("IDAT", z) + end},
         };
         for (const auto& c : cases) {
