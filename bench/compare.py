@@ -38,7 +38,10 @@ for f in files:
     elif mode == "tif":
         im.transpose(Image.ROTATE_270).save(os.path.join(out, name + ".tif"), compression="tiff_lzw")
     elif mode == "gif":
-        im.convert("RGB").quantize(256, dither=Image.FLOYDSTEINBERG).save(os.path.join(out, name + ".gif"))
+        # quantize() dithers only onto a given palette: pick the palette, then dither onto it.
+        rgb = im.convert("RGB")
+        rgb.quantize(palette=rgb.quantize(256), dither=Image.FLOYDSTEINBERG).save(
+            os.path.join(out, name + ".gif"))
     elif mode == "bmp":
         im.convert("RGB").save(os.path.join(out, name + ".bmp"))
 """
