@@ -148,9 +148,8 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
         return FPixels;
     if (FDecodeFailed || FEncoded.isNull())
         return {};
-    // Decode at no less than twice the target size: the scaled draw then averages at least
-    // 2 x 2 decoded pixels into each target pixel, and the result matches a full decode closely
-    // (photos: 39 to 55 dB against the full decode followed by the same fit).
+    // Decode at no less than twice the target size: the scaled draw then filters at least
+    // 2 x 2 decoded pixels into each target pixel, and the result matches a full decode closely.
     const QSize atLeast = target * 2;
     if (atLeast.width() < FWidth && atLeast.height() < FHeight) {
         QImage reduced = DecodeEncoded(FEncoded, atLeast);
@@ -626,10 +625,13 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
         return GenericError;
     pixels = AsDrawable(std::move(pixels));
     if (pixels.size() != QSize(dstwidth, dstheight)) {
-        // Area averaging when shrinking, bilinear when enlarging; alpha pictures are scaled
+        // Lanczos when shrinking, bilinear when enlarging; alpha pictures are scaled
         // premultiplied, so transparent pixels lend no colour.
-        pixels = AsDrawable(
-            pixels.scaled(dstwidth, dstheight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (dstwidth <= pixels.width() && dstheight <= pixels.height())
+            pixels = ShrinkLanczos(pixels, QSize(dstwidth, dstheight));
+        else
+            pixels = AsDrawable(pixels.scaled(dstwidth, dstheight, Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
     }
     if (pixels.isNull())
         return OutOfMemory;

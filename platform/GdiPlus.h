@@ -196,10 +196,10 @@ GpStatus GdipCreateBitmapTakingMemory(int width, int height, PixelFormat format,
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphicsPtr& graphics);
 GpStatus GdipDeleteGraphics(GpGraphicsPtr& graphics);
 // Draws the source rectangle of the image into the destination rectangle, scaled with a
-// high-quality filter (area averaging when shrinking, bilinear when enlarging; alpha is weighted
-// so that transparent pixels lend no colour), composited source-over onto the bitmap (whose fourth
-// byte counts as alpha). Only UnitPixel is accepted; the attributes, the abort callback and its
-// data must be null.
+// high-quality filter (a three-lobe Lanczos filter when shrinking, bilinear when enlarging; alpha
+// is weighted so that transparent pixels lend no colour), composited source-over onto the bitmap
+// (whose fourth byte counts as alpha). Only UnitPixel is accepted; the attributes, the abort
+// callback and its data must be null.
 GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty,
                                 int dstwidth, int dstheight, int srcx, int srcy, int srcwidth,
                                 int srcheight, GpUnit srcUnit, const GpImageAttributes* attributes,

@@ -51,6 +51,11 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image);
 // page. Null for an empty size or when the memory cannot be had.
 QImage NewPixelImage(QSize size, QImage::Format format);
 
+// A picture (Format_RGB32, or Format_ARGB32 with straight alpha, kept) shrunk to `target` with a
+// three-lobe Lanczos filter; alpha pictures are filtered premultiplied, so transparent pixels lend
+// no colour. Null unless the target is no larger than the picture either way.
+QImage ShrinkLanczos(const QImage& image, QSize target);
+
 // ---- The native bitmap ----
 
 class GpBitmap {
