@@ -159,6 +159,29 @@ TEST(StretchToHBitmap, ShrinkingTenTimesDoesNotAlias) {
         }
 }
 
+TEST(ShrinkLanczos, FlatStaysFlatAndTransparentPixelsLendNoColour) {
+    QImage flat(97, 61, QImage::Format_RGB32);
+    flat.fill(0xFF336699u);
+    QImage mixed(97, 61, QImage::Format_ARGB32);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+            mixed.setPixel(x, y, x % 2 ? 0x00FF0000u : 0xFF0000FFu); // clear red, opaque blue
+    for (const QSize target : {QSize(10, 7), QSize(96, 60), QSize(1, 1), QSize(97, 5)}) {
+        const QImage a = ShrinkLanczos(flat, target);
+        ASSERT_EQ(a.size(), target);
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                ASSERT_EQ(a.pixel(x, y), 0xFF336699u) << x << "," << y;
+        const QImage b = ShrinkLanczos(mixed, target);
+        ASSERT_EQ(b.format(), QImage::Format_ARGB32);
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                if (qAlpha(b.pixel(x, y)) > 16)
+                    ASSERT_LE(qRed(b.pixel(x, y)), 8) << x << "," << y;
+    }
+    EXPECT_TRUE(ShrinkLanczos(flat, QSize(98, 10)).isNull()); // not a shrink
+}
+
 TEST(StretchToHBitmap, AFileThatCannotBeDecodedGivesNoBitmap) {
     // The header is fine, the data is cut off: only the draw finds out.
     Sandbox box;
