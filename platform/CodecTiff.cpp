@@ -3,10 +3,14 @@
 // swallowed per file (no process-wide handler is touched).
 #include "GdiPlusPrivate.h"
 #include "TiffGlue.h"
+#include "TiffLzw.h"
 
 #include <tiffio.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +44,23 @@ int MapProc(thandle_t, void**, toff_t*) {
     return 0;
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
+
+// One row in the file's sample order (RGB or RGBA) with horizontal differencing: each byte less
+// the same sample of the pixel before.
+void PackDifferenced(const uchar* scan, int width, bool alpha, std::uint8_t* out) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(scan);
+    std::uint8_t previous[4] = {0, 0, 0, 0};
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = s[x];
+        const std::uint8_t v[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
+                                   std::uint8_t(p >> 24)};
+        const int n = alpha ? 4 : 3;
+        for (int c = 0; c < n; ++c) {
+            *out++ = std::uint8_t(v[c] - previous[c]);
+            previous[c] = v[c];
+        }
+    }
+}
 
 using tiffglue::Quiet;
 using tiffglue::TOptions;
@@ -87,23 +108,40 @@ GpStatus EncodeTiff(const QImage& image, IStream& stream) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         ok = TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    std::vector<std::uint8_t> row(static_cast<size_t>(rowBytes));
-    for (int y = 0; ok && y < height; ++y) {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::uint8_t* d = row.data();
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = s[x];
-            d[0] = std::uint8_t(p >> 16);
-            d[1] = std::uint8_t(p >> 8);
-            d[2] = std::uint8_t(p);
-            if (alpha) {
-                d[3] = std::uint8_t(p >> 24);
-                d += 4;
-            } else {
-                d += 3;
+    // Strips are differenced and compressed on every core at once, then written in order.
+    const std::uint32_t strips = (std::uint32_t(height) + rowsPerStrip - 1) / rowsPerStrip;
+    std::vector<std::vector<std::uint8_t>> compressed(strips);
+    std::atomic<std::uint32_t> nextStrip{0};
+    std::atomic<bool> failed{false};
+    auto worker = [&] {
+        std::vector<std::uint8_t> raw;
+        for (std::uint32_t s = nextStrip++; s < strips && !failed; s = nextStrip++) {
+            try {
+                const int first = int(s * rowsPerStrip);
+                const int last = std::min(height, first + int(rowsPerStrip));
+                raw.resize(std::size_t(rowBytes) * std::size_t(last - first));
+                for (int y = first; y < last; ++y)
+                    PackDifferenced(image.constScanLine(y), width, alpha,
+                                    raw.data() + std::size_t(y - first) * rowBytes);
+                TiffLzwCompress(raw.data(), raw.size(), compressed[s]);
+            } catch (const std::bad_alloc&) {
+                failed = true;
             }
         }
-        ok = TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0) == 1;
+    };
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::jthread> pool;
+        for (unsigned i = 1; ok && i < std::min<unsigned>(cores, strips); ++i)
+            pool.emplace_back(worker);
+        if (ok)
+            worker();
+    }
+    ok = ok && !failed;
+    for (std::uint32_t s = 0; ok && s < strips; ++s) {
+        ok = TIFFWriteRawStrip(t, s, compressed[s].data(), tmsize_t(compressed[s].size())) ==
+             tmsize_t(compressed[s].size());
+        std::vector<std::uint8_t>().swap(compressed[s]);
     }
     ok = ok && TIFFWriteDirectory(t);
     TIFFFlush(t);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cstring>
 #include <set>
 #include <vector>
@@ -70,7 +72,16 @@ TEST_P(Lossless, OpaqueAndTranslucentPicturesComeBackExactlyInImageMagickAndQt) 
     Sandbox box;
     const QImage opaque = PhotoLike(301, 157);
     const QImage translucent = AlphaRamp(256, 61);
-    for (const QImage& source : {opaque, translucent}) {
+    // Noise over several strips (compressors restart their tables often) and one flat colour
+    // (the longest strings a compressor builds).
+    QImage noise(700, 200, QImage::Format_RGB32);
+    std::mt19937 rng(5);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+    QImage flat(613, 401, QImage::Format_RGB32);
+    flat.fill(0xFF207050u);
+    for (const QImage& source : {opaque, translucent, noise, flat}) {
         const QByteArray bytes = Encode(source, GetParam().Mime);
         const QString path = box.Put(QString("out.") + GetParam().Extension, bytes);
         const QImage magick = MagickDecode(path);

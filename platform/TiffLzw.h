@@ -1,0 +1,11 @@
+// The LZW compression of TIFF strips (codes of 9 to 12 bits, most significant bit first, a clear
+// code first and whenever the table is full, the end code last), as libtiff's encoder writes it
+// except for the early clears libtiff adds where the compression ratio drops. One strip per call;
+// calls for different strips may run at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+void TiffLzwCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
