@@ -175,9 +175,11 @@ TEST(ShrinkLanczos, FlatStaysFlatAndTransparentPixelsLendNoColour) {
         const QImage b = ShrinkLanczos(mixed, target);
         ASSERT_EQ(b.format(), QImage::Format_ARGB32);
         for (int y = 0; y < b.height(); ++y)
-            for (int x = 0; x < b.width(); ++x)
-                if (qAlpha(b.pixel(x, y)) > 16)
+            for (int x = 0; x < b.width(); ++x) {
+                if (qAlpha(b.pixel(x, y)) > 16) {
                     ASSERT_LE(qRed(b.pixel(x, y)), 8) << x << "," << y;
+                }
+            }
     }
     EXPECT_TRUE(ShrinkLanczos(flat, QSize(98, 10)).isNull()); // not a shrink
 }
