@@ -1,5 +1,7 @@
 #include "EntryMemory.h"
 
+#include "MySkinGDIPlus.h"
+
 #include <QFile>
 #include <QImageReader>
 
@@ -78,16 +80,15 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
     std::int64_t outPixels = pixels;
     std::int64_t decodedPixels = pixels;
     if (options.Resize) {
-        bool xOk = false, yOk = false;
-        const std::int64_t side = std::min(options.XText.trimmed().toLongLong(&xOk),
-                                           options.YText.trimmed().toLongLong(&yOk));
-        const std::int64_t longer = std::max(size.width(), size.height());
-        if (xOk && yOk && side > 0 && side < longer) {
-            outPixels = std::max<std::int64_t>(1, pixels * side / longer * side / longer);
-            if (jpeg) // decoded at no less than twice the target, in eighths
+        try {
+            int width = StrToInt(options.XText);
+            int height = StrToInt(options.YText);
+            TMySkinGDIPlusImage::FitSize(width, height, size.width(), size.height());
+            outPixels = std::int64_t(std::max(width, 1)) * std::max(height, 1);
+            if (jpeg && outPixels < pixels) // decoded at no less than twice the target, in eighths
                 decodedPixels = std::min(pixels, outPixels * 4 + pixels / 16);
-        } else if (xOk && yOk && side > 0) {
-            outPixels = pixels * side / longer * side / longer;
+        } catch (const EConvertError&) {
+            // Such an entry stops before anything is read.
         }
     }
     const std::int64_t coefficients = jpeg ? ProgressiveCoefficientBytes(head) : 0;

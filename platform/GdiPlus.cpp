@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // ---- Start-up and shutdown ----
@@ -98,6 +99,15 @@ QImage::Format LockLayoutOf(PixelFormat format) {
                                            : StorageOf(format);
 }
 
+// Sets the fourth byte of every pixel of a 32-bit picture: it carries no alpha.
+void MakeOpaque(QImage& pixels) {
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
 PixelFormat FormatOfDecoded(const QImage& image) {
     return image.format() == QImage::Format_ARGB32 ? PixelFormat32bppARGB : PixelFormat32bppRGB;
 }
@@ -113,8 +123,7 @@ GpBitmap::GpBitmap(QImage pixels, PixelFormat format) : FFormat(format) {
 }
 
 QImage GpBitmap::TakePixels() {
-    QImage pixels = std::move(FPixels);
-    FPixels = QImage();
+    QImage pixels = std::exchange(FPixels, QImage());
     FBits = nullptr;
     FStride = 0;
     return pixels;
@@ -237,12 +246,7 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmapPtr& bitmap)
     if (GetDIBits(screen.Get(), hbm, 0, UINT(view.Height), pixels.bits(), &info, DIB_RGB_COLORS) !=
         view.Height)
         return GenericError;
-    // The fourth byte is no alpha here.
-    for (int y = 0; y < view.Height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
-        for (int x = 0; x < view.Width; ++x)
-            row[x] |= 0xFF000000u;
-    }
+    MakeOpaque(pixels); // the fourth byte is no alpha here
     bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), PixelFormat32bppRGB));
     return Ok;
 }
@@ -439,11 +443,7 @@ GpStatus GdipCreateBitmapTakingMemory(int width, int height, PixelFormat format,
     if (pixels.isNull())
         return InvalidParameter;
     if (format == PixelFormat32bppRGB)
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                row[x] |= 0xFF000000u;
-        }
+        MakeOpaque(pixels);
     bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), format));
     return Ok;
 }
