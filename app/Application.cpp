@@ -13,6 +13,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     if (FQtTranslator.load(QStringLiteral("qtbase_ru"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&FQtTranslator);
+    SetSeams(&FDesktop);
+}
+
+TApplication::~TApplication() {
+    if (&Seams() == &FDesktop)
+        SetSeams(nullptr);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

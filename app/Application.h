@@ -1,6 +1,8 @@
-// The application object: the title "Quarvel" and the application-wide error box for an exception
-// that no handler caught.
+// The application object: the title "Quarvel", the real desktop behind the seams, and the
+// application-wide error box for an exception that no handler caught.
 #pragma once
+
+#include "DesktopSeams.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -8,8 +10,10 @@
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     QTranslator FQtTranslator;
+    TWidgetSeams FDesktop;
 };

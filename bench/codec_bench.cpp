@@ -7,7 +7,7 @@
 #include "GdiPlusPrivate.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
-#include "PngParallel.h"
+#include "PngSave.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
             const double ms = Milliseconds(
                 [&] {
                     TByteArrayStream out;
-                    if (EncodePngParallel(g2->NativeImage()->Pixels(), out, {level, threads}) != Ok)
+                    if (PngSaveWith(g2->NativeImage()->Pixels(), out, {level, threads}) != TSaveStatus::Ok)
                         std::fprintf(stderr, "parallel PNG failed\n");
                     size = out.Bytes().size();
                 },
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
         const double ms = Milliseconds(
             [&] {
                 TByteArrayStream out;
-                if (EncodePngParallel(g2->NativeImage()->Pixels(), out, {level, 0, true}) != Ok)
+                if (PngSaveWith(g2->NativeImage()->Pixels(), out, {level, 0, true}) != TSaveStatus::Ok)
                     std::fprintf(stderr, "libdeflate PNG failed\n");
                 size = out.Bytes().size();
             },

@@ -4,7 +4,7 @@
 // and checks that they give the same pictures.
 // Usage: png_decode_bench qt|direct|both repeats file.png...
 
-#include "GdiPlusPrivate.h"
+#include "DirectLoad.h"
 
 #include <QBuffer>
 #include <QFile>

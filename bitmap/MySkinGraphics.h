@@ -2,7 +2,7 @@
 // 4-byte colours, and rotation by quarter turns.
 #pragma once
 
-#include "GdiMemory.h"
+#include "PixelMemory.h"
 #include "Graphics.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "Gdi.h"
 
-#include "GdiMemory.h"
+#include "PixelMemory.h"
 
 #include <algorithm>
 #include <bit>

@@ -10,7 +10,7 @@
 // platform code can draw into them through GdiDescribeBitmap.
 #pragma once
 
-#include "GdiMemory.h"
+#include "PixelMemory.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
-#include "GdiMemory.h"
 #include "GdiPlusPrivate.h"
-#include "PngParallel.h"
+
+#include "PixelMemory.h"
+#include "Resample.h"
+#include "Save.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,44 +38,6 @@ GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input,
 }
 
 void GdiplusShutdown(std::uintptr_t) {}
-
-// ---- Pixel memory ----
-
-namespace {
-
-// A picture over the memory block, which it owns from here on; null (the block freed) when the
-// block is too small for it.
-QImage PixelImageOver(TZeroedMemory memory, QSize size, QImage::Format format,
-                      std::int64_t stride) {
-    if (size.isEmpty() || stride * size.height() > std::int64_t(memory.Size()) ||
-        stride > std::numeric_limits<int>::max())
-        return {};
-    auto block = std::make_unique<TZeroedMemory>(std::move(memory));
-    auto release = [](void* b) { std::unique_ptr<TZeroedMemory>(static_cast<TZeroedMemory*>(b)); };
-    QImage image(block->Data(), size.width(), size.height(), qsizetype(stride), format, release,
-                 block.get());
-    if (image.isNull())
-        return {};
-    block.release(); // owned by the picture
-    return image;
-}
-
-} // namespace
-
-QImage NewPixelImage(QSize size, QImage::Format format) {
-    if (size.isEmpty() || format == QImage::Format_Invalid)
-        return {};
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const std::int64_t stride = (std::int64_t(size.width()) * depth + 31) / 32 * 4;
-    const std::int64_t bytes = stride * size.height();
-    if (stride > std::numeric_limits<int>::max() || bytes > (std::int64_t(1) << 33))
-        return {};
-    try {
-        return PixelImageOver(TZeroedMemory(std::size_t(bytes)), size, format, stride);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
 
 // ---- The native bitmap ----
 
@@ -713,18 +677,35 @@ constexpr CLSID EncoderId(std::uint8_t last) {
 
 struct TEncoder {
     ImageCodecInfo Info;
-    GpStatus (*Encode)(const QImage&, IStream&);
+    TSaveStatus (*Encode)(const QImage&, TCodecStream&);
 };
 
 const TEncoder Encoders[] = {
-    {{EncoderId(1), u"Built-in BMP Codec", u"*.BMP;*.DIB;*.RLE", u"image/bmp"}, EncodeBmp},
-    {{EncoderId(2), u"Built-in JPEG Codec", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg"},
-     EncodeJpeg},
-    {{EncoderId(3), u"Built-in GIF Codec", u"*.GIF", u"image/gif"}, EncodeGif},
-    {{EncoderId(4), u"Built-in TIFF Codec", u"*.TIF;*.TIFF", u"image/tiff"}, EncodeTiff},
-    {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, EncodePngFast},
+    {{EncoderId(1), u"Built-in BMP Codec", u"*.BMP;*.DIB;*.RLE", u"image/bmp"}, BmpSave},
+    {{EncoderId(2), u"Built-in JPEG Codec", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg"}, JpegSave},
+    {{EncoderId(3), u"Built-in GIF Codec", u"*.GIF", u"image/gif"}, GifSave},
+    {{EncoderId(4), u"Built-in TIFF Codec", u"*.TIF;*.TIFF", u"image/tiff"}, TiffSave},
+    {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, PngSave},
 };
 constexpr UINT EncoderCount = UINT(std::size(Encoders));
+
+GpStatus StatusOf(TSaveStatus status) {
+    switch (status) {
+    case TSaveStatus::Ok:
+        return Ok;
+    case TSaveStatus::WriteFailed:
+        return Win32Error;
+    case TSaveStatus::TooLarge:
+        return ValueOverflow;
+    case TSaveStatus::OutOfMemory:
+        return OutOfMemory;
+    case TSaveStatus::InvalidInput:
+        return InvalidParameter;
+    case TSaveStatus::Failed:
+        break;
+    }
+    return GenericError;
+}
 
 } // namespace
 
@@ -760,47 +741,5 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
     const QImage pixels = AsDrawable(image->Pixels());
     if (pixels.isNull())
         return OutOfMemory;
-    return encoder->Encode(pixels, *stream);
-}
-
-// ---- Helpers of the encoders ----
-
-bool HasTransparency(const QImage& image) {
-    if (image.format() != QImage::Format_ARGB32)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::uint32_t all = 0xFFFFFFFFu;
-        for (int x = 0; x < image.width(); ++x)
-            all &= row[x];
-        if ((all >> 24) != 0xFF)
-            return true;
-    }
-    return false;
-}
-
-void TStreamSink::Put(const void* data, std::size_t size) {
-    if (FFailed)
-        return;
-    constexpr qsizetype Block = 1 << 18;
-    if (FBuffer.size() + qsizetype(size) > Block && !FBuffer.isEmpty()) {
-        if (!FStream.WriteAll(FBuffer.constData(), FBuffer.size()))
-            FFailed = true;
-        FBuffer.resize(0);
-    }
-    if (qsizetype(size) >= Block) {
-        if (!FStream.WriteAll(data, int64_t(size)))
-            FFailed = true;
-        return;
-    }
-    if (FBuffer.capacity() < Block)
-        FBuffer.reserve(Block);
-    FBuffer.append(static_cast<const char*>(data), qsizetype(size));
-}
-
-bool TStreamSink::Flush() {
-    if (!FFailed && !FBuffer.isEmpty() && !FStream.WriteAll(FBuffer.constData(), FBuffer.size()))
-        FFailed = true;
-    FBuffer.clear();
-    return !FFailed;
+    return StatusOf(encoder->Encode(pixels, *stream));
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Gdi.h"
+#include "Limits.h"
 #include "Stream.h"
 
 #include <QString>
@@ -237,7 +238,3 @@ GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encod
 // the format.
 GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
                                const EncoderParameters* encoderParams);
-
-// The largest picture decoding accepts, in pixels (above 200 megapixels); larger headers are
-// refused before anything is allocated.
-constexpr std::int64_t MaxDecodePixels = std::int64_t(1) << 28;

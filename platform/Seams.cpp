@@ -1,50 +1,45 @@
 #include "Seams.h"
 
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QtDebug>
 
 namespace {
 
-TDesktopSeams gDesktop;
+TDesktopSeams gHeadless;
 TDesktopSeams* gInstalled = nullptr;
 
-QMessageBox::Icon BoxIcon(TMessageIcon icon) {
+const char* IconName(TMessageIcon icon) {
     switch (icon) {
     case TMessageIcon::Information:
-        return QMessageBox::Information;
+        return "information";
     case TMessageIcon::Warning:
-        return QMessageBox::Warning;
+        return "warning";
     case TMessageIcon::Error:
         break;
     }
-    return QMessageBox::Critical;
+    return "error";
 }
 
 } // namespace
 
-void TDesktopSeams::MessageBox(QWidget* owner, const QString& caption, const QString& text,
+void TDesktopSeams::MessageBox(QWidget*, const QString& caption, const QString& text,
                                TMessageIcon icon) {
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner);
-    box.exec();
+    qWarning().noquote() << IconName(icon) << caption << ":" << text;
 }
 
-QStringList TDesktopSeams::OpenFileNames(QWidget* owner, const QString& title,
-                                         const QString& filters) {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), filters);
+QStringList TDesktopSeams::OpenFileNames(QWidget*, const QString&, const QString&) {
+    return {};
 }
 
-QString TDesktopSeams::ExistingDirectory(QWidget* owner, const QString& title,
-                                         const QString& start) {
-    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+QString TDesktopSeams::ExistingDirectory(QWidget*, const QString&, const QString&) {
+    return {};
 }
 
-bool TDesktopSeams::OpenUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+bool TDesktopSeams::OpenUrl(const QUrl&) {
+    return false;
 }
 
 TDesktopSeams& Seams() {
-    return gInstalled ? *gInstalled : gDesktop;
+    return gInstalled ? *gInstalled : gHeadless;
 }
 
 void SetSeams(TDesktopSeams* seams) {

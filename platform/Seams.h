@@ -1,6 +1,7 @@
 // The places where the program meets the user's desktop modally: message boxes, the file and folder
-// dialogs and the shell. The program goes through Seams(); tests install their own answers with
-// SetSeams so that nothing ever blocks on a modal window.
+// dialogs and the shell. The program goes through Seams(). The window program installs the real
+// desktop (app/DesktopSeams); tests install their own answers, so nothing ever blocks on a modal
+// window. Without either, boxes go to the log and dialogs answer "cancelled".
 #pragma once
 
 #include <QString>
@@ -17,20 +18,21 @@ class TDesktopSeams {
 public:
     virtual ~TDesktopSeams() = default;
 
-    // A box with one OK button.
+    // A box with one OK button; by default a line in the log.
     virtual void MessageBox(QWidget* owner, const QString& caption, const QString& text,
                             TMessageIcon icon);
     // Several files; empty when cancelled.
     virtual QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filters);
     // One folder; empty when cancelled.
     virtual QString ExistingDirectory(QWidget* owner, const QString& title, const QString& start);
-    // Opens a folder, file or address with the desktop's handler; false when that failed.
+    // Opens a folder, file or address with the desktop's handler; false when that failed (always,
+    // by default).
     virtual bool OpenUrl(const QUrl& url);
 };
 
-// The seams in use (the real desktop unless a test installed others).
+// The seams in use.
 TDesktopSeams& Seams();
-// Installs `seams` (not owned; nullptr restores the real desktop).
+// Installs `seams` (not owned; nullptr restores the headless defaults).
 void SetSeams(TDesktopSeams* seams);
 
 // The application-wide error box: the exception's text, caption "Quarvel", the stop icon.

@@ -3,28 +3,15 @@
 // streams to it; the encoders and the decoder see nothing but this interface.
 #pragma once
 
+#include "CodecStream.h"
+
 #include <QByteArray>
 
 #include <cstdint>
 #include <memory>
 
-enum class TStreamOrigin { Begin, Current, End };
-
-class IStream {
-public:
-    virtual ~IStream() = default;
-    // Reads up to `count` bytes; returns how many were read (0 at the end, -1 on an error).
-    virtual int64_t Read(void* buffer, int64_t count) = 0;
-    // Writes `count` bytes; returns how many were written (fewer, or -1, on an error).
-    virtual int64_t Write(const void* buffer, int64_t count) = 0;
-    // Moves the position; returns the new position, or -1 when the move is refused.
-    virtual int64_t Seek(int64_t offset, TStreamOrigin origin) = 0;
-    // The size in bytes, or -1 when it cannot be had.
-    virtual int64_t Size() = 0;
-
-    // Writes all of `count` bytes; false when the stream took fewer.
-    bool WriteAll(const void* buffer, int64_t count) { return Write(buffer, count) == count; }
-};
+// The stream interface of the imaging calls is the codecs' own: encoders write to it directly.
+class IStream : public TCodecStream {};
 
 // A stream over a byte array: reading starts at position 0; writing past the end grows it. The
 // array is shared with the caller (no copy) until one of them changes it.

@@ -4,7 +4,7 @@
 #include "MainWindowRules.h"
 #include "Seams.h"
 #include "Unit1.h"
-#include "window_fixture.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The main window driven as a user would: its layout, the settings file, the output folder and the
 // size fields, the image list and the menu. Real widgets offscreen; only the modal boxes, the
 // dialogs and the shell are scripted.
-#include "window_fixture.h"
+#include "WindowFixture.h"
 
 #include "IniFile.h"
 #include "Pictures.h"

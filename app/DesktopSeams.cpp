@@ -1,0 +1,41 @@
+#include "DesktopSeams.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon BoxIcon(TMessageIcon icon) {
+    switch (icon) {
+    case TMessageIcon::Information:
+        return QMessageBox::Information;
+    case TMessageIcon::Warning:
+        return QMessageBox::Warning;
+    case TMessageIcon::Error:
+        break;
+    }
+    return QMessageBox::Critical;
+}
+
+} // namespace
+
+void TWidgetSeams::MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                              TMessageIcon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QStringList TWidgetSeams::OpenFileNames(QWidget* owner, const QString& title,
+                                        const QString& filters) {
+    return QFileDialog::getOpenFileNames(owner, title, QString(), filters);
+}
+
+QString TWidgetSeams::ExistingDirectory(QWidget* owner, const QString& title,
+                                        const QString& start) {
+    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+}
+
+bool TWidgetSeams::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}

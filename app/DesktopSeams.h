@@ -1,0 +1,15 @@
+// The real desktop behind the seams: Qt's message boxes, file and folder dialogs, and the desktop's
+// handler for folders, files and addresses.
+#pragma once
+
+#include "Seams.h"
+
+class TWidgetSeams : public TDesktopSeams {
+public:
+    void MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                    TMessageIcon icon) override;
+    QStringList OpenFileNames(QWidget* owner, const QString& title,
+                              const QString& filters) override;
+    QString ExistingDirectory(QWidget* owner, const QString& title, const QString& start) override;
+    bool OpenUrl(const QUrl& url) override;
+};

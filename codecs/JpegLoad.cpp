@@ -1,0 +1,142 @@
+// JPEG decoding through libjpeg-turbo straight into the stored layout: the decoder writes BGRA rows
+// into the picture's own memory, scales by M/8 inside the inverse DCT when a smaller picture will
+// do, and uses the accurate inverse DCT with smooth chroma upsampling.
+#include "DirectLoad.h"
+#include "Limits.h"
+#include "PixelMemory.h"
+
+#include <QImageIOHandler>
+#include <QTransform>
+
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct TReadError {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+    bool Warned;
+};
+
+[[noreturn]] void ReadErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<TReadError*>(cinfo->err)->Jump, 1);
+}
+
+// Level -1 is a warning about the data (corrupt or cut short); higher levels are trace messages.
+void ReadMessage(j_common_ptr cinfo, int level) {
+    if (level < 0)
+        reinterpret_cast<TReadError*>(cinfo->err)->Warned = true;
+}
+
+// Everything libjpeg touches. It has no destructors, so an error may jump out of the scopes that
+// use it; the owner below ends the decompression.
+struct TReadJob {
+    jpeg_decompress_struct Info;
+    TReadError Error;
+    bool Created;
+};
+
+struct TReadJobOwner {
+    TReadJob& Job;
+    ~TReadJobOwner() {
+        if (Job.Created)
+            jpeg_destroy_decompress(&Job.Info);
+    }
+};
+
+// Reads the header and chooses the output: false when the layout is not one this reader takes
+// (CMYK and YCCK go to the general reader) or the data is broken.
+bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
+    job.Info.err = jpeg_std_error(&job.Error.Manager);
+    job.Error.Manager.error_exit = ReadErrorExit;
+    job.Error.Manager.emit_message = ReadMessage;
+    job.Error.Warned = false;
+    if (setjmp(job.Error.Jump))
+        return false;
+    jpeg_create_decompress(&job.Info);
+    job.Created = true;
+    jpeg_mem_src(&job.Info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&job.Info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    const J_COLOR_SPACE space = job.Info.jpeg_color_space;
+    const int components = job.Info.num_components;
+    if (!((space == JCS_GRAYSCALE && components == 1) ||
+          ((space == JCS_YCbCr || space == JCS_RGB) && components == 3)))
+        return false;
+    job.Info.out_color_space = JCS_EXT_BGRA; // the fourth byte comes out as 0xFF
+    job.Info.dct_method = JDCT_ISLOW;
+    job.Info.do_fancy_upsampling = TRUE;
+    job.Info.scale_num = 8;
+    job.Info.scale_denom = 8;
+    if (target.isValid()) {
+        // The smallest M/8 whose picture is still no smaller than the target.
+        for (unsigned m = 1; m < 8; ++m) {
+            job.Info.scale_num = m;
+            jpeg_calc_output_dimensions(&job.Info);
+            if (int(job.Info.output_width) >= target.width() &&
+                int(job.Info.output_height) >= target.height())
+                break;
+            job.Info.scale_num = 8;
+        }
+    }
+    jpeg_calc_output_dimensions(&job.Info);
+    if (job.Info.output_components != 4 || job.Error.Warned)
+        return false;
+    return true;
+}
+
+bool ReadRows(TReadJob& job, uchar* bits, qsizetype stride) {
+    if (setjmp(job.Error.Jump))
+        return false;
+    if (!jpeg_start_decompress(&job.Info))
+        return false;
+    std::array<JSAMPROW, 16> rows{};
+    while (job.Info.output_scanline < job.Info.output_height) {
+        const JDIMENSION first = job.Info.output_scanline;
+        const JDIMENSION count =
+            std::min<JDIMENSION>(JDIMENSION(rows.size()), job.Info.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = bits + std::ptrdiff_t(first + i) * stride;
+        if (jpeg_read_scanlines(&job.Info, rows.data(), count) == 0)
+            return false;
+    }
+    jpeg_finish_decompress(&job.Info);
+    return !job.Error.Warned;
+}
+
+// The orientation as the general reader applies it.
+QImage Oriented(QImage image, QImageIOHandler::Transformations t) {
+    if (t == QImageIOHandler::TransformationNone)
+        return image;
+    if (t == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image = image.mirrored(t & QImageIOHandler::TransformationMirror,
+                           t & QImageIOHandler::TransformationFlip);
+    if (t & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+} // namespace
+
+bool DecodeJpegDirect(const QByteArray& bytes, QSize target, int transformation, QImage& image) {
+    TReadJob job{};
+    TReadJobOwner owner{job};
+    if (!Begin(job, bytes, target))
+        return false;
+    const QSize size(int(job.Info.output_width), int(job.Info.output_height));
+    if (size.isEmpty() || std::int64_t(size.width()) * size.height() > MaxDecodePixels)
+        return false;
+    QImage decoded = NewPixelImage(size, QImage::Format_RGB32);
+    if (decoded.isNull() || decoded.bytesPerLine() != qsizetype(size.width()) * 4)
+        return false;
+    if (!ReadRows(job, decoded.bits(), decoded.bytesPerLine()))
+        return false;
+    image = Oriented(std::move(decoded), QImageIOHandler::Transformations(transformation));
+    return !image.isNull();
+}

@@ -1,0 +1,149 @@
+// JPEG through libjpeg(-turbo): quality 75, 4:2:0, rows handed over in their stored BGRX layout;
+// transparent pixels are composited over white first.
+#include "Save.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int Quality = 75;
+constexpr JDIMENSION MaxSide = 65500; // the format's limit
+constexpr size_t OutputBlock = 1 << 18;
+
+struct TJpegError {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<TJpegError*>(cinfo->err)->Jump, 1);
+}
+void JpegSilence(j_common_ptr, int) {}
+
+struct TJpegDest {
+    jpeg_destination_mgr Manager;
+    TCodecStream* Stream;
+    JOCTET* Buffer;
+    bool Failed;
+};
+
+void InitDest(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
+    d->Manager.next_output_byte = d->Buffer;
+    d->Manager.free_in_buffer = OutputBlock;
+}
+
+boolean EmptyDest(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
+    if (!d->Failed && !d->Stream->WriteAll(d->Buffer, OutputBlock))
+        d->Failed = true; // keep taking bytes; the caller reports the failure
+    d->Manager.next_output_byte = d->Buffer;
+    d->Manager.free_in_buffer = OutputBlock;
+    return TRUE;
+}
+
+void TermDest(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
+    const size_t n = OutputBlock - d->Manager.free_in_buffer;
+    if (!d->Failed && n > 0 && !d->Stream->WriteAll(d->Buffer, int64_t(n)))
+        d->Failed = true;
+}
+
+// Everything the compression touches; owned by the caller, so that nothing with a destructor
+// lives inside the scope that an error may jump out of.
+struct TJpegJob {
+    jpeg_compress_struct Info;
+    TJpegError Error;
+    TJpegDest Dest;
+    const QImage* Image;
+    bool Alpha;
+    std::uint8_t* Composite; // one row, alpha pictures only
+};
+
+// White under a straight-alpha pixel.
+inline std::uint32_t OverWhite(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255)
+        return p;
+    const std::uint32_t inv = 255 - a;
+    auto ch = [&](int shift) {
+        const std::uint32_t c = (((p >> shift) & 0xFF) * a + 255 * inv + 127) / 255;
+        return c << shift;
+    };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
+bool Compress(TJpegJob& job) {
+    jpeg_compress_struct& cinfo = job.Info;
+    cinfo.err = jpeg_std_error(&job.Error.Manager);
+    job.Error.Manager.error_exit = JpegErrorExit;
+    job.Error.Manager.emit_message = JpegSilence;
+    if (setjmp(job.Error.Jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    cinfo.dest = &job.Dest.Manager;
+    job.Dest.Manager.init_destination = InitDest;
+    job.Dest.Manager.empty_output_buffer = EmptyDest;
+    job.Dest.Manager.term_destination = TermDest;
+
+    const QImage& image = *job.Image;
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, Quality, TRUE);
+    // 4:2:0: chroma at half resolution both ways.
+    cinfo.comp_info[0].h_samp_factor = 2;
+    cinfo.comp_info[0].v_samp_factor = 2;
+    cinfo.comp_info[1].h_samp_factor = cinfo.comp_info[1].v_samp_factor = 1;
+    cinfo.comp_info[2].h_samp_factor = cinfo.comp_info[2].v_samp_factor = 1;
+    cinfo.density_unit = 1; // dots per inch
+    cinfo.X_density = cinfo.Y_density = 96;
+    jpeg_start_compress(&cinfo, TRUE);
+
+    const int width = image.width();
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        JSAMPROW row;
+        if (job.Alpha) {
+            const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            auto* d = reinterpret_cast<std::uint32_t*>(job.Composite);
+            for (int x = 0; x < width; ++x)
+                d[x] = OverWhite(s[x]);
+            row = job.Composite;
+        } else {
+            // libjpeg reads the row and never writes it.
+            row = const_cast<JSAMPROW>(image.constScanLine(y));
+        }
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+TSaveStatus JpegSave(const QImage& image, TCodecStream& stream) {
+    if (JDIMENSION(image.width()) > MaxSide || JDIMENSION(image.height()) > MaxSide)
+        return TSaveStatus::TooLarge;
+    std::vector<JOCTET> buffer(OutputBlock);
+    TJpegJob job{};
+    job.Image = &image;
+    job.Alpha = HasTransparency(image);
+    std::vector<std::uint8_t> composite(job.Alpha ? size_t(image.width()) * 4 : 0);
+    job.Composite = composite.data();
+    job.Dest.Stream = &stream;
+    job.Dest.Buffer = buffer.data();
+    job.Dest.Failed = false;
+    if (!Compress(job))
+        return TSaveStatus::Failed;
+    return job.Dest.Failed ? TSaveStatus::WriteFailed : TSaveStatus::Ok;
+}

@@ -1,0 +1,44 @@
+// The encoders: one per output format.
+#pragma once
+
+#include "CodecStream.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstddef>
+
+enum class TSaveStatus {
+    Ok,
+    WriteFailed, // the stream refused bytes
+    TooLarge,    // the picture is too large for the format
+    OutOfMemory,
+    InvalidInput, // a stream the format cannot be written to
+    Failed,
+};
+
+// Each writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) to the stream.
+TSaveStatus BmpSave(const QImage& image, TCodecStream& stream);
+TSaveStatus JpegSave(const QImage& image, TCodecStream& stream);
+TSaveStatus PngSave(const QImage& image, TCodecStream& stream);
+TSaveStatus GifSave(const QImage& image, TCodecStream& stream);
+TSaveStatus TiffSave(const QImage& image, TCodecStream& stream);
+
+// True when the picture has an alpha channel and some pixel is not fully opaque.
+bool HasTransparency(const QImage& image);
+
+// A chunked writer that collects small writes of a C codec into one buffer and hands it to the
+// stream in large blocks; the first refusal of the stream sticks.
+class TStreamSink {
+public:
+    explicit TStreamSink(TCodecStream& stream) : FStream(stream) {}
+    void Put(const void* data, std::size_t size);
+    // Writes out what is buffered; false when any write was refused.
+    bool Flush();
+    bool Failed() const { return FFailed; }
+
+private:
+    TCodecStream& FStream;
+    QByteArray FBuffer;
+    bool FFailed = false;
+};

@@ -1,0 +1,150 @@
+// TIFF through libtiff: one page, 8-bit RGB, or RGBA with unassociated alpha when some pixel is not
+// opaque, LZW with horizontal differencing, strips of about 256 KiB. Messages of libtiff are
+// swallowed per file (no process-wide handler is touched).
+#include "Save.h"
+#include "TiffGlue.h"
+#include "TiffLzw.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr tmsize_t StripBytes = 1 << 18;
+constexpr std::int64_t BigTiffFrom = std::int64_t(1) << 31; // raw bytes above which BigTIFF is used
+
+tmsize_t ReadProc(thandle_t h, void* data, tmsize_t size) {
+    const int64_t n = static_cast<TCodecStream*>(h)->Read(data, size);
+    return n < 0 ? -1 : tmsize_t(n);
+}
+tmsize_t WriteProc(thandle_t h, void* data, tmsize_t size) {
+    const int64_t n = static_cast<TCodecStream*>(h)->Write(data, size);
+    return n < 0 ? -1 : tmsize_t(n);
+}
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+    const TStreamOrigin origin = whence == SEEK_CUR   ? TStreamOrigin::Current
+                                 : whence == SEEK_END ? TStreamOrigin::End
+                                                      : TStreamOrigin::Begin;
+    const int64_t at = static_cast<TCodecStream*>(h)->Seek(int64_t(offset), origin);
+    return at < 0 ? toff_t(-1) : toff_t(at);
+}
+int CloseProc(thandle_t) {
+    return 0;
+}
+toff_t SizeProc(thandle_t h) {
+    const int64_t size = static_cast<TCodecStream*>(h)->Size();
+    return size < 0 ? 0 : toff_t(size);
+}
+int MapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+// One row in the file's sample order (RGB or RGBA) with horizontal differencing: each byte less
+// the same sample of the pixel before.
+void PackDifferenced(const uchar* scan, int width, bool alpha, std::uint8_t* out) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(scan);
+    std::uint8_t previous[4] = {0, 0, 0, 0};
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = s[x];
+        const std::uint8_t v[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
+                                   std::uint8_t(p >> 24)};
+        const int n = alpha ? 4 : 3;
+        for (int c = 0; c < n; ++c) {
+            *out++ = std::uint8_t(v[c] - previous[c]);
+            previous[c] = v[c];
+        }
+    }
+}
+
+using tiffglue::Quiet;
+using tiffglue::TOptions;
+using tiffglue::TTiff;
+
+} // namespace
+
+TSaveStatus TiffSave(const QImage& image, TCodecStream& stream) {
+    const bool alpha = HasTransparency(image);
+    const int samples = alpha ? 4 : 3;
+    const int width = image.width();
+    const int height = image.height();
+    const tmsize_t rowBytes = tmsize_t(width) * samples;
+    const std::int64_t start = stream.Seek(0, TStreamOrigin::Current);
+    if (start != 0)
+        return TSaveStatus::InvalidInput; // the TIFF offsets count from the start of the stream
+
+    std::unique_ptr<TIFFOpenOptions, TOptions> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        return TSaveStatus::OutOfMemory;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
+    const char* mode = std::int64_t(rowBytes) * height > BigTiffFrom ? "w8" : "w";
+    std::unique_ptr<TIFF, TTiff> tif(TIFFClientOpenExt("stream", mode, &stream, ReadProc, WriteProc,
+                                                       SeekProc, CloseProc, SizeProc, MapProc,
+                                                       UnmapProc, options.get()));
+    if (!tif)
+        return TSaveStatus::Failed;
+    TIFF* t = tif.get();
+    const auto rowsPerStrip = std::uint32_t(std::max<tmsize_t>(1, StripBytes / rowBytes));
+    bool ok = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(width)) &&
+              TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(height)) &&
+              TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8) &&
+              TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples) &&
+              TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+              TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+              TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+              TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+              TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
+              TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
+              TIFFSetField(t, TIFFTAG_XRESOLUTION, 96.0) &&
+              TIFFSetField(t, TIFFTAG_YRESOLUTION, 96.0) &&
+              TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (ok && alpha) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        ok = TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    // Strips are differenced and compressed on every core at once, then written in order.
+    const std::uint32_t strips = (std::uint32_t(height) + rowsPerStrip - 1) / rowsPerStrip;
+    std::vector<std::vector<std::uint8_t>> compressed(strips);
+    std::atomic<std::uint32_t> nextStrip{0};
+    std::atomic<bool> failed{false};
+    auto worker = [&] {
+        std::vector<std::uint8_t> raw;
+        for (std::uint32_t s = nextStrip++; s < strips && !failed; s = nextStrip++) {
+            try {
+                const int first = int(s * rowsPerStrip);
+                const int last = std::min(height, first + int(rowsPerStrip));
+                raw.resize(std::size_t(rowBytes) * std::size_t(last - first));
+                for (int y = first; y < last; ++y)
+                    PackDifferenced(image.constScanLine(y), width, alpha,
+                                    raw.data() + std::size_t(y - first) * rowBytes);
+                TiffLzwCompress(raw.data(), raw.size(), compressed[s]);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+    };
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::jthread> pool;
+        for (unsigned i = 1; ok && i < std::min<unsigned>(cores, strips); ++i)
+            pool.emplace_back(worker);
+        if (ok)
+            worker();
+    }
+    ok = ok && !failed;
+    for (std::uint32_t s = 0; ok && s < strips; ++s) {
+        ok = TIFFWriteRawStrip(t, s, compressed[s].data(), tmsize_t(compressed[s].size())) ==
+             tmsize_t(compressed[s].size());
+        std::vector<std::uint8_t>().swap(compressed[s]);
+    }
+    ok = ok && TIFFWriteDirectory(t);
+    TIFFFlush(t);
+    tif.reset();
+    return ok ? TSaveStatus::Ok : TSaveStatus::Failed;
+}

@@ -1,0 +1,325 @@
+// The conversion of one image on real files and real codecs: formats, turns, fitting, naming, and
+// what a failed read or write must leave alone.
+#include "ConvertImage.h"
+#include "ConvertSupport.h"
+#include "OutputPlanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class ConvertTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    QString P(const QString& name) const { return Dir.path() + u'/' + name; }
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+    // Writes the quadrant picture as PNG.
+    QString MakeSource(const QString& name, int width = 64, int height = 32) const {
+        const QString path = P(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QuadrantImage(width, height).save(path, "PNG"));
+        return path;
+    }
+};
+
+TConvertOptions Options(int format, int rotation = 0) {
+    TConvertOptions o;
+    o.FormatIndex = format;
+    o.RotationIndex = rotation;
+    return o;
+}
+
+// The first bytes every file of the format starts with.
+bool HasSignature(const QByteArray& bytes, int format) {
+    switch (format) {
+    case 0:
+        return bytes.startsWith("BM");
+    case 1:
+        return bytes.startsWith("\xFF\xD8\xFF");
+    case 2:
+        return bytes.startsWith("\x89PNG\r\n\x1A\n");
+    case 3:
+        return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
+    case 4:
+        return bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4));
+    }
+    return false;
+}
+
+} // namespace
+
+// Each format row writes its extension with its own encoder, and each rotation index turns the
+// picture the way its item says (counter-clockwise for 90, clockwise for 270).
+TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
+    const char* extensions[] = {".bmp", ".jpg", ".png", ".gif", ".tif"};
+    // Where the quadrants of the source (red, green / blue, white) end up, per rotation index:
+    // entry q names the source quadrant that lands in quadrant q of the output.
+    const int landing[4][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}, {3, 2, 1, 0}, {2, 0, 3, 1}};
+    for (int format = 0; format < 5; ++format) {
+        for (int rotation = 0; rotation < 4; ++rotation) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " rotation " << rotation);
+            const QString name = QStringLiteral("f%1r%2").arg(format).arg(rotation);
+            const QString source = MakeSource(name + ".png");
+            const TConvertOutcome outcome = ConvertOneImage(source, Options(format, rotation));
+            ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+            EXPECT_EQ(outcome.OutputPath, P(name + extensions[format]));
+            EXPECT_TRUE(HasSignature(FileBytes(outcome.OutputPath), format));
+
+            const QImage out = ReadImage(outcome.OutputPath);
+            ASSERT_FALSE(out.isNull());
+            const bool turned = rotation == 1 || rotation == 3;
+            EXPECT_EQ(out.size(), turned ? QSize(32, 64) : QSize(64, 32));
+            const int tolerance = format == 1 ? 40 : 2;
+            for (int q = 0; q < 4; ++q)
+                EXPECT_TRUE(
+                    Near(QuadrantCentre(out, q), QuadrantColors[landing[rotation][q]], tolerance))
+                    << "quadrant " << q << " is " << QuadrantCentre(out, q).name().toStdString();
+            // An opaque source stays opaque.
+            const QImage argb = out.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x)
+                    ASSERT_EQ(qAlpha(argb.pixel(x, y)), 255) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ConvertTest, TransparencyIsKeptWhereTheFormatHoldsIt) {
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const QString source = P("alpha.png");
+    ASSERT_TRUE(image.save(source));
+    for (int format : {0, 2, 3, 4}) { // BMP, PNG, GIF, TIFF
+        SCOPED_TRACE(format);
+        TConvertOptions o = Options(format, 2);
+        o.SaveToDir = true;
+        o.OutputDir = P("out/");
+        QDir().mkpath(o.OutputDir);
+        const TConvertOutcome outcome = ConvertOneImage(source, o);
+        ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+        const QImage out = ReadImage(outcome.OutputPath).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(out.size(), QSize(20, 10));
+        // Turned half-way, the clear corner is now at the bottom right.
+        EXPECT_EQ(qAlpha(out.pixel(19, 9)), 0);
+        EXPECT_EQ(qAlpha(out.pixel(0, 0)), 255);
+        EXPECT_TRUE(Near(out.pixelColor(0, 0), QColor(0, 0, 255), 2));
+    }
+}
+
+TEST_F(ConvertTest, FitComesBeforeTheTurn) {
+    struct Case {
+        int SourceW, SourceH;
+        const char *X, *Y;
+        int Rotation;
+        QSize Expected;
+    };
+    const Case cases[] = {
+        {400, 300, "80", "60", 0, {60, 45}},      {400, 300, "80", "60", 1, {45, 60}},
+        {300, 400, "80", "60", 0, {45, 60}},      {100, 100, "80", "60", 3, {60, 60}},
+        {40, 30, "$50", "0x3C", 0, {60, 45}},     // enlarging, hexadecimal fields
+        {1024, 768, "800", "600", 1, {450, 600}}, // no pixel lost to rounding
+        {400, 300, "0", "60", 2, {400, 300}},     // a side of 0 keeps the source size
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const QString source =
+            MakeSource(QStringLiteral("fit%1.png").arg(n++), c.SourceW, c.SourceH);
+        TConvertOptions o = Options(2, c.Rotation);
+        o.Resize = true;
+        o.XText = c.X;
+        o.YText = c.Y;
+        const TConvertOutcome outcome = ConvertOneImage(source, o);
+        ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+        EXPECT_EQ(ReadImage(outcome.OutputPath).size(), c.Expected);
+    }
+}
+
+TEST_F(ConvertTest, SizeTextThatIsNoNumberRaisesBeforeAnythingIsWritten) {
+    const QString source = MakeSource("cat.png");
+    const QByteArray before = FileHash(source);
+    struct Case {
+        const char *X, *Y, *Named;
+    };
+    // The height is read first, so it is the one named when both are wrong.
+    const Case cases[] = {{"800", "", ""}, {"8x0", "600", "8x0"}, {"abc", "6.5", "6.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
+        TConvertOptions o = Options(1);
+        o.Resize = true;
+        o.XText = c.X;
+        o.YText = c.Y;
+        o.DeleteOriginals = true;
+        try {
+            ConvertOneImage(source, o);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("'%1' is not a valid integer value").arg(c.Named));
+        }
+        EXPECT_FALSE(QFileInfo::exists(P("cat.jpg")));
+        EXPECT_EQ(FileHash(source), before);
+    }
+}
+
+// A source that cannot be read or decoded destroys nothing: no output is made, an existing file
+// at the output path keeps its bytes, and the source stays even with deletion asked for.
+TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
+    ASSERT_TRUE(WriteBytes(P("text.png"), "this is no picture"));
+    ASSERT_TRUE(WriteBytes(P("text.bmp"), "an older file the user keeps"));
+    ASSERT_TRUE(WriteBytes(P("empty.gif"), ""));
+    ASSERT_TRUE(WriteBytes(P("cut.jpg"), FileBytes(MakeSource("whole.png")).left(20)));
+    const QByteArray keep = FileHash(P("text.bmp"));
+    struct Case {
+        const char* Source;
+        int Format;
+        const char* Output;
+    };
+    const Case cases[] = {
+        {"text.png", 0, "text.bmp"},   // the output path holds another file
+        {"empty.gif", 3, "empty.gif"}, // the output path is the source itself
+        {"cut.jpg", 1, "cut.jpg"},     {"missing.png", 2, "missing.png"}, {"", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const QString source = *c.Source ? P(c.Source) : QString();
+        const QByteArray before = FileHash(source);
+        const bool existed = QFileInfo::exists(source);
+        TConvertOptions o = Options(c.Format);
+        o.DeleteOriginals = true;
+        const TConvertOutcome outcome = ConvertOneImage(source, o);
+        EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
+        EXPECT_TRUE(outcome.OutputPath.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(source), existed);
+        EXPECT_EQ(FileHash(source), before);
+    }
+    EXPECT_EQ(FileHash(P("text.bmp")), keep);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 5); // nothing new
+}
+
+// A write that fails leaves the source in place even with deletion asked for, leaves no stray file
+// and names the path it could not write.
+TEST_F(ConvertTest, FailedWriteKeepsTheSource) {
+    const QString source = MakeSource("src/cat.png");
+    const QByteArray before = FileHash(source);
+    ASSERT_TRUE(WriteBytes(P("plainfile"), "x"));
+    QDir().mkpath(P("taken/cat.bmp")); // a folder where the output file should go
+    QDir().mkpath(P("locked"));
+
+    struct Case {
+        QString Folder;
+        QString Expected;
+    };
+    std::vector<Case> cases = {
+        {P("plainfile/sub/"), P("plainfile/sub/cat.bmp")}, // parent is a regular file
+        {P("taken/"), P("taken/cat.bmp")},
+    };
+    if (::geteuid() != 0) { // root writes into a read-only folder anyway
+        ASSERT_TRUE(QFile::setPermissions(P("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        cases.push_back({P("locked/"), P("locked/cat.bmp")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        TConvertOptions o = Options(0);
+        o.SaveToDir = true;
+        o.OutputDir = c.Folder;
+        o.DeleteOriginals = true;
+        const TConvertOutcome outcome = ConvertOneImage(source, o);
+        EXPECT_EQ(outcome.Result, TConvertResult::WriteFailed);
+        EXPECT_EQ(outcome.FailedPath, c.Expected);
+        EXPECT_EQ(FileHash(source), before);
+    }
+    EXPECT_TRUE(QFileInfo(P("taken/cat.bmp")).isDir());
+    EXPECT_TRUE(QDir(P("taken")).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no leftovers
+    EXPECT_TRUE(QDir(P("locked")).isEmpty());
+    QFile::setPermissions(P("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A JPG converted to JPG beside itself is replaced by the re-encoded picture and is never deleted
+// as "the original", by any spelling of its path.
+TEST_F(ConvertTest, SourceReplacedByItself) {
+    ASSERT_TRUE(QuadrantImage(64, 32).save(P("photo.jpg"), "JPEG", 95));
+    const QByteArray before = FileHash(P("photo.jpg"));
+    bool turned = false;
+    for (const QString& spelling : {P("photo.jpg"), Dir.path() + "/./photo.jpg"}) {
+        SCOPED_TRACE(spelling.toStdString());
+        TConvertOptions o = Options(1, 2);
+        o.DeleteOriginals = true;
+        TOutputPlanner planner({spelling});
+        const TConvertOutcome outcome = ConvertOneImage(spelling, o, &planner);
+        ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+        EXPECT_EQ(outcome.OutputPath, spelling);
+        ASSERT_TRUE(QFileInfo::exists(P("photo.jpg")));
+        const QImage out = ReadImage(P("photo.jpg"));
+        EXPECT_EQ(out.size(), QSize(64, 32));
+        turned = !turned; // each conversion turned it half-way
+        EXPECT_TRUE(Near(QuadrantCentre(out, 0), turned ? Qt::white : Qt::red, 40));
+    }
+    EXPECT_NE(FileHash(P("photo.jpg")), before);
+    // Into the source's own folder through the output-folder path as well.
+    TConvertOptions o = Options(1);
+    o.SaveToDir = true;
+    o.OutputDir = Dir.path();
+    o.DeleteOriginals = true;
+    EXPECT_EQ(ConvertOneImage(P("photo.jpg"), o).Result, TConvertResult::Converted);
+    EXPECT_TRUE(QFileInfo::exists(P("photo.jpg")));
+}
+
+TEST_F(ConvertTest, OriginalIsDeletedOnlyAfterItsPictureIsWritten) {
+    const QString beside = MakeSource("a.png");
+    const QString into = MakeSource("b.png");
+    QDir().mkpath(P("out"));
+    TConvertOptions o = Options(4);
+    o.DeleteOriginals = true;
+    TConvertOutcome outcome = ConvertOneImage(beside, o);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_EQ(ReadImage(P("a.tif")).size(), QSize(64, 32));
+
+    o.SaveToDir = true;
+    o.OutputDir = P("out/");
+    outcome = ConvertOneImage(into, o);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+    EXPECT_EQ(outcome.OutputPath, P("out/b.tif"));
+    EXPECT_FALSE(QFileInfo::exists(into));
+    EXPECT_EQ(ReadImage(P("out/b.tif")).size(), QSize(64, 32));
+
+    // Without the option the source stays.
+    const QString kept = MakeSource("c.png");
+    EXPECT_EQ(ConvertOneImage(kept, Options(0)).Result, TConvertResult::Converted);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+// One batch never writes over its own outputs or over another entry's source.
+TEST_F(ConvertTest, BatchNamesKeepEveryPicture) {
+    const QString cat1 = MakeSource("one/cat.png", 64, 32);
+    const QString cat2 = MakeSource("two/cat.png", 30, 20);
+    const QString a = MakeSource("a.png", 64, 32);
+    ASSERT_TRUE(QuadrantImage(10, 10).save(P("a.gif"), "PNG")); // a PNG named .gif, also listed
+    QDir().mkpath(P("out"));
+    ASSERT_TRUE(WriteBytes(P("out/cat.gif"), "older file, not a source: replaced"));
+
+    TOutputPlanner planner({cat1, cat2, a, P("a.gif")});
+    TConvertOptions o = Options(3);
+    o.SaveToDir = true;
+    o.OutputDir = P("out");
+    EXPECT_EQ(ConvertOneImage(cat1, o, &planner).OutputPath, P("out/cat.gif"));
+    EXPECT_EQ(ConvertOneImage(cat2, o, &planner).OutputPath, P("out/cat (2).gif"));
+    EXPECT_EQ(ReadImage(P("out/cat.gif")).size(), QSize(64, 32));
+    EXPECT_EQ(ReadImage(P("out/cat (2).gif")).size(), QSize(30, 20));
+
+    o.SaveToDir = false;
+    EXPECT_EQ(ConvertOneImage(a, o, &planner).OutputPath, P("a (2).gif"));
+    EXPECT_EQ(ReadImage(P("a.gif")).size(), QSize(10, 10)); // the other entry's source is intact
+    EXPECT_EQ(ConvertOneImage(P("a.gif"), o, &planner).OutputPath, P("a.gif"));
+    EXPECT_EQ(FileBytes(P("a.gif")).left(3), "GIF");
+}

@@ -1,0 +1,328 @@
+// The five encoders of the imaging stand-in, checked against an independent decoder
+// (ImageMagick), and the decoder's answers to special sources.
+#include "GdiPlusPrivate.h"
+#include "ImagingSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+using namespace imagingtest;
+
+namespace {
+
+CLSID EncoderFor(const char16_t* mime) {
+    UINT count = 0, size = 0;
+    EXPECT_EQ(GdipGetImageEncodersSize(&count, &size), Ok);
+    std::vector<ImageCodecInfo> list(count);
+    EXPECT_EQ(GdipGetImageEncoders(count, size, list.data()), Ok);
+    for (const ImageCodecInfo& e : list)
+        if (std::u16string_view(e.MimeType) == mime)
+            return e.Clsid;
+    ADD_FAILURE() << "no encoder";
+    return {};
+}
+
+GpBitmapPtr NativeOf(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    GpBitmapPtr native;
+    EXPECT_EQ(GdipCreateBitmapFromScan0(argb.width(), argb.height(), int(argb.bytesPerLine()),
+                                        PixelFormat32bppARGB, argb.constBits(), native),
+              Ok);
+    return native;
+}
+
+QByteArray Encode(const QImage& image, const char16_t* mime, GpStatus* status = nullptr) {
+    GpBitmapPtr native = NativeOf(image);
+    TByteArrayStream stream;
+    const CLSID id = EncoderFor(mime);
+    const GpStatus s = GdipSaveImageToStream(native.get(), &stream, &id, nullptr);
+    if (status)
+        *status = s;
+    else
+        EXPECT_EQ(s, Ok);
+    return stream.Bytes();
+}
+
+struct Sandbox {
+    QTemporaryDir Dir;
+    QString Put(const QString& name, const QByteArray& bytes) {
+        const QString path = Dir.filePath(name);
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+};
+
+// ---- Lossless formats: every pixel back, alpha included, through another decoder ----
+
+struct LosslessCase {
+    const char16_t* Mime;
+    const char* Extension;
+};
+
+class Lossless : public ::testing::TestWithParam<LosslessCase> {};
+
+TEST_P(Lossless, OpaqueAndTranslucentPicturesComeBackExactlyInImageMagickAndQt) {
+    Sandbox box;
+    const QImage opaque = PhotoLike(301, 157);
+    const QImage translucent = AlphaRamp(256, 61);
+    // Noise over several strips (compressors restart their tables often) and one flat colour
+    // (the longest strings a compressor builds).
+    QImage noise(700, 200, QImage::Format_RGB32);
+    std::mt19937 rng(5);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+    QImage flat(613, 401, QImage::Format_RGB32);
+    flat.fill(0xFF207050u);
+    for (const QImage& source : {opaque, translucent, noise, flat}) {
+        const QByteArray bytes = Encode(source, GetParam().Mime);
+        const QString path = box.Put(QString("out.") + GetParam().Extension, bytes);
+        const QImage magick = MagickDecode(path);
+        ASSERT_FALSE(magick.isNull()) << GetParam().Extension;
+        EXPECT_EQ(MaxDifference(magick, source), 0) << GetParam().Extension;
+        const QImage ours = DecodeEncoded(bytes);
+        EXPECT_EQ(MaxDifference(ours, source), 0) << GetParam().Extension;
+        // An opaque picture is written without an alpha channel.
+        EXPECT_EQ(ours.hasAlphaChannel(), source.hasAlphaChannel()) << GetParam().Extension;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, Lossless,
+                         ::testing::Values(LosslessCase{u"image/png", "png"},
+                                           LosslessCase{u"image/bmp", "bmp"},
+                                           LosslessCase{u"image/tiff", "tif"}));
+
+TEST(Encoders, LayoutsFollowTheAlphaOfThePicture) {
+    Sandbox box;
+    const QImage opaque = PhotoLike(40, 30);
+    const QImage translucent = AlphaRamp(40, 30);
+    // BMP: bits per pixel at offset 28.
+    EXPECT_EQ(Encode(opaque, u"image/bmp")[28], 24);
+    EXPECT_EQ(Encode(translucent, u"image/bmp")[28], 32);
+    // PNG: colour type in the header chunk (2 RGB, 6 RGBA), 8 bits.
+    EXPECT_EQ(Encode(opaque, u"image/png")[25], 2);
+    EXPECT_EQ(Encode(translucent, u"image/png")[25], 6);
+    EXPECT_EQ(Encode(opaque, u"image/png")[24], 8);
+    // TIFF: LZW, three or four channels.
+    const QString rgb = box.Put("rgb.tif", Encode(opaque, u"image/tiff"));
+    const QString rgba = box.Put("rgba.tif", Encode(translucent, u"image/tiff"));
+    EXPECT_EQ(MagickFormat(rgb, "%C"), "LZW");
+    EXPECT_EQ(MagickFormat(rgb, "%[channels]"), "srgb");
+    EXPECT_EQ(MagickFormat(rgba, "%[channels]"), "srgba");
+}
+
+// ---- JPEG ----
+
+TEST(Encoders, JpegIsQuality75With420AndAsCloseToTheSourceAsAReferenceEncoder) {
+    Sandbox box;
+    const QImage source = PhotoLike(640, 480);
+    const QString path = box.Put("photo.jpg", Encode(source, u"image/jpeg"));
+    EXPECT_EQ(MagickFormat(path, "%Q"), "75");
+    EXPECT_EQ(MagickFormat(path, "%[jpeg:sampling-factor]"), "2x2,1x1,1x1");
+    const QImage magick = MagickDecode(path);
+    ASSERT_EQ(magick.size(), source.size());
+    // ImageMagick's own encoding with the same settings sets the bar.
+    const QString png = box.Put("photo.png", Encode(source, u"image/png"));
+    const QString reference = box.Dir.filePath("reference.jpg");
+    RunCapture("convert " + Quoted(png) + " -quality 75 -sampling-factor 2x2 " + Quoted(reference));
+    const QImage referenceDecoded = MagickDecode(reference);
+    ASSERT_FALSE(referenceDecoded.isNull());
+    EXPECT_GT(Psnr(magick, source), Psnr(referenceDecoded, source) - 0.3);
+    EXPECT_GT(Psnr(magick, source), 25.0);
+}
+
+TEST(Encoders, JpegPutsTransparentPixelsOnWhite) {
+    Sandbox box;
+    QImage source(64, 64, QImage::Format_ARGB32);
+    source.fill(0x00000000u);    // fully transparent black
+    for (int y = 0; y < 32; ++y) // top half: half-opaque pure red
+        std::fill_n(reinterpret_cast<std::uint32_t*>(source.scanLine(y)), 64, 0x80FF0000u);
+    const QImage out = MagickDecode(box.Put("a.jpg", Encode(source, u"image/jpeg")));
+    ASSERT_FALSE(out.isNull());
+    const QRgb bottom = out.pixel(32, 48);
+    EXPECT_GE(qRed(bottom), 250);
+    EXPECT_GE(qGreen(bottom), 250);
+    EXPECT_GE(qBlue(bottom), 250);
+    const QRgb top = out.pixel(32, 16); // red over white: (255, 127, 127)
+    EXPECT_NEAR(qRed(top), 255, 4);
+    EXPECT_NEAR(qGreen(top), 127, 6);
+    EXPECT_NEAR(qBlue(top), 127, 6);
+}
+
+// ---- GIF ----
+
+std::set<QRgb> ColoursOf(const QImage& img) {
+    std::set<QRgb> colours;
+    const QImage x = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < x.height(); ++y)
+        for (int i = 0; i < x.width(); ++i)
+            colours.insert(x.pixel(i, y));
+    return colours;
+}
+
+TEST(Encoders, GifKeepsAFewColoursExactlyAndTheirTransparency) {
+    Sandbox box;
+    QImage source(97, 53, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y,
+                            (x + y) % 7 == 0 ? 0x00000000u
+                                             : 0xFF000000u | ((x / 8 + y / 5) % 40) * 0x060503u);
+    ASSERT_LE(ColoursOf(source).size(), 256u);
+    const QImage out = MagickDecode(box.Put("few.gif", Encode(source, u"image/gif")));
+    ASSERT_FALSE(out.isNull());
+    EXPECT_TRUE(SameVisiblePixels(out, source));
+}
+
+TEST(Encoders, GifOfAPhotographHasAtMost256ColoursAndStaysClose) {
+    Sandbox box;
+    QImage source = PhotoLike(320, 200).convertToFormat(QImage::Format_ARGB32);
+    // A transparent hole and a half-transparent band.
+    for (int y = 50; y < 100; ++y)
+        for (int x = 50; x < 150; ++x)
+            source.setPixel(
+                x, y, x < 100 ? 0x00000000u : (source.pixel(x, y) & 0x00FFFFFFu) | 0x40000000u);
+    ASSERT_GT(ColoursOf(source).size(), 256u);
+    const QImage out = MagickDecode(box.Put("photo.gif", Encode(source, u"image/gif")));
+    ASSERT_EQ(out.size(), source.size());
+    EXPECT_LE(ColoursOf(out).size(), 257u); // 256 at most, plus transparent pixels read as one
+    for (int y = 50; y < 100; ++y)
+        for (int x = 50; x < 150; ++x)
+            ASSERT_EQ(qAlpha(out.pixel(x, y)), 0) << x << "," << y; // less than half opaque
+    EXPECT_EQ(qAlpha(out.pixel(10, 10)), 255);
+    // Compare where the source was opaque.
+    QImage a = source.copy(0, 110, 320, 90), b = out.copy(0, 110, 320, 90);
+    EXPECT_GT(Psnr(a, b), 24.0);
+}
+
+// ---- Stream refusals, sizes ----
+
+// A stream that takes `limit` bytes and refuses the rest.
+class ShortStream final : public IStream {
+public:
+    explicit ShortStream(int64_t limit) : FLimit(limit) {}
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void* b, int64_t n) override {
+        const int64_t take = std::min(n, FLimit - FInner.Size());
+        return take <= 0 ? -1 : FInner.Write(b, take);
+    }
+    int64_t Seek(int64_t o, TStreamOrigin w) override { return FInner.Seek(o, w); }
+    int64_t Size() override { return FInner.Size(); }
+
+private:
+    int64_t FLimit;
+    TByteArrayStream FInner;
+};
+
+TEST(Encoders, EveryEncoderReportsAStreamThatRefusesBytes) {
+    const QImage source = PhotoLike(600, 400);
+    for (const char16_t* mime :
+         {u"image/bmp", u"image/jpeg", u"image/gif", u"image/tiff", u"image/png"}) {
+        GpBitmapPtr native = NativeOf(source);
+        const CLSID id = EncoderFor(mime);
+        for (int64_t limit : {0, 100, 5000}) {
+            ShortStream stream(limit);
+            EXPECT_NE(GdipSaveImageToStream(native.get(), &stream, &id, nullptr), Ok)
+                << QString::fromUtf16(mime).toStdString() << " limit " << limit;
+        }
+    }
+}
+
+TEST(Encoders, UnknownIdentifierAndPicturesTooLargeForTheFormatAreRefused) {
+    GpBitmapPtr native = NativeOf(PhotoLike(8, 8));
+    TByteArrayStream stream;
+    const CLSID unknown{};
+    EXPECT_EQ(GdipSaveImageToStream(native.get(), &stream, &unknown, nullptr), UnknownImageFormat);
+    // 70000 x 1 is beyond GIF's and JPEG's 16-bit sides.
+    GpBitmapPtr wide;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(70000, 1, 0, PixelFormat32bppRGB, nullptr, wide), Ok);
+    for (const char16_t* mime : {u"image/gif", u"image/jpeg"}) {
+        const CLSID id = EncoderFor(mime);
+        EXPECT_EQ(GdipSaveImageToStream(wide.get(), &stream, &id, nullptr), ValueOverflow);
+    }
+}
+
+// ---- Decoding ----
+
+// A PNG of the given size with a valid header; its data is a lie.
+QByteArray PngHeaderOnly(std::uint32_t w, std::uint32_t h) {
+    QByteArray png = Encode(PhotoLike(4, 4), u"image/png");
+    auto put = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char(v >> (24 - 8 * i));
+    };
+    put(16, w);
+    put(20, h);
+    // Fix the CRC of the header chunk.
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= std::uint8_t(png[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
+TEST(Decoding, AbsurdHeaderSizesAreRefusedFromTheHeader) {
+    // Refused by the probe, before any decoder allocates pixel memory.
+    for (auto [w, h] : {std::pair{65535u, 65535u}, {20000u, 20000u}}) {
+        TDecodeProbe probe;
+        EXPECT_FALSE(ProbeEncoded(PngHeaderOnly(w, h), probe)) << w << "x" << h;
+    }
+    // Sizes the reader itself refuses to report are refused when the bitmap is made.
+    for (auto [w, h] : {std::pair{65535u, 65535u}, {1u << 30, 2u}, {20000u, 20000u}}) {
+        GpBitmapPtr native;
+        EXPECT_NE(GdipCreateBitmapFromStream(CreateStreamOnMemory(PngHeaderOnly(w, h)), native),
+                  Ok);
+        EXPECT_FALSE(native);
+    }
+    // 200 megapixels pass the probe.
+    TDecodeProbe probe;
+    EXPECT_TRUE(ProbeEncoded(PngHeaderOnly(20000, 10000), probe));
+    EXPECT_EQ(probe.Size, QSize(20000, 10000));
+}
+
+TEST(Decoding, SixteenBitAndPaletteSourcesMatchImageMagick) {
+    const QString dir = QUARVEL_CORPUS_DIR "/png/pngsuite/";
+    for (const char* name : {"basn2c16.png", "basn6a16.png", "basn0g16.png", "basn3p08.png",
+                             "tbrn2c08.png", "tbbn3p08.png", "basn4a16.png"}) {
+        const QImage magick = MagickDecode(dir + name);
+        ASSERT_FALSE(magick.isNull()) << name;
+        const QImage ours = DecodeEncoded(ReadFile(dir + name));
+        ASSERT_FALSE(ours.isNull()) << name;
+        // Rounding of 16 to 8 bits may differ by one step.
+        EXPECT_LE(MaxVisibleDifference(ours, magick), 1) << name;
+    }
+}
+
+TEST(Decoding, ReducedJpegDecodeIsNoSmallerThanAskedAndFollowsTheOrientation) {
+    const QString dir = QUARVEL_CORPUS_DIR "/jpeg/exif-orientation-examples/";
+    for (const char* name : {"Landscape_1.jpg", "Landscape_6.jpg", "Portrait_8.jpg"}) {
+        const QByteArray bytes = ReadFile(dir + name);
+        TDecodeProbe probe;
+        ASSERT_TRUE(ProbeEncoded(bytes, probe)) << name;
+        const QSize shown = probe.Size;
+        const QSize target(shown.width() / 5, shown.height() / 5);
+        const QImage reduced = DecodeEncoded(bytes, target);
+        ASSERT_FALSE(reduced.isNull());
+        EXPECT_GE(reduced.width(), target.width()) << name;
+        EXPECT_GE(reduced.height(), target.height()) << name;
+        EXPECT_LT(reduced.width(), shown.width() / 2) << name;
+        // Same picture as the full decode, shrunk the same way.
+        const QImage full = DecodeEncoded(bytes);
+        ASSERT_EQ(full.size(), shown);
+        const QImage a = reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_GT(Psnr(a, b), 35.0) << name;
+    }
+}
+
+} // namespace
