@@ -5,6 +5,8 @@ For each workload every tool converts the whole set into a fresh folder; the too
 (A B C ... A B C ...) for several rounds. Printed per tool: median wall time, images per second,
 peak resident memory, output bytes and, for lossy outputs, the mean PSNR against the source.
 The last line is `worst-ratio: R`, quarvel's median over the fastest anchor's, worst workload.
+With --baseline OTHER_CLI another build of quarvel-cli takes its turn in the same rounds ("quarvel
+before"), so a change is timed against the code before it under the same conditions.
 """
 import argparse
 import os
@@ -176,6 +178,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--only", default="", help="comma-separated workload prefixes, e.g. W1,W2")
     ap.add_argument("--no-psnr", action="store_true")
+    ap.add_argument("--baseline", default="", help="another quarvel-cli to time in the same rounds")
     args = ap.parse_args()
 
     if not os.path.isdir(os.path.join(args.corpus, "jpg")):
@@ -189,6 +192,11 @@ def main():
         for title, ext, files, tools in workloads(args.corpus, args.cli):
             if args.only and not any(title.startswith(p) for p in args.only.split(",")):
                 continue
+            if args.baseline:
+                tools = {"quarvel": tools["quarvel"],
+                         "quarvel before": [w for w in workloads(args.corpus, args.baseline)
+                                            if w[0] == title][0][3]["quarvel"],
+                         **{t: m for t, m in tools.items() if t != "quarvel"}}
             times = {t: [] for t in tools}
             peak = {t: 0 for t in tools}
             size = {}
@@ -225,7 +233,9 @@ def main():
                 if tool in quality:
                     line += f"  PSNR {quality[tool]:5.2f} dB"
                 print(line)
-            anchors = {t: m for t, m in med.items() if t != "quarvel"}
+            anchors = {t: m for t, m in med.items() if not t.startswith("quarvel")}
+            if "quarvel" in med and "quarvel before" in med:
+                print(f"  quarvel against the baseline: {med['quarvel'] / med['quarvel before']:.2f}")
             if "quarvel" in med and anchors:
                 fastest = min(anchors, key=anchors.get)
                 ratio = med["quarvel"] / anchors[fastest]
