@@ -1,4 +1,4 @@
-#include "BitmapSupport.h"
+#include "TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(Rotate, ThreeByTwoUnderEveryCode) {
 }
 
 TEST(Rotate, OneColumnBecomesOneRow) {
-    const auto column = Distinct(5); // top pixel first
+    const auto column = DistinctPixels(1, 5); // top pixel first
     auto reversed = column;
     std::reverse(reversed.begin(), reversed.end());
     const TurnCase cases[] = {

@@ -1,6 +1,6 @@
 // The command line of quarvel-cli.
 #include "CliArguments.h"
-#include "ConvertSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The conversion of one image on real files and real codecs: formats, turns, fitting, naming, and
 // what a failed read or write must leave alone.
 #include "ConvertImage.h"
-#include "ConvertSupport.h"
 #include "OutputPlanner.h"
+#include "TestFolder.h"
+#include "TestPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,12 +15,8 @@
 
 namespace {
 
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public TTempFolderTest {
 protected:
-    QTemporaryDir Dir;
-    QString P(const QString& name) const { return Dir.path() + u'/' + name; }
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-
     // Writes the quadrant picture as PNG.
     QString MakeSource(const QString& name, int width = 64, int height = 32) const {
         const QString path = P(name);
@@ -70,7 +67,7 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
             const TConvertOutcome outcome = ConvertOneImage(source, Options(format, rotation));
             ASSERT_EQ(outcome.Result, TConvertResult::Converted);
             EXPECT_EQ(outcome.OutputPath, P(name + extensions[format]));
-            EXPECT_TRUE(HasSignature(FileBytes(outcome.OutputPath), format));
+            EXPECT_TRUE(HasSignature(ReadFile(outcome.OutputPath), format));
 
             const QImage out = ReadImage(outcome.OutputPath);
             ASSERT_FALSE(out.isNull());
@@ -174,10 +171,10 @@ TEST_F(ConvertTest, SizeTextThatIsNoNumberRaisesBeforeAnythingIsWritten) {
 // A source that cannot be read or decoded destroys nothing: no output is made, an existing file
 // at the output path keeps its bytes, and the source stays even with deletion asked for.
 TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
-    ASSERT_TRUE(WriteBytes(P("text.png"), "this is no picture"));
-    ASSERT_TRUE(WriteBytes(P("text.bmp"), "an older file the user keeps"));
-    ASSERT_TRUE(WriteBytes(P("empty.gif"), ""));
-    ASSERT_TRUE(WriteBytes(P("cut.jpg"), FileBytes(MakeSource("whole.png")).left(20)));
+    ASSERT_TRUE(WriteFile(P("text.png"), "this is no picture"));
+    ASSERT_TRUE(WriteFile(P("text.bmp"), "an older file the user keeps"));
+    ASSERT_TRUE(WriteFile(P("empty.gif"), ""));
+    ASSERT_TRUE(WriteFile(P("cut.jpg"), ReadFile(MakeSource("whole.png")).left(20)));
     const QByteArray keep = FileHash(P("text.bmp"));
     struct Case {
         const char* Source;
@@ -203,7 +200,8 @@ TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
         EXPECT_EQ(FileHash(source), before);
     }
     EXPECT_EQ(FileHash(P("text.bmp")), keep);
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 5); // nothing new
+    EXPECT_EQ(FolderEntries(Dir.path()),
+              QStringList({"cut.jpg", "empty.gif", "text.bmp", "text.png", "whole.png"}));
 }
 
 // A write that fails leaves the source in place even with deletion asked for, leaves no stray file
@@ -211,7 +209,7 @@ TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
 TEST_F(ConvertTest, FailedWriteKeepsTheSource) {
     const QString source = MakeSource("src/cat.png");
     const QByteArray before = FileHash(source);
-    ASSERT_TRUE(WriteBytes(P("plainfile"), "x"));
+    ASSERT_TRUE(WriteFile(P("plainfile"), "x"));
     QDir().mkpath(P("taken/cat.bmp")); // a folder where the output file should go
     QDir().mkpath(P("locked"));
 
@@ -239,7 +237,7 @@ TEST_F(ConvertTest, FailedWriteKeepsTheSource) {
         EXPECT_EQ(FileHash(source), before);
     }
     EXPECT_TRUE(QFileInfo(P("taken/cat.bmp")).isDir());
-    EXPECT_TRUE(QDir(P("taken")).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no leftovers
+    EXPECT_EQ(FolderEntries(P("taken")), QStringList{"cat.bmp"}); // no leftovers
     EXPECT_TRUE(QDir(P("locked")).isEmpty());
     QFile::setPermissions(P("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -306,7 +304,7 @@ TEST_F(ConvertTest, BatchNamesKeepEveryPicture) {
     const QString a = MakeSource("a.png", 64, 32);
     ASSERT_TRUE(QuadrantImage(10, 10).save(P("a.gif"), "PNG")); // a PNG named .gif, also listed
     QDir().mkpath(P("out"));
-    ASSERT_TRUE(WriteBytes(P("out/cat.gif"), "older file, not a source: replaced"));
+    ASSERT_TRUE(WriteFile(P("out/cat.gif"), "older file, not a source: replaced"));
 
     TOutputPlanner planner({cat1, cat2, a, P("a.gif")});
     TConvertOptions o = Options(3);
@@ -321,5 +319,5 @@ TEST_F(ConvertTest, BatchNamesKeepEveryPicture) {
     EXPECT_EQ(ConvertOneImage(a, o, &planner).OutputPath, P("a (2).gif"));
     EXPECT_EQ(ReadImage(P("a.gif")).size(), QSize(10, 10)); // the other entry's source is intact
     EXPECT_EQ(ConvertOneImage(P("a.gif"), o, &planner).OutputPath, P("a.gif"));
-    EXPECT_EQ(FileBytes(P("a.gif")).left(3), "GIF");
+    EXPECT_EQ(ReadFile(P("a.gif")).left(3), "GIF");
 }

@@ -1,7 +1,7 @@
 // The format and rotation tables, the integer conversion of the size fields and the plain output
 // names.
 #include "ConvertImage.h"
-#include "ConvertSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
