@@ -1,12 +1,12 @@
 # quarvel_add_test(<name> SOURCES <files...> LIBS <targets...> [QTEST])
 # One ctest target per test program, always on Qt's offscreen platform.
-# QTEST programs use Qt Test; the others GoogleTest with its own main.
+# QTEST programs use Qt Test; the others GoogleTest with its own main. Every one has the shared
+# helpers of tests/support (qv_test_support and the headers beside it).
 function(quarvel_add_test name)
   cmake_parse_arguments(T "QTEST" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name} PRIVATE ${T_LIBS})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qv_test_support)
   if(T_QTEST)
     target_link_libraries(${name} PRIVATE Qt6::Test)
   else()

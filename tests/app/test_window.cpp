@@ -321,7 +321,7 @@ void TestWindow::firstStartWithoutFile() {
         form->show();
         form->close();
     }
-    QCOMPARE(ReadText(SettingsPath(dir)), QByteArray("[Options]\n"
+    QCOMPARE(ReadFile(SettingsPath(dir)), QByteArray("[Options]\n"
                                                      "Format=0\n"
                                                      "Rotate=0\n"
                                                      "OutPutDir=\n"
@@ -339,11 +339,11 @@ void TestWindow::closeAndDestroyBothSave() {
     form->show();
     form->Format->setCurrentIndex(2);
     form->close();
-    QVERIFY(ReadText(SettingsPath(dir)).contains("Format=2\n"));
+    QVERIFY(ReadFile(SettingsPath(dir)).contains("Format=2\n"));
     // The window is gone from the screen but not destroyed yet; destroying it saves again.
     form->Format->setCurrentIndex(4);
     form.reset();
-    QVERIFY(ReadText(SettingsPath(dir)).contains("Format=4\n"));
+    QVERIFY(ReadFile(SettingsPath(dir)).contains("Format=4\n"));
 }
 
 void TestWindow::loadSettings_data() {
@@ -399,7 +399,7 @@ void TestWindow::loadSettings() {
     QFETCH(QString, y);
     QFETCH(bool, autoresize);
     QTemporaryDir dir;
-    WriteText(SettingsPath(dir), ini);
+    QVERIFY(WriteFile(SettingsPath(dir), ini));
     auto form = MakeForm(dir);
     QCOMPARE(form->Format->currentIndex(), format);
     QCOMPARE(form->Rotate->currentIndex(), rotate);
@@ -412,7 +412,7 @@ void TestWindow::loadSettings() {
 
     // What was loaded is what the next save writes.
     form->SaveSettings();
-    const QByteArray saved = ReadText(SettingsPath(dir)).toLower();
+    const QByteArray saved = ReadFile(SettingsPath(dir)).toLower();
     QVERIFY(saved.contains("format=" + QByteArray::number(format) + "\n"));
     QVERIFY(saved.contains("rotate=" + QByteArray::number(rotate) + "\n"));
     QVERIFY(saved.contains("x=" + x.toLower().toUtf8() + "\n"));
@@ -440,7 +440,7 @@ void TestWindow::booleanForms() {
     if (!stored.isNull())
         ini += "Del=" + stored + "\nOpenOutputDir=" + stored + "\nSaveToDir=" + stored +
                "\nAutoResize=" + stored + "\n";
-    WriteText(SettingsPath(dir), ini);
+    QVERIFY(WriteFile(SettingsPath(dir), ini));
     form->FDeleteOriginals = form->FOpenOutputDir = form->FSaveToDir = before;
     form->Autoresize->setChecked(before);
     form->LoadSettings();
@@ -455,11 +455,11 @@ void TestWindow::storedFolderTurnsSaveToDirOn() {
     QTemporaryDir dir;
     QByteArray ini = kAllNineKeys;
     ini.replace("SaveToDir=1", "SaveToDir=0");
-    WriteText(SettingsPath(dir), ini);
+    QVERIFY(WriteFile(SettingsPath(dir), ini));
     auto form = MakeForm(dir);
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
     QVERIFY(form->FSaveToDir);
-    QVERIFY(ReadText(SettingsPath(dir)).contains("SaveToDir=1\n"));
+    QVERIFY(ReadFile(SettingsPath(dir)).contains("SaveToDir=1\n"));
 }
 
 void TestWindow::chooseOutputFolder() {
@@ -482,7 +482,7 @@ void TestWindow::chooseOutputFolder() {
     QTest::mouseClick(form->change, Qt::LeftButton);
     QCOMPARE(form->OutputDir->text(), dir.path() + "/");
     QVERIFY(form->FSaveToDir);
-    const QByteArray saved = ReadText(SettingsPath(dir));
+    const QByteArray saved = ReadFile(SettingsPath(dir));
     QVERIFY(saved.contains("OutPutDir=" + dir.path().toUtf8() + "/\n"));
     QVERIFY(saved.contains("Format=2\n"));
     QVERIFY(saved.contains("SaveToDir=1\n"));
@@ -502,7 +502,7 @@ void TestWindow::chooseOutputFolder() {
 void TestWindow::refusedWritesBringBackStoredFolder() {
     TSeamsScope seams;
     QTemporaryDir dir;
-    WriteText(SettingsPath(dir), kAllNineKeys);
+    QVERIFY(WriteFile(SettingsPath(dir), kAllNineKeys));
     auto form = MakeForm(dir);
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
     form->Format->setCurrentIndex(0);
@@ -523,7 +523,7 @@ void TestWindow::refusedWritesBringBackStoredFolder() {
             QEXPECT_FAIL("", "the settings writer does not raise on a failed write", Continue);
     };
     knownFault();
-    QCOMPARE(ReadText(SettingsPath(dir)), kAllNineKeys);
+    QCOMPARE(ReadFile(SettingsPath(dir)), kAllNineKeys);
     knownFault();
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
     knownFault();
@@ -823,7 +823,7 @@ void TestWindow::helpFile() {
     if (beside == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(help));
     else if (beside == QLatin1String("file"))
-        WriteText(help, "ITSF");
+        QVERIFY(WriteFile(help, "ITSF"));
 
     QTest::keyClick(form.get(), Qt::Key_F1);
     if (beside == QLatin1String("file")) {
@@ -877,7 +877,7 @@ void TestWindow::exitClosesAndSaves() {
     form->Rotate->setCurrentIndex(3);
     form->N7->trigger();
     QVERIFY(!form->isVisible());
-    QVERIFY(ReadText(SettingsPath(dir)).contains("Rotate=3\n"));
+    QVERIFY(ReadFile(SettingsPath(dir)).contains("Rotate=3\n"));
 }
 
 void TestWindow::settingsCommandShowsDialog() {

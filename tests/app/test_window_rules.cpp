@@ -1,14 +1,12 @@
 // Rules of the main window that need no widget: the key filter of the size fields over code page
-// 1251, their limits, the extension test of dropped files, the output-folder text and the texts of
-// the status bar and the About box.
-#include "CodePage1251.h"
-#include "Folders.h"
+// 1251, their limits, the extension test of dropped files, the output-folder text, the texts of
+// the status bar and the About box, and the place of the settings file.
 #include "MainWindowRules.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -35,17 +33,6 @@ TEST(DimensionKeys, FilterFollowsCodePage1251) {
     for (const TKeyCase& c : cases)
         EXPECT_EQ(AcceptsDimensionChar(QChar(c.ch)), c.accepted)
             << "U+" << std::hex << static_cast<int>(c.ch);
-}
-
-TEST(DimensionKeys, CodePageBytes) {
-    EXPECT_EQ(ToCodePage1251(QChar(u'A')), 'A');
-    EXPECT_EQ(ToCodePage1251(QChar(u'Ё')), 168);
-    EXPECT_EQ(ToCodePage1251(QChar(u'ё')), 184);
-    EXPECT_EQ(ToCodePage1251(QChar(u'№')), 185);
-    EXPECT_EQ(ToCodePage1251(QChar(u'А')), 192);
-    EXPECT_EQ(ToCodePage1251(QChar(u'я')), 255);
-    EXPECT_EQ(ToCodePage1251(QChar(u'€')), 136);
-    EXPECT_EQ(ToCodePage1251(QChar(u'ß')), '?');
 }
 
 TEST(DimensionLimits, ClampOnlyNumbersBeyondTheLimits) {
@@ -116,21 +103,7 @@ TEST(Texts, OpenDialogFilters) {
     EXPECT_EQ(filters[5], "TIFF - Tagged Image Format File (*.tif)");
 }
 
-TEST(Folders, FolderExists) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("file.png"));
-    QFile(file).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(FolderExists(dir.path()));
-    EXPECT_TRUE(FolderExists(dir.path() + "/"));
-    EXPECT_TRUE(FolderExists(QStringLiteral("/")));
-    EXPECT_FALSE(FolderExists(file));
-    EXPECT_FALSE(FolderExists(file + "/"));
-    EXPECT_FALSE(FolderExists(dir.filePath(QStringLiteral("missing"))));
-    EXPECT_FALSE(FolderExists(QString()));
-}
-
-TEST(Folders, SettingsFileBesideTheProgramOrInTheUsersConfig) {
+TEST(SettingsFile, BesideTheProgramOrInTheUsersConfig) {
     QTemporaryDir programDir, configHome;
     ASSERT_TRUE(programDir.isValid() && configHome.isValid());
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
@@ -138,7 +111,7 @@ TEST(Folders, SettingsFileBesideTheProgramOrInTheUsersConfig) {
 
     // A folder that cannot hold the file (here: no folder at all) sends it to the user's config.
     const QString notAFolder = programDir.filePath(QStringLiteral("plain-file"));
-    QFile(notAFolder).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteFile(notAFolder, {}));
     EXPECT_EQ(DefaultSettingsFile(notAFolder), configHome.path() + "/Quarvel/Settings.ini");
     EXPECT_TRUE(QDir(configHome.filePath(QStringLiteral("Quarvel"))).exists());
     qunsetenv("XDG_CONFIG_HOME");

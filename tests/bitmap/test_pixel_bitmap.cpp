@@ -1,49 +1,17 @@
-#include "BitmapSupport.h"
+#include "TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace {
-
-struct TSectionInfo {
-    BITMAPINFOHEADER bmiHeader;
-    DWORD extra[256];
-};
-
-// A DIB section handle of the given layout; `bits` receives its memory.
-HBITMAP Section(int w, int h, int bpp, DWORD compression = BI_RGB, void** bits = nullptr,
-                std::vector<DWORD> extra = {}) {
-    TSectionInfo info{};
-    MakeBitmapInfoHeader(info.bmiHeader, w, h, false);
-    info.bmiHeader.biHeight = h; // as given: negative means top-down
-    info.bmiHeader.biBitCount = WORD(bpp);
-    info.bmiHeader.biCompression = compression;
-    std::copy(extra.begin(), extra.end(), info.extra);
-    return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
-                            nullptr, 0);
-}
-
-std::vector<DWORD> GreyTable(int bpp) {
-    std::vector<DWORD> t;
-    const int n = 1 << bpp;
-    for (int i = 0; i < n; ++i) {
-        DWORD v = DWORD(i * 255 / (n - 1));
-        t.push_back(v | v << 8 | v << 16);
-    }
-    return t;
-}
-
-} // namespace
-
 TEST(PixelBitmap, BottomUpAndTopDownSectionsGiveTheSameArray) {
     const int w = 5, h = 4;
-    const auto pixels = Distinct(w * h);
+    const auto pixels = DistinctPixels(w, h);
     std::vector<std::uint32_t> got[2];
     for (int topDown = 0; topDown < 2; ++topDown) {
         void* bits = nullptr;
         TMyCustomBitmap bitmap;
-        bitmap.SetHandle(Section(w, topDown ? -h : h, 32, BI_RGB, &bits));
+        bitmap.SetHandle(NewSection(w, topDown ? -h : h, 32, &bits));
         ASSERT_EQ(bitmap.PixelFormat(), pf32bit);
         // Write the picture row by row into memory in the section's own order.
         for (int y = 0; y < h; ++y) {
@@ -61,7 +29,7 @@ TEST(PixelBitmap, TwentyFourBitSectionGivesOpaquePixelsAndKeepsFillBytes) {
     const int w = 3, h = 2; // 9 bytes a row, 3 fill bytes
     void* bits = nullptr;
     TMyCustomBitmap bitmap;
-    bitmap.SetHandle(Section(w, h, 24, BI_RGB, &bits));
+    bitmap.SetHandle(NewSection(w, h, 24, &bits));
     ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
     auto* bytes = static_cast<BYTE*>(bits);
     for (int i = 0; i < 24; ++i)
@@ -74,12 +42,9 @@ TEST(PixelBitmap, TwentyFourBitSectionGivesOpaquePixelsAndKeepsFillBytes) {
     EXPECT_EQ(before[0], 0xFFCECDCCu); // bytes 12, 13, 14
     EXPECT_EQ(before[3], 0xFFC2C1C0u); // bytes 0, 1, 2
 
-    Fill(bitmap, pf24bit, w, h, Distinct(6));
-    auto after = PixelsOf(bitmap);
-    auto want = Distinct(6);
-    for (auto& p : want)
-        p |= 0xFF000000u; // the alpha bytes were dropped on writing
-    EXPECT_EQ(after, want);
+    Fill(bitmap, pf24bit, w, h, DistinctPixels(w, h));
+    // The alpha bytes were dropped on writing.
+    EXPECT_EQ(PixelsOf(bitmap), Opaque(DistinctPixels(w, h)));
     for (int row = 0; row < 2; ++row)
         for (int i = 9; i < 12; ++i)
             EXPECT_EQ(bytes[row * 12 + i], BYTE(0xC0 + row * 12 + i)) << "fill byte " << i;
@@ -87,13 +52,13 @@ TEST(PixelBitmap, TwentyFourBitSectionGivesOpaquePixelsAndKeepsFillBytes) {
 
 TEST(PixelBitmap, ThirtyTwoBitSectionKeepsAlphaThroughGetAndSet) {
     TMyCustomBitmap bitmap;
-    bitmap.SetHandle(Section(4, 3, 32));
-    Fill(bitmap, pf32bit, 4, 3, Distinct(12));
+    bitmap.SetHandle(NewSection(4, 3, 32));
+    Fill(bitmap, pf32bit, 4, 3, DistinctPixels(4, 3));
     TRGBColors colors;
     bitmap.GetPixels(true, colors);
     bitmap.SetPixels(colors, true);
     EXPECT_TRUE(colors.Empty()) << "SetPixels empties the array it was given";
-    EXPECT_EQ(PixelsOf(bitmap), Distinct(12));
+    EXPECT_EQ(PixelsOf(bitmap), DistinctPixels(4, 3));
 }
 
 // Layouts that the in-place path does not take go through the 32-bit top-down transfer.
@@ -118,19 +83,16 @@ TEST(PixelBitmap, TransferPathForOtherLayouts) {
     std::vector<std::uint32_t> grey; // representable in every layout: black and white
     for (int i = 0; i < w * h; ++i)
         grey.push_back(i % 3 ? 0xFFFFFFFFu : 0xFF000000u);
-    const auto colourful = Distinct(w * h);
+    const auto colourful = DistinctPixels(w, h);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMyCustomBitmap bitmap;
-        bitmap.SetHandle(Section(w, h, c.bpp, c.compression, nullptr, c.extra));
+        bitmap.SetHandle(NewSection(w, h, c.bpp, nullptr, c.compression, c.extra));
         ASSERT_TRUE(bitmap.HandleAllocated());
         EXPECT_FALSE(TMyBitmapBits(bitmap.Handle()).Direct());
         const auto& input = c.exact ? colourful : grey;
         Fill(bitmap, bitmap.PixelFormat(), w, h, input);
-        auto want = input;
-        for (auto& p : want)
-            p |= 0xFF000000u;
-        EXPECT_EQ(PixelsOf(bitmap), want);
+        EXPECT_EQ(PixelsOf(bitmap), Opaque(input));
     }
     // A device bitmap keeps the fourth byte.
     TMyCustomBitmap device;
@@ -167,11 +129,11 @@ TEST(PixelBitmap, ZeroSizeGivesEmptyArray) {
 
 TEST(PixelBitmap, SetSizeTouchesTheBitmapOnlyWhenTheSizeChanges) {
     TMyCustomBitmap bitmap;
-    Fill(bitmap, pf32bit, 3, 2, Distinct(6));
+    Fill(bitmap, pf32bit, 3, 2, DistinctPixels(3, 2));
     HBITMAP before = bitmap.Handle();
     bitmap.SetSize(3, 2);
     EXPECT_EQ(bitmap.Handle(), before);
-    EXPECT_EQ(PixelsOf(bitmap), Distinct(6));
+    EXPECT_EQ(PixelsOf(bitmap), DistinctPixels(3, 2));
     bitmap.SetSize(2, 3);
     EXPECT_EQ(bitmap.Width(), 2);
     EXPECT_EQ(bitmap.Height(), 3);

@@ -1,4 +1,7 @@
-#include "BitmapSupport.h"
+// Quarter and half turns of the pixel bitmap: what each code means, where every pixel lands for
+// every size and pixel layout a turn meets (turned once and turned again), and turns on two threads
+// at once.
+#include "TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -7,154 +10,131 @@
 
 namespace {
 
-// A B C / D E F, with distinct alpha bytes.
-constexpr std::uint32_t A = 0x11AA0001, B = 0x22BB0002, C = 0x33CC0003, D = 0x44DD0004,
-                        E = 0x55EE0005, F = 0x66FF0006;
-
-struct TurnCase {
-    int code;
-    int w, h;
-    std::vector<std::uint32_t> after;
+struct TPicture {
+    int W = 0, H = 0;
+    std::vector<std::uint32_t> Pixels; // ARGB words, rows top-down
 };
 
-// The formats the batch can hand over: the 32-bit section (in place) and a device bitmap (through
-// the transfer calls). Both keep the fourth byte.
-const TPixelFormat Formats[] = {pf32bit, pfDevice};
+TPicture PictureOf(TMyCustomBitmap& bitmap) {
+    return {bitmap.Width(), bitmap.Height(), PixelsOf(bitmap)};
+}
+
+// The picture as a turn by `code` must leave it, written from the coordinates of the turned
+// picture: code 0 a quarter turn counter-clockwise, 1 a half turn, 2 a quarter turn clockwise,
+// any other code no turn.
+TPicture Turned(const TPicture& p, int code) {
+    if (code < 0 || code > 2)
+        return p;
+    const bool quarter = code != 1;
+    TPicture t{quarter ? p.H : p.W, quarter ? p.W : p.H, {}};
+    t.Pixels.resize(p.Pixels.size());
+    for (int y = 0; y < t.H; ++y)
+        for (int x = 0; x < t.W; ++x) {
+            // The source pixel that lands at (x, y).
+            const int sx = code == 0 ? p.W - 1 - y : code == 1 ? p.W - 1 - x : y;
+            const int sy = code == 0 ? x : code == 1 ? p.H - 1 - y : p.H - 1 - x;
+            t.Pixels[std::size_t(y) * std::size_t(t.W) + std::size_t(x)] =
+                p.Pixels[std::size_t(sy) * std::size_t(p.W) + std::size_t(sx)];
+        }
+    return t;
+}
+
+void ExpectSame(const TPicture& got, const TPicture& want) {
+    EXPECT_EQ(got.W, want.W);
+    EXPECT_EQ(got.H, want.H);
+    EXPECT_EQ(got.Pixels, want.Pixels);
+}
+
+// The layouts a turn meets. The batch hands over a 32-bit top-down section, which takes the turned
+// pixels straight into its memory; the others go through the pixel transfers.
+struct TLayout {
+    const char* Name;
+    TPixelFormat Format;
+    bool BottomUp; // a 32-bit section with the top row stored last
+    bool KeepsAlpha;
+};
+const TLayout Layouts[] = {
+    {"32-bit section", pf32bit, false, true},
+    {"32-bit bottom-up section", pf32bit, true, true},
+    {"24-bit section", pf24bit, false, false},
+    {"device bitmap", pfDevice, false, true},
+};
+
+void FillAs(TMyCustomBitmap& bitmap, const TLayout& layout, const TPicture& picture) {
+    if (layout.BottomUp)
+        bitmap.SetHandle(NewSection(picture.W, picture.H, 32));
+    Fill(bitmap, layout.Format, picture.W, picture.H, picture.Pixels);
+}
 
 } // namespace
 
-TEST(Rotate, ThreeByTwoUnderEveryCode) {
-    const TurnCase cases[] = {
-        {0, 2, 3, {C, F, B, E, A, D}},   {1, 3, 2, {F, E, D, C, B, A}},
-        {2, 2, 3, {D, A, E, B, F, C}},   {3, 3, 2, {A, B, C, D, E, F}},
-        {255, 3, 2, {A, B, C, D, E, F}},
+// A B C / D E F, with distinct alpha bytes, in every layout.
+TEST(Rotate, EachCodeOnAPictureSmallEnoughToRead) {
+    constexpr std::uint32_t A = 0x11AA0001, B = 0x22BB0002, C = 0x33CC0003, D = 0x44DD0004,
+                            E = 0x55EE0005, F = 0x66FF0006;
+    const TPicture before{3, 2, {A, B, C, D, E, F}};
+    const struct {
+        int Code;
+        TPicture After;
+    } cases[] = {
+        {0, {2, 3, {C, F, B, E, A, D}}}, // counter-clockwise: the right column on top
+        {1, {3, 2, {F, E, D, C, B, A}}},
+        {2, {2, 3, {D, A, E, B, F, C}}}, // clockwise: the bottom row on the left
+        {3, before},
+        {255, before},
     };
-    for (TPixelFormat format : Formats) {
-        for (const TurnCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << "format " << format << " code " << c.code);
+    for (const TLayout& layout : Layouts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << layout.Name << ", code " << c.Code);
             TMyCustomBitmap bitmap;
-            Fill(bitmap, format, 3, 2, {A, B, C, D, E, F});
-            bitmap.Rotate(BYTE(c.code));
-            EXPECT_EQ(bitmap.Width(), c.w);
-            EXPECT_EQ(bitmap.Height(), c.h);
-            EXPECT_EQ(bitmap.PixelFormat(), format);
-            EXPECT_EQ(PixelsOf(bitmap), c.after);
+            FillAs(bitmap, layout, before);
+            bitmap.Rotate(BYTE(c.Code));
+            ExpectSame(PictureOf(bitmap),
+                       {c.After.W, c.After.H,
+                        layout.KeepsAlpha ? c.After.Pixels : Opaque(c.After.Pixels)});
+            EXPECT_EQ(bitmap.PixelFormat(), layout.Format);
         }
     }
 }
 
-TEST(Rotate, OneColumnBecomesOneRow) {
-    const auto column = Distinct(5); // top pixel first
-    auto reversed = column;
-    std::reverse(reversed.begin(), reversed.end());
-    const TurnCase cases[] = {
-        {0, 5, 1, column},   // former top pixel at the left end
-        {2, 5, 1, reversed}, // former top pixel at the right end
-        {1, 1, 5, reversed},
-    };
-    for (const TurnCase& c : cases) {
-        SCOPED_TRACE(c.code);
-        TMyCustomBitmap bitmap;
-        Fill(bitmap, pf32bit, 1, 5, column);
-        bitmap.Rotate(BYTE(c.code));
-        EXPECT_EQ(bitmap.Width(), c.w);
-        EXPECT_EQ(bitmap.Height(), c.h);
-        EXPECT_EQ(PixelsOf(bitmap), c.after);
-    }
-}
-
-TEST(Rotate, SquareAndSinglePixel) {
-    // 2 x 2: P Q / R S.
-    const std::uint32_t P = 0x01000001, Q = 0x02000002, R = 0x03000003, S = 0x04000004;
-    const TurnCase cases[] = {
-        {0, 2, 2, {Q, S, P, R}},
-        {1, 2, 2, {S, R, Q, P}},
-        {2, 2, 2, {R, P, S, Q}},
-    };
-    for (const TurnCase& c : cases) {
-        TMyCustomBitmap bitmap;
-        Fill(bitmap, pf32bit, 2, 2, {P, Q, R, S});
-        HBITMAP before = bitmap.Handle();
-        bitmap.Rotate(BYTE(c.code));
-        EXPECT_EQ(bitmap.Handle(), before) << "a square keeps its bitmap, code " << c.code;
-        EXPECT_EQ(PixelsOf(bitmap), c.after) << c.code;
-    }
-    for (int code : {0, 1, 2}) {
-        TMyCustomBitmap bitmap;
-        Fill(bitmap, pf32bit, 1, 1, {0x7F123456});
-        bitmap.Rotate(BYTE(code));
-        EXPECT_EQ(bitmap.Width(), 1);
-        EXPECT_EQ(PixelsOf(bitmap), std::vector<std::uint32_t>{0x7F123456}) << code;
-    }
-}
-
-// Sizes that do not fill the tiles of the walk evenly, and turns that must undo each other
-// exactly, alpha included.
-TEST(Rotate, TurnsThatUndoEachOther) {
-    const std::vector<std::vector<int>> sequences = {
-        {0, 2}, {2, 0}, {1, 1}, {0, 0, 0, 0}, {0, 0, 1}};
-    const std::pair<int, int> sizes[] = {{67, 130}, {130, 67}, {1, 200}, {200, 1}, {64, 64}};
-    for (TPixelFormat format : Formats) {
+// Sizes of one pixel, one row or column, odd and uneven sides, squares (which keep their bitmap)
+// and sides that do not fill the blocks and tiles of the memory walk evenly; each turned once and
+// then again, so that a turn of an already turned bitmap counts too.
+TEST(Rotate, EverySizeAndLayoutTurnsLikeTheDefinition) {
+    const std::pair<int, int> sizes[] = {{1, 1},    {1, 5},    {5, 1},   {2, 2},   {3, 2},
+                                         {4, 4},    {5, 3},    {7, 9},   {64, 64}, {67, 130},
+                                         {130, 67}, {70, 131}, {1, 200}, {200, 1}, {0, 3}};
+    for (const TLayout& layout : Layouts) {
         for (auto [w, h] : sizes) {
-            const auto pixels = [&] {
-                std::vector<std::uint32_t> p(std::size_t(w) * h);
-                for (std::size_t i = 0; i < p.size(); ++i)
-                    p[i] = std::uint32_t(i * 2654435761u);
-                return p;
-            }();
-            for (const auto& sequence : sequences) {
-                SCOPED_TRACE(testing::Message() << format << " " << w << "x" << h << " first "
-                                                << sequence.front() << " of " << sequence.size());
+            if (layout.BottomUp && w * h == 0)
+                continue; // no section has no pixels
+            const TPicture source{w, h, DistinctPixels(w, h)};
+            for (int code : {0, 1, 2, 3}) {
+                SCOPED_TRACE(testing::Message()
+                             << layout.Name << ", " << w << "x" << h << ", code " << code);
+                TPicture want = Turned(source, code);
+                if (!layout.KeepsAlpha)
+                    want.Pixels = Opaque(want.Pixels);
                 TMyCustomBitmap bitmap;
-                Fill(bitmap, format, w, h, pixels);
-                for (int code : sequence)
-                    bitmap.Rotate(BYTE(code));
-                ASSERT_EQ(bitmap.Width(), w);
-                ASSERT_EQ(PixelsOf(bitmap), pixels);
+                FillAs(bitmap, layout, source);
+                const HBITMAP before = bitmap.Handle();
+                bitmap.Rotate(BYTE(code));
+                ExpectSame(PictureOf(bitmap), want);
+                EXPECT_EQ(bitmap.PixelFormat(), layout.Format);
+                if (w == h) {
+                    EXPECT_EQ(bitmap.Handle(), before) << "a square keeps its bitmap";
+                }
+                bitmap.Rotate(BYTE(code));
+                ExpectSame(PictureOf(bitmap), Turned(want, code));
             }
         }
     }
 }
 
-// One turn of an uneven picture against the index table written out directly.
-TEST(Rotate, MatchesTheIndexTable) {
-    const int w = 70, h = 131;
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = std::uint32_t(i) | 0xFF000000u;
-    for (int code : {0, 1, 2}) {
-        std::vector<std::uint32_t> want(pixels.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                std::size_t d = code == 0   ? std::size_t(w - x - 1) * h + y
-                                : code == 1 ? std::size_t(h - y - 1) * w + (w - x - 1)
-                                            : std::size_t(x) * h + (h - 1 - y);
-                want[d] = pixels[std::size_t(y) * w + x];
-            }
-        TMyCustomBitmap bitmap;
-        Fill(bitmap, pf32bit, w, h, pixels);
-        bitmap.Rotate(BYTE(code));
-        EXPECT_EQ(PixelsOf(bitmap), want) << code;
-    }
-}
-
-TEST(Rotate, EmptyBitmapStaysEmpty) {
-    for (int code : {0, 1, 2}) {
-        TMyCustomBitmap bitmap;
-        bitmap.SetPixelFormat(pf32bit);
-        bitmap.SetSize(0, 3);
-        bitmap.Rotate(BYTE(code));
-        EXPECT_EQ(std::size_t(bitmap.Width()) * bitmap.Height(), 0u);
-        EXPECT_TRUE(PixelsOf(bitmap).empty());
-    }
-}
-
-// Two pictures turned at once on two threads, as the batch will do, each come out right.
+// Two pictures turned at once on two threads, as the batch does, each come out right.
 TEST(Rotate, TwoThreadsTurnTheirOwnBitmaps) {
     auto work = [](int w, int h, bool& ok) {
-        std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = std::uint32_t(i * 40503u + std::size_t(w));
+        const std::vector<std::uint32_t> pixels = DistinctPixels(w, h);
         ok = true;
         for (int round = 0; round < 20 && ok; ++round) {
             TMyCustomBitmap bitmap;

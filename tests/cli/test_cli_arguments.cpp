@@ -1,49 +1,67 @@
 // The command line of quarvel-cli.
 #include "CliArguments.h"
-#include "ConvertSupport.h"
+#include "TestPictures.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TCliCommand Parse(std::initializer_list<const char*> args) {
+QStringList Args(const std::vector<const char*>& args) {
     QStringList list;
     for (const char* a : args)
         list << QString::fromUtf8(a);
-    return ParseCliArguments(list);
+    return list;
+}
+
+TCliCommand Parse(const std::vector<const char*>& args) {
+    return ParseCliArguments(Args(args));
 }
 
 } // namespace
 
-TEST(CliArguments, DefaultsAreBmpUnturnedBesideTheSource) {
+TEST(CliArguments, DefaultsAreUnfittedBesideTheSource) {
     const TCliCommand c = Parse({"a.png", "b.gif"});
     ASSERT_EQ(c.Kind, TCliCommand::TKind::Convert);
     EXPECT_EQ(c.Files, (QStringList{"a.png", "b.gif"}));
-    EXPECT_EQ(c.Options.FormatIndex, 0);
-    EXPECT_EQ(c.Options.RotationIndex, 0);
     EXPECT_FALSE(c.Options.Resize);
     EXPECT_FALSE(c.Options.SaveToDir);
     EXPECT_FALSE(c.Options.DeleteOriginals);
 }
 
-TEST(CliArguments, FormatsMapToTheirRows) {
-    const std::pair<const char*, int> cases[] = {{"bmp", 0}, {"jpg", 1},  {"png", 2}, {"gif", 3},
-                                                 {"tif", 4}, {"JPEG", 1}, {"tiff", 4}};
-    for (const auto& [name, index] : cases) {
-        SCOPED_TRACE(name);
-        const TCliCommand c = Parse({"-f", name, "x"});
+// What -f and -r ask for is what the conversion does with the parsed options: the format name
+// gives the output its extension (BMP without -f), and the degrees turn the picture
+// counter-clockwise (not at all without -r).
+TEST(CliArguments, FormatNamesAndDegreesGiveTheirOutput) {
+    const std::pair<const char*, const char*> formats[] = {
+        {nullptr, ".bmp"}, {"bmp", ".bmp"}, {"jpg", ".jpg"}, {"JPEG", ".jpg"},
+        {"png", ".png"},   {"gif", ".gif"}, {"tif", ".tif"}, {"tiff", ".tif"}};
+    for (const auto& [name, extension] : formats) {
+        SCOPED_TRACE(name ? name : "no -f");
+        const TCliCommand c = name ? Parse({"-f", name, "/p/x.png"}) : Parse({"/p/x.png"});
         ASSERT_EQ(c.Kind, TCliCommand::TKind::Convert);
-        EXPECT_EQ(c.Options.FormatIndex, index);
+        EXPECT_EQ(PlainOutputPath("/p/x.png", c.Options), QStringLiteral("/p/x") + extension);
     }
-}
 
-TEST(CliArguments, DegreesCounterClockwiseMapToRotationItems) {
-    const std::pair<const char*, int> cases[] = {{"0", 0}, {"90", 1}, {"180", 2}, {"270", 3}};
-    for (const auto& [degrees, index] : cases) {
-        SCOPED_TRACE(degrees);
-        const TCliCommand c = Parse({"-r", degrees, "x"});
+    QTemporaryDir dir;
+    const QString source = dir.filePath("quadrants.bmp");
+    ASSERT_TRUE(QuadrantImage(8, 4).save(source));
+    const QByteArray path = source.toUtf8();
+    // The quadrant the red top-left one lands in: 0 top-left, 1 top-right, 2 bottom-left,
+    // 3 bottom-right.
+    const std::pair<const char*, int> turns[] = {
+        {nullptr, 0}, {"0", 0}, {"90", 2}, {"180", 3}, {"270", 1}};
+    for (const auto& [degrees, red] : turns) {
+        SCOPED_TRACE(degrees ? degrees : "no -r");
+        const TCliCommand c = degrees ? Parse({"-f", "png", "-r", degrees, path.constData()})
+                                      : Parse({"-f", "png", path.constData()});
         ASSERT_EQ(c.Kind, TCliCommand::TKind::Convert);
-        EXPECT_EQ(c.Options.RotationIndex, index);
+        const TConvertOutcome outcome = ConvertOneImage(source, c.Options);
+        ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+        const QImage out = ReadImage(outcome.OutputPath);
+        EXPECT_EQ(out.size(), red == 1 || red == 2 ? QSize(4, 8) : QSize(8, 4));
+        EXPECT_EQ(QuadrantCentre(out, red), QColor(Qt::red));
     }
 }
 
@@ -95,9 +113,7 @@ TEST(CliArguments, UsageErrorsNameTheProblem) {
         {{"-x", "a"}, "-x"},
     };
     for (const Case& c : cases) {
-        QStringList args;
-        for (const char* a : c.Args)
-            args << QString::fromUtf8(a);
+        const QStringList args = Args(c.Args);
         SCOPED_TRACE(args.join(' ').toStdString());
         const TCliCommand parsed = ParseCliArguments(args);
         ASSERT_EQ(parsed.Kind, TCliCommand::TKind::UsageError);

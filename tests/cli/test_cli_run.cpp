@@ -1,7 +1,7 @@
 // quarvel-cli from its arguments to its printed lines and exit status, on real files; and the
 // built program itself.
 #include "CliRun.h"
-#include "ConvertSupport.h"
+#include "TestPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(QuadrantImage(40, 20).save(P("good.png")));
-        ASSERT_TRUE(WriteBytes(P("broken.png"), "\x89PNG\r\n\x1A\n garbage"));
+        ASSERT_TRUE(WriteFile(P("broken.png"), "\x89PNG\r\n\x1A\n garbage"));
     }
     int Run(const QStringList& args, bool progress = false) {
         Out.clear();

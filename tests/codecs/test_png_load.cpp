@@ -1,7 +1,7 @@
 // The direct PNG reader against Qt's reader: every file it accepts must come out exactly as Qt's
 // reader gives it (same format, same pixels); everything broken or unusual must be declined.
 #include "DirectLoad.h"
-#include "ImagingSupport.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,8 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-using namespace imagingtest;
 
 namespace {
 

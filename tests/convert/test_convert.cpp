@@ -1,8 +1,10 @@
 // The conversion of one image on real files and real codecs: formats, turns, fitting, naming, and
-// what a failed read or write must leave alone.
+// what a failed read or write must leave alone; the size fields' integers and the plain output
+// names.
 #include "ConvertImage.h"
-#include "ConvertSupport.h"
 #include "OutputPlanner.h"
+#include "TestFolder.h"
+#include "TestPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,16 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <unistd.h>
 
 namespace {
 
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public TTempFolderTest {
 protected:
-    QTemporaryDir Dir;
-    QString P(const QString& name) const { return Dir.path() + u'/' + name; }
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-
     // Writes the quadrant picture as PNG.
     QString MakeSource(const QString& name, int width = 64, int height = 32) const {
         const QString path = P(name);
@@ -36,51 +36,50 @@ TConvertOptions Options(int format, int rotation = 0) {
     return o;
 }
 
-// The first bytes every file of the format starts with.
-bool HasSignature(const QByteArray& bytes, int format) {
-    switch (format) {
-    case 0:
-        return bytes.startsWith("BM");
-    case 1:
-        return bytes.startsWith("\xFF\xD8\xFF");
-    case 2:
-        return bytes.startsWith("\x89PNG\r\n\x1A\n");
-    case 3:
-        return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
-    case 4:
-        return bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4));
-    }
-    return false;
-}
-
 } // namespace
 
-// Each format row writes its extension with its own encoder, and each rotation index turns the
-// picture the way its item says (counter-clockwise for 90, clockwise for 270).
+// The format and rotation indexes as the window's boxes and quarvel-cli hand them over. Each format
+// index writes a file with its extension that decodes as its format; each rotation index turns the
+// picture the way its item says (counter-clockwise for 90, clockwise for 270), which shows in the
+// size, in where the quadrants land and in the corner the marked pixel lands in. An index that
+// names no turn leaves the picture as it is; one that names no format writes nothing.
 TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
-    const char* extensions[] = {".bmp", ".jpg", ".png", ".gif", ".tif"};
+    const struct {
+        const char* Extension;
+        const char* Decodes; // the format Qt's readers find in the bytes
+    } formats[] = {
+        {".bmp", "bmp"}, {".jpg", "jpeg"}, {".png", "png"}, {".gif", "gif"}, {".tif", "tiff"}};
     // Where the quadrants of the source (red, green / blue, white) end up, per rotation index:
     // entry q names the source quadrant that lands in quadrant q of the output.
     const int landing[4][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}, {3, 2, 1, 0}, {2, 0, 3, 1}};
+    // Where the source's top-left pixel lands in the 64 x 32 or 32 x 64 output.
+    const QPoint corner[4] = {{0, 0}, {0, 63}, {63, 31}, {31, 0}};
+    QImage picture = QuadrantImage(64, 32);
+    picture.setPixelColor(0, 0, Qt::black);
     for (int format = 0; format < 5; ++format) {
-        for (int rotation = 0; rotation < 4; ++rotation) {
+        for (int rotation : {0, 1, 2, 3, -1, 4}) {
             SCOPED_TRACE(testing::Message() << "format " << format << " rotation " << rotation);
             const QString name = QStringLiteral("f%1r%2").arg(format).arg(rotation);
-            const QString source = MakeSource(name + ".png");
+            const QString source = P(name + ".png");
+            ASSERT_TRUE(picture.save(source));
             const TConvertOutcome outcome = ConvertOneImage(source, Options(format, rotation));
             ASSERT_EQ(outcome.Result, TConvertResult::Converted);
-            EXPECT_EQ(outcome.OutputPath, P(name + extensions[format]));
-            EXPECT_TRUE(HasSignature(FileBytes(outcome.OutputPath), format));
+            EXPECT_EQ(outcome.OutputPath, P(name + formats[format].Extension));
+            EXPECT_EQ(ContentFormat(outcome.OutputPath), QByteArray(formats[format].Decodes));
 
             const QImage out = ReadImage(outcome.OutputPath);
             ASSERT_FALSE(out.isNull());
-            const bool turned = rotation == 1 || rotation == 3;
-            EXPECT_EQ(out.size(), turned ? QSize(32, 64) : QSize(64, 32));
-            const int tolerance = format == 1 ? 40 : 2;
+            const int turn = rotation >= 0 && rotation <= 3 ? rotation : 0;
+            const bool quarter = turn == 1 || turn == 3;
+            EXPECT_EQ(out.size(), quarter ? QSize(32, 64) : QSize(64, 32));
+            const bool lossy = format == 1;
             for (int q = 0; q < 4; ++q)
                 EXPECT_TRUE(
-                    Near(QuadrantCentre(out, q), QuadrantColors[landing[rotation][q]], tolerance))
+                    Near(QuadrantCentre(out, q), QuadrantColors[landing[turn][q]], lossy ? 40 : 2))
                     << "quadrant " << q << " is " << QuadrantCentre(out, q).name().toStdString();
+            if (!lossy) {
+                EXPECT_EQ(out.pixel(corner[turn]), qRgb(0, 0, 0));
+            }
             // An opaque source stays opaque.
             const QImage argb = out.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < argb.height(); ++y)
@@ -88,6 +87,14 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
                     ASSERT_EQ(qAlpha(argb.pixel(x, y)), 255) << x << "," << y;
         }
     }
+    const QStringList written = FolderEntries(Dir.path());
+    for (int format : {-1, 5}) {
+        SCOPED_TRACE(format);
+        const TConvertOutcome outcome = ConvertOneImage(P("f0r0.png"), Options(format));
+        EXPECT_EQ(outcome.Result, TConvertResult::WriteFailed);
+        EXPECT_TRUE(outcome.OutputPath.isEmpty());
+    }
+    EXPECT_EQ(FolderEntries(Dir.path()), written);
 }
 
 TEST_F(ConvertTest, TransparencyIsKeptWhereTheFormatHoldsIt) {
@@ -174,10 +181,10 @@ TEST_F(ConvertTest, SizeTextThatIsNoNumberRaisesBeforeAnythingIsWritten) {
 // A source that cannot be read or decoded destroys nothing: no output is made, an existing file
 // at the output path keeps its bytes, and the source stays even with deletion asked for.
 TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
-    ASSERT_TRUE(WriteBytes(P("text.png"), "this is no picture"));
-    ASSERT_TRUE(WriteBytes(P("text.bmp"), "an older file the user keeps"));
-    ASSERT_TRUE(WriteBytes(P("empty.gif"), ""));
-    ASSERT_TRUE(WriteBytes(P("cut.jpg"), FileBytes(MakeSource("whole.png")).left(20)));
+    ASSERT_TRUE(WriteFile(P("text.png"), "this is no picture"));
+    ASSERT_TRUE(WriteFile(P("text.bmp"), "an older file the user keeps"));
+    ASSERT_TRUE(WriteFile(P("empty.gif"), ""));
+    ASSERT_TRUE(WriteFile(P("cut.jpg"), ReadFile(MakeSource("whole.png")).left(20)));
     const QByteArray keep = FileHash(P("text.bmp"));
     struct Case {
         const char* Source;
@@ -203,7 +210,8 @@ TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
         EXPECT_EQ(FileHash(source), before);
     }
     EXPECT_EQ(FileHash(P("text.bmp")), keep);
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 5); // nothing new
+    EXPECT_EQ(FolderEntries(Dir.path()),
+              QStringList({"cut.jpg", "empty.gif", "text.bmp", "text.png", "whole.png"}));
 }
 
 // A write that fails leaves the source in place even with deletion asked for, leaves no stray file
@@ -211,7 +219,7 @@ TEST_F(ConvertTest, UnreadableSourceDestroysNothing) {
 TEST_F(ConvertTest, FailedWriteKeepsTheSource) {
     const QString source = MakeSource("src/cat.png");
     const QByteArray before = FileHash(source);
-    ASSERT_TRUE(WriteBytes(P("plainfile"), "x"));
+    ASSERT_TRUE(WriteFile(P("plainfile"), "x"));
     QDir().mkpath(P("taken/cat.bmp")); // a folder where the output file should go
     QDir().mkpath(P("locked"));
 
@@ -239,7 +247,7 @@ TEST_F(ConvertTest, FailedWriteKeepsTheSource) {
         EXPECT_EQ(FileHash(source), before);
     }
     EXPECT_TRUE(QFileInfo(P("taken/cat.bmp")).isDir());
-    EXPECT_TRUE(QDir(P("taken")).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no leftovers
+    EXPECT_EQ(FolderEntries(P("taken")), QStringList{"cat.bmp"}); // no leftovers
     EXPECT_TRUE(QDir(P("locked")).isEmpty());
     QFile::setPermissions(P("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -306,7 +314,7 @@ TEST_F(ConvertTest, BatchNamesKeepEveryPicture) {
     const QString a = MakeSource("a.png", 64, 32);
     ASSERT_TRUE(QuadrantImage(10, 10).save(P("a.gif"), "PNG")); // a PNG named .gif, also listed
     QDir().mkpath(P("out"));
-    ASSERT_TRUE(WriteBytes(P("out/cat.gif"), "older file, not a source: replaced"));
+    ASSERT_TRUE(WriteFile(P("out/cat.gif"), "older file, not a source: replaced"));
 
     TOutputPlanner planner({cat1, cat2, a, P("a.gif")});
     TConvertOptions o = Options(3);
@@ -321,5 +329,84 @@ TEST_F(ConvertTest, BatchNamesKeepEveryPicture) {
     EXPECT_EQ(ConvertOneImage(a, o, &planner).OutputPath, P("a (2).gif"));
     EXPECT_EQ(ReadImage(P("a.gif")).size(), QSize(10, 10)); // the other entry's source is intact
     EXPECT_EQ(ConvertOneImage(P("a.gif"), o, &planner).OutputPath, P("a.gif"));
-    EXPECT_EQ(FileBytes(P("a.gif")).left(3), "GIF");
+    EXPECT_EQ(ReadFile(P("a.gif")).left(3), "GIF");
+}
+
+TEST(StrToInt, AcceptsDecimalAndHexadecimal) {
+    struct Case {
+        const char* Text;
+        int Value;
+    };
+    const Case cases[] = {
+        {"800", 800},
+        {"0", 0},
+        {"-0", 0},
+        {"+15", 15},
+        {"-15", -15},
+        {"  42", 42},
+        {"007", 7},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"$7FFFFFFF", INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(StrToInt(QString::fromUtf8(c.Text)), c.Value);
+    }
+}
+
+TEST(StrToInt, RefusesOtherTextNamingIt) {
+    const char* texts[] = {
+        "",    " ",   "abc", "12a",        "12 ",         "1.5",       "+",
+        "-",   "$",   "0x",  "2147483648", "-2147483649", "$80000000", "99999999999999999999",
+        "8оо", "１２"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QString q = QString::fromUtf8(text);
+        try {
+            StrToInt(q);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("'%1' is not a valid integer value").arg(q));
+        }
+    }
+}
+
+TEST(PlainOutputPath, BesideTheSourceOrInTheOutputFolder) {
+    struct Case {
+        const char* Source;
+        int Format;
+        bool SaveToDir;
+        const char* Folder;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"/pics/cat.png", 1, false, "", "/pics/cat.jpg"},
+        {"/pics/photo.jpeg", 2, false, "", "/pics/photo.png"},
+        {"/pics/noext", 0, false, "", "/pics/noext.bmp"},
+        {"/pics.d/noext", 4, false, "", "/pics.d/noext.tif"}, // a dot in a folder is no extension
+        {"/pics/a.b.c", 3, false, "", "/pics/a.b.gif"},
+        {"/pics/cat.JPG", 1, false, "", "/pics/cat.jpg"},
+        // In the output folder only the extension is dropped, whatever its length.
+        {"/pics/cat.png", 3, true, "/out/", "/out/cat.gif"},
+        {"/pics/photo.jpeg", 3, true, "/out/", "/out/photo.gif"},
+        {"/pics/ab", 2, true, "/out/", "/out/ab.png"},
+        {"/pics.d/x", 2, true, "/out/", "/out/x.png"},
+        {"/pics/cat.png", 0, true, "/out", "/out/cat.bmp"}, // the separator is added once
+        {"/pics/кот.png", 1, true, "/выход/", "/выход/кот.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Source);
+        TConvertOptions options;
+        options.FormatIndex = c.Format;
+        options.SaveToDir = c.SaveToDir;
+        options.OutputDir = QString::fromUtf8(c.Folder);
+        EXPECT_EQ(PlainOutputPath(QString::fromUtf8(c.Source), options),
+                  QString::fromUtf8(c.Expected));
+    }
 }

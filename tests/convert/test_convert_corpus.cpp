@@ -2,14 +2,10 @@
 // to a picture of the expected size, files that must fail fail as unreadable, and no source ever
 // changes. Format, turn and fit vary from file to file so that every combination occurs.
 #include "ConvertImage.h"
-#include "ConvertSupport.h"
 #include "OutputPlanner.h"
+#include "TestPictures.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -17,37 +13,6 @@
 #include <set>
 
 namespace {
-
-struct TCorpusFile {
-    QString Path; // absolute
-    QString Expected;
-    QSize Shown; // stored size with the orientation applied; invalid when unknown
-};
-
-std::vector<TCorpusFile> ReadManifest() {
-    const QString corpus = QStringLiteral(QUARVEL_CORPUS_DIR);
-    QFile f(corpus + "/manifest.tsv");
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&f);
-    in.readLine();
-    std::vector<TCorpusFile> files;
-    const QRegularExpression orientation(QStringLiteral("orientation=(\\d)"));
-    while (!in.atEnd()) {
-        const QStringList cells = in.readLine().split(u'\t');
-        if (cells.size() < 8)
-            continue;
-        TCorpusFile file{corpus + u'/' + cells[0], cells[2], QSize()};
-        if (!cells[3].isEmpty() && !cells[4].isEmpty()) {
-            file.Shown = QSize(cells[3].toInt(), cells[4].toInt());
-            const auto m = orientation.match(cells[7]);
-            if (m.hasMatch() && m.captured(1).toInt() >= 5)
-                file.Shown.transpose();
-        }
-        files.push_back(file);
-    }
-    return files;
-}
 
 // The keep-aspect fit: the longer side becomes the smaller requested side, the other keeps the
 // proportion, truncated.
@@ -60,7 +25,7 @@ QSize Fitted(QSize request, QSize source) {
 } // namespace
 
 TEST(ConvertCorpus, EveryFileConvertsOrFailsCleanly) {
-    const std::vector<TCorpusFile> files = ReadManifest();
+    const std::vector<TCorpusFile> files = CorpusFiles();
     ASSERT_GT(files.size(), 400u) << "corpus not found at " << QUARVEL_CORPUS_DIR;
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -111,5 +76,5 @@ TEST(ConvertCorpus, EveryFileConvertsOrFailsCleanly) {
         }
     }
     // Nothing but the converted pictures in the output folder: failures leave no file behind.
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), converted);
+    EXPECT_EQ(FolderEntries(out.path()).size(), converted);
 }

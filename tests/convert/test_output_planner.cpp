@@ -1,7 +1,8 @@
 // Output names within one batch: no output may overwrite what the batch wrote or another entry's
 // source; files that are neither are replaced.
-#include "ConvertSupport.h"
 #include "OutputPlanner.h"
+#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,11 @@
 
 namespace {
 
-class PlannerTest : public ::testing::Test {
+class PlannerTest : public TTempFolderTest {
 protected:
-    QTemporaryDir Dir;
-    QString P(const QString& name) const { return Dir.path() + u'/' + name; }
     void Touch(const QString& name) const {
-        QFile f(P(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-        f.write("x");
+        ASSERT_TRUE(WriteFile(P(name), "x")) << name.toStdString();
     }
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "FileStreamW.h"
+#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +10,15 @@
 
 #include <string>
 
-namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-class FileStreamW : public testing::Test {
-protected:
-    QTemporaryDir Dir;
-    QString Path(const QString& name) const { return Dir.filePath(name); }
-};
-
-} // namespace
+using FileStreamW = TTempFolderTest;
 
 TEST_F(FileStreamW, CreateTruncatesAtOnceAndLeavesTheEmptyFile) {
-    const QString path = Path("existing.bin");
-    WriteFile(path, "old contents");
+    const QString path = P("existing.bin");
+    ASSERT_TRUE(WriteFile(path, "old contents"));
     {
         TFileStreamW stream(path, ModeCreate);
         ASSERT_GT(stream.Handle(), 0);
+        EXPECT_TRUE(QFile::exists(path));
         EXPECT_EQ(ReadFile(path), QByteArray()) << "truncated before anything is written";
         EXPECT_EQ(stream.GetSize(), 0);
     }
@@ -43,7 +27,7 @@ TEST_F(FileStreamW, CreateTruncatesAtOnceAndLeavesTheEmptyFile) {
 }
 
 TEST_F(FileStreamW, WriteSeekReadThroughTheHandle) {
-    const QString path = Path("data.bin");
+    const QString path = P("data.bin");
     {
         TFileStreamW stream(path, ModeCreate);
         ASSERT_GT(stream.Handle(), 0);
@@ -69,8 +53,8 @@ TEST_F(FileStreamW, WriteSeekReadThroughTheHandle) {
 
 // Access and sharing of the open modes; unknown values are refused.
 TEST_F(FileStreamW, OpenModes) {
-    const QString path = Path("modes.bin");
-    WriteFile(path, "abc");
+    const QString path = P("modes.bin");
+    ASSERT_TRUE(WriteFile(path, "abc"));
     struct Case {
         std::uint16_t mode;
         bool opens, reads, writes;
@@ -105,9 +89,9 @@ TEST_F(FileStreamW, OpenModes) {
 }
 
 TEST_F(FileStreamW, FailedOpensGiveMinusOneAndRaiseNothing) {
-    const QString missing = Path("missing.bin");
-    const QString underFile = Path("plain") + "/child.bin"; // parent is a regular file
-    WriteFile(Path("plain"), "x");
+    const QString missing = P("missing.bin");
+    const QString underFile = P("plain") + "/child.bin"; // parent is a regular file
+    ASSERT_TRUE(WriteFile(P("plain"), "x"));
     const QString cases[] = {missing, underFile, Dir.path(), QString()};
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -124,7 +108,7 @@ TEST_F(FileStreamW, FailedOpensGiveMinusOneAndRaiseNothing) {
 }
 
 TEST_F(FileStreamW, NonAsciiPath) {
-    const QString path = Path(QString::fromUtf8("Фото 日本 ü.jpg"));
+    const QString path = P(QString::fromUtf8("Фото 日本 ü.jpg"));
     {
         TFileStreamW stream(path, ModeCreate);
         ASSERT_GT(stream.Handle(), 0);

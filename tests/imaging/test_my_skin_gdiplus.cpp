@@ -2,23 +2,20 @@
 // the corpus, orientation, bitmaps back into images, and saving that never destroys a file.
 #include "DirectLoad.h"
 #include "GdiPlusPrivate.h"
-#include "ImagingSupport.h"
 #include "MySkinGDIPlus.h"
-#include "MySkinGraphics.h"
 #include "Resample.h"
+#include "TestBitmaps.h"
+#include "TestPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <thread>
-
-using namespace imagingtest;
 
 namespace {
 
@@ -26,7 +23,7 @@ constexpr std::uint8_t EncoderBmp = 0, EncoderPng = 1, EncoderGif = 2, EncoderJp
                        EncoderTiff = 4;
 
 // The pixels of a GDI bitmap as a QImage (ARGB32 straight: the fourth byte is alpha).
-QImage PixelsOf(HBITMAP bitmap) {
+QImage PictureOf(HBITMAP bitmap) {
     TGdiBitmapView view;
     if (!bitmap || !GdiDescribeBitmap(bitmap, view) || view.BitsPerPixel != 32)
         return {};
@@ -52,20 +49,13 @@ struct Sandbox {
     QTemporaryDir Dir;
     QString Path(const QString& name) const { return Dir.filePath(name); }
     QString Put(const QString& name, const QImage& image, std::uint8_t encoder) {
-        GpBitmapPtr native;
-        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(GdipCreateBitmapFromScan0(argb.width(), argb.height(), int(argb.bytesPerLine()),
-                                            PixelFormat32bppARGB, argb.constBits(), native),
-                  Ok);
         auto holder = TMySkinGDIPlusImage::CreateFromHBitmap(nullptr, nullptr);
-        holder->SetNativeImage(std::move(native));
+        holder->SetNativeImage(NativeOf(image));
         const QString path = Path(name);
         EXPECT_TRUE(holder->SaveToFile(path, encoder));
         return path;
     }
-    QStringList Entries() const {
-        return QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    QStringList Entries() const { return FolderEntries(Dir.path()); }
 };
 
 // ---- FitSize and the sizes of fitted bitmaps ----
@@ -137,7 +127,7 @@ TEST(StretchToHBitmap, AFittedJpegIsDecodedAtReducedSizeAndLooksLikeTheFullDecod
     eager->UnlockPixels(data);
     ASSERT_TRUE(eager->NativeImage()->Decoded());
     Owned reference(eager->StretchToHBitmap(800, 600, true));
-    EXPECT_GT(Psnr(PixelsOf(fitted.get()), PixelsOf(reference.get())), 38.0);
+    EXPECT_GT(Psnr(PictureOf(fitted.get()), PictureOf(reference.get())), 38.0);
 }
 
 TEST(StretchToHBitmap, ShrinkingTenTimesDoesNotAlias) {
@@ -151,7 +141,7 @@ TEST(StretchToHBitmap, ShrinkingTenTimesDoesNotAlias) {
     Sandbox box;
     auto image = TMySkinGDIPlusImage::CreateFromFile(box.Put("lines.png", lines, EncoderPng));
     Owned small(image->StretchToHBitmap(100, 100, true));
-    const QImage out = PixelsOf(small.get());
+    const QImage out = PictureOf(small.get());
     ASSERT_EQ(out.size(), QSize(100, 100));
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
@@ -205,11 +195,11 @@ TEST(GetHBitmap, KeepsEachPixelsAlphaAndOpaquePicturesStayOpaque) {
     const QImage translucent = AlphaRamp(256, 20);
     auto image = TMySkinGDIPlusImage::CreateFromFile(box.Put("a.png", translucent, EncoderPng));
     Owned bitmap(image->GetHBitmap());
-    EXPECT_EQ(MaxDifference(PixelsOf(bitmap.get()), translucent), 0);
+    EXPECT_EQ(MaxDifference(PictureOf(bitmap.get()), translucent), 0);
 
     auto opaque = TMySkinGDIPlusImage::CreateFromFile(box.Put("o.jpg", PhotoLike(64, 48), 3));
     Owned o(opaque->GetHBitmap());
-    const QImage pixels = PixelsOf(o.get());
+    const QImage pixels = PictureOf(o.get());
     ASSERT_EQ(pixels.size(), QSize(64, 48));
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
@@ -222,8 +212,8 @@ TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgainWhileWrittenPixelsStay) {
     auto image = TMySkinGDIPlusImage::CreateFromFile(box.Put("h.png", translucent, EncoderPng));
     Owned first(image->GetHBitmap());
     Owned second(image->GetHBitmap()); // decoded again after the first took the pixels
-    EXPECT_EQ(MaxDifference(PixelsOf(first.get()), translucent), 0);
-    EXPECT_EQ(MaxDifference(PixelsOf(second.get()), translucent), 0);
+    EXPECT_EQ(MaxDifference(PictureOf(first.get()), translucent), 0);
+    EXPECT_EQ(MaxDifference(PictureOf(second.get()), translucent), 0);
 
     // A pixel written into the image is never lost to a decode from the file.
     ASSERT_EQ(GdipBitmapSetPixel(image->NativeImage(), 2, 3, 0x80112233u), Ok);
@@ -231,7 +221,7 @@ TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgainWhileWrittenPixelsStay) {
     ARGB kept = 0;
     ASSERT_EQ(GdipBitmapGetPixel(image->NativeImage(), 2, 3, &kept), Ok);
     EXPECT_EQ(kept, 0x80112233u);
-    EXPECT_EQ(PixelsOf(third.get()).pixel(2, 3), 0x80112233u);
+    EXPECT_EQ(PictureOf(third.get()).pixel(2, 3), 0x80112233u);
 
     // A write lock in another format is written back into the stored straight pixels.
     BitmapData data;
@@ -249,14 +239,7 @@ TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgainWhileWrittenPixelsStay) {
 TEST(CreateFromBitmap, A32BitBitmapSavesEveryPixelWithItsAlpha) {
     const QImage source = AlphaRamp(256, 33);
     TMyCustomBitmap bitmap;
-    bitmap.SetPixelFormat(pf32bit);
-    bitmap.SetSize(source.width(), source.height());
-    TRGBColors colors;
-    colors.SetLength(size_t(source.width()) * source.height());
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x)
-            colors[size_t(y) * source.width() + x] = ARGBToColor(source.pixel(x, y));
-    bitmap.SetPixels(colors, true);
+    Fill(bitmap, source);
 
     auto image = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
     ASSERT_TRUE(image->NativeImage());
@@ -272,14 +255,7 @@ TEST(CreateFromBitmap, A32BitBitmapSavesEveryPixelWithItsAlpha) {
 TEST(CreateFromBitmap, TakingASectionGivesTheSamePictureAndEmptiesOnlyThatBitmap) {
     const QImage source = AlphaRamp(40, 7);
     TMyCustomBitmap section;
-    section.SetPixelFormat(pf32bit);
-    section.SetSize(source.width(), source.height());
-    TRGBColors colors;
-    colors.SetLength(size_t(source.width()) * source.height());
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x)
-            colors[size_t(y) * source.width() + x] = ARGBToColor(source.pixel(x, y));
-    section.SetPixels(colors, true);
+    Fill(section, source);
     auto taken = TMySkinGDIPlusImage::CreateFromBitmapTaking(section);
     EXPECT_EQ(section.Width(), 0);
     EXPECT_EQ(section.Height(), 0);
@@ -311,48 +287,22 @@ TEST(CreateFromBitmap, OtherFormatsGoThroughTheHandleAndAreOpaque) {
     ASSERT_EQ(GdipGetImagePixelFormat(image->NativeImage(), &format), Ok);
     EXPECT_EQ(format, PixelFormat24bppRGB);
     Owned b(image->GetHBitmap()); // through the conversion with a transparent background
-    const QImage pixels = PixelsOf(b.get());
+    const QImage pixels = PictureOf(b.get());
     ASSERT_EQ(pixels.size(), QSize(7, 5));
     EXPECT_EQ(pixels.pixel(3, 2), 0xFF000000u);
 }
 
 // ---- Decoding real files ----
 
-struct CorpusRow {
-    QString Path, Expected;
-    int Width = 0, Height = 0;
-    bool Turned = false; // orientation 5 to 8: shown with width and height swapped
-};
-
-std::vector<CorpusRow> Corpus() {
-    std::vector<CorpusRow> rows;
-    QFile file(QUARVEL_CORPUS_DIR "/manifest.tsv");
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    QTextStream in(&file);
-    in.readLine();
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split('\t');
-        if (f.size() < 8)
-            continue;
-        CorpusRow r{QUARVEL_CORPUS_DIR "/" + f[0], f[2], f[3].toInt(), f[4].toInt(), false};
-        for (int o = 5; o <= 8; ++o)
-            r.Turned |= f[7].contains(QString("orientation=%1").arg(o));
-        rows.push_back(r);
-    }
-    return rows;
-}
-
 TEST(Corpus, DecodeOkFilesDecodeAtTheirSizeAndBrokenFilesFailCleanly) {
-    const auto rows = Corpus();
+    const auto rows = CorpusFiles();
     ASSERT_GT(rows.size(), 400u);
-    for (const CorpusRow& r : rows) {
+    for (const TCorpusFile& r : rows) {
         auto image = TMySkinGDIPlusImage::CreateFromFile(r.Path);
         Owned full(image->GetHBitmap());
         Owned fitted(image->StretchToHBitmap(64, 64, true));
         if (r.Expected == "decode-ok") {
-            const QSize want = r.Turned ? QSize(r.Height, r.Width) : QSize(r.Width, r.Height);
-            EXPECT_EQ(SizeOf(full.get()), want) << r.Path.toStdString();
+            EXPECT_EQ(SizeOf(full.get()), r.Shown) << r.Path.toStdString();
             EXPECT_TRUE(fitted.get()) << r.Path.toStdString();
         } else if (r.Expected == "must-fail") {
             EXPECT_FALSE(full.get()) << r.Path.toStdString();
@@ -365,12 +315,11 @@ TEST(Corpus, DecodeOkFilesDecodeAtTheirSizeAndBrokenFilesFailCleanly) {
 
 TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
     int taken = 0;
-    for (const CorpusRow& r : Corpus()) {
+    for (const TCorpusFile& r : CorpusFiles()) {
         if (!r.Path.endsWith(".jpg", Qt::CaseInsensitive) || r.Expected != "decode-ok")
             continue;
-        QFile file(r.Path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = ReadFile(r.Path);
+        ASSERT_FALSE(bytes.isEmpty()) << r.Path.toStdString();
         QImageReader reader(r.Path);
         reader.setAutoTransform(true);
         const QImage general = reader.read().convertToFormat(QImage::Format_RGB32);
@@ -393,10 +342,10 @@ TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
     }
     EXPECT_GT(taken, 20);
     // Data cut short is left to the general reader, which shows what arrived.
-    QFile file(QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = ReadFile(QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg");
+    ASSERT_FALSE(whole.isEmpty());
     QImage untouched;
-    EXPECT_FALSE(DecodeJpegDirect(file.readAll().left(3000), QSize(), 0, untouched));
+    EXPECT_FALSE(DecodeJpegDirect(whole.left(3000), QSize(), 0, untouched));
     EXPECT_TRUE(untouched.isNull());
 }
 
@@ -405,17 +354,17 @@ TEST(Corpus, ExifOrientationShowsEveryVariantTheSameWay) {
     for (const char* kind : {"Landscape", "Portrait"}) {
         auto upright = TMySkinGDIPlusImage::CreateFromFile(dir + kind + "_1.jpg");
         Owned reference(upright->GetHBitmap());
-        const QImage want = PixelsOf(reference.get());
+        const QImage want = PictureOf(reference.get());
         ASSERT_FALSE(want.isNull());
         for (int o = 2; o <= 8; ++o) {
             auto turned =
                 TMySkinGDIPlusImage::CreateFromFile(dir + kind + "_" + QString::number(o) + ".jpg");
             Owned b(turned->GetHBitmap());
-            EXPECT_GT(Psnr(PixelsOf(b.get()), want), 25.0) << kind << " " << o;
+            EXPECT_GT(Psnr(PictureOf(b.get()), want), 25.0) << kind << " " << o;
             // The reduced decode turns the same way.
             Owned small(turned->StretchToHBitmap(300, 300, true));
             Owned smallWant(upright->StretchToHBitmap(300, 300, true));
-            EXPECT_GT(Psnr(PixelsOf(small.get()), PixelsOf(smallWant.get())), 25.0)
+            EXPECT_GT(Psnr(PictureOf(small.get()), PictureOf(smallWant.get())), 25.0)
                 << kind << " " << o;
         }
     }
@@ -492,7 +441,7 @@ TEST(SaveToFile, ReplacesTheTargetKeepingItsPermissionsAndWorksOnTheLoadedFileIt
     Owned before(image->GetHBitmap());
     ASSERT_TRUE(image->SaveToFile(path, EncoderPng)); // a PNG under the JPEG's name
     EXPECT_EQ(MagickFormat(path, "%m"), "PNG");
-    EXPECT_EQ(MaxDifference(MagickDecode(path), PixelsOf(before.get())), 0);
+    EXPECT_EQ(MaxDifference(MagickDecode(path), PictureOf(before.get())), 0);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

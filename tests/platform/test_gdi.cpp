@@ -1,4 +1,5 @@
 #include "Gdi.h"
+#include "TestGdi.h"
 
 #include <gtest/gtest.h>
 
@@ -6,54 +7,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// A 32-bit top-down picture whose every pixel differs: B = x, G = y, R = x ^ y, A = 17 * x + y.
-std::vector<std::uint32_t> Pattern(int w, int h) {
-    std::vector<std::uint32_t> p(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p[std::size_t(y) * w + x] = std::uint32_t(x) | std::uint32_t(y) << 8 |
-                                        std::uint32_t(x ^ y) << 16 |
-                                        std::uint32_t((17 * x + y) & 0xFF) << 24;
-    return p;
-}
-
-TBitmapInfo256 Header(int w, int h, int bpp, DWORD compression = BI_RGB) {
-    TBitmapInfo256 info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = WORD(bpp);
-    info.bmiHeader.biCompression = compression;
-    return info;
-}
-
-BITMAPINFO* AsInfo(TBitmapInfo256& info) {
-    return reinterpret_cast<BITMAPINFO*>(&info);
-}
-
-std::vector<std::uint32_t> ReadAll(HBITMAP bitmap, int w, int h) {
-    std::vector<std::uint32_t> out(std::size_t(w) * h, 0xDEADBEEF);
-    auto info = Header(w, -h, 32);
-    TScreenDC dc;
-    EXPECT_EQ(GetDIBits(dc.Get(), bitmap, 0, UINT(h), out.data(), AsInfo(info), DIB_RGB_COLORS), h);
-    return out;
-}
-
-int WriteAll(HBITMAP bitmap, const std::vector<std::uint32_t>& pixels, int w, int h) {
-    auto info = Header(w, -h, 32);
-    TScreenDC dc;
-    return SetDIBits(dc.Get(), bitmap, 0, UINT(h), pixels.data(), AsInfo(info), DIB_RGB_COLORS);
-}
-
-std::uint32_t Opaque(std::uint32_t p) {
-    return p | 0xFF000000u;
-}
-
-} // namespace
 
 // Every layout the transfers know, written and read back through the 32-bit top-down form.
 // Exact layouts keep every pixel; the reduced ones keep what their bits can hold.
@@ -77,18 +30,16 @@ TEST(GdiTransfer, RoundTripsThroughEveryLayout) {
         {"16 rgb 555", 16, BI_RGB, false, {}, false, 4},
     };
     const int w = 13, h = 7; // odd width: 24 and 16-bit rows carry fill bytes
-    const auto pattern = Pattern(w, h);
+    const auto pattern = DistinctPixels(w, h);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto info = Header(w, c.topDown ? -h : h, c.bpp, c.compression);
-        std::memcpy(info.bmiColors, c.masks, sizeof c.masks);
         void* bits = nullptr;
-        TGdiBitmapHandle dib(
-            CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, &bits, nullptr, 0));
+        TGdiBitmapHandle dib(NewSection(w, c.topDown ? -h : h, c.bpp, &bits, c.compression,
+                                        {c.masks[0], c.masks[1], c.masks[2]}));
         ASSERT_TRUE(dib);
         ASSERT_NE(bits, nullptr);
-        ASSERT_EQ(WriteAll(dib.get(), pattern, w, h), h);
-        auto back = ReadAll(dib.get(), w, h);
+        ASSERT_EQ(WriteBits32(dib.get(), pattern, w, h), h);
+        auto back = ReadBits32(dib.get(), w, h);
         for (std::size_t i = 0; i < back.size(); ++i) {
             std::uint32_t want = c.keepsAlpha ? pattern[i] : Opaque(pattern[i]);
             for (int shift : {0, 8, 16, 24}) {
@@ -102,19 +53,17 @@ TEST(GdiTransfer, RoundTripsThroughEveryLayout) {
 // A bottom-up section stores the top picture row last; a top-down one first.
 TEST(GdiTransfer, RowOrderOfSectionsInMemory) {
     const int w = 2, h = 3;
-    const auto pattern = Pattern(w, h);
+    const auto pattern = DistinctPixels(w, h);
     for (bool topDown : {false, true}) {
-        auto info = Header(w, topDown ? -h : h, 32);
         void* bits = nullptr;
-        TGdiBitmapHandle dib(
-            CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, &bits, nullptr, 0));
-        ASSERT_EQ(WriteAll(dib.get(), pattern, w, h), h);
+        TGdiBitmapHandle dib(NewSection(w, topDown ? -h : h, 32, &bits));
+        ASSERT_EQ(WriteBits32(dib.get(), pattern, w, h), h);
         auto* stored = static_cast<std::uint32_t*>(bits);
         int topRowStored = topDown ? 0 : h - 1;
         EXPECT_EQ(stored[topRowStored * w], pattern[0]) << topDown;
         // A bottom-up buffer given to the transfer reads back upside down.
         std::vector<std::uint32_t> up(std::size_t(w) * h);
-        auto upInfo = Header(w, h, 32);
+        auto upInfo = DibInfo(w, h, 32);
         ASSERT_EQ(
             GetDIBits(nullptr, dib.get(), 0, UINT(h), up.data(), AsInfo(upInfo), DIB_RGB_COLORS),
             h);
@@ -126,28 +75,19 @@ TEST(GdiTransfer, PaletteSectionsMapToNearestEntry) {
     for (int bpp : {1, 4, 8}) {
         SCOPED_TRACE(bpp);
         const int w = 11, h = 2;
-        auto info = Header(w, h, bpp);
-        const int count = 1 << bpp;
-        for (int i = 0; i < count; ++i) {
-            BYTE v = BYTE(i * 255 / (count - 1));
-            info.bmiColors[i] = RGBQUAD{v, v, v, 0};
-        }
-        TGdiBitmapHandle dib(
-            CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, nullptr, nullptr, 0));
+        TGdiBitmapHandle dib(NewSection(w, h, bpp, nullptr, BI_RGB, GreyTable(bpp)));
         ASSERT_TRUE(dib);
         std::vector<std::uint32_t> pixels(std::size_t(w) * h);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = (i % 3 == 0) ? 0xFFFFFFFFu : 0xFF000000u;
-        ASSERT_EQ(WriteAll(dib.get(), pixels, w, h), h);
-        EXPECT_EQ(ReadAll(dib.get(), w, h), pixels);
+        ASSERT_EQ(WriteBits32(dib.get(), pixels, w, h), h);
+        EXPECT_EQ(ReadBits32(dib.get(), w, h), pixels);
     }
 }
 
 TEST(GdiObjects, DescriptionOfSectionsAndDeviceBitmaps) {
-    auto info = Header(5, 3, 24);
     void* bits = nullptr;
-    TGdiBitmapHandle dib(
-        CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, &bits, nullptr, 0));
+    TGdiBitmapHandle dib(NewSection(5, 3, 24, &bits));
     DIBSECTION ds{};
     ASSERT_EQ(GetObjectA(dib.get(), sizeof ds, &ds), int(sizeof ds));
     EXPECT_EQ(ds.dsBm.bmWidth, 5);
@@ -176,14 +116,14 @@ TEST(GdiObjects, DescriptionOfSectionsAndDeviceBitmaps) {
 
 TEST(GdiObjects, DeviceBitmapFromBitsKeepsFourthByte) {
     const int w = 3, h = 2;
-    const auto pattern = Pattern(w, h);
+    const auto pattern = DistinctPixels(w, h);
     TGdiBitmapHandle ddb(CreateBitmap(w, h, 1, 32, pattern.data()));
     ASSERT_TRUE(ddb);
-    EXPECT_EQ(ReadAll(ddb.get(), w, h), pattern);
+    EXPECT_EQ(ReadBits32(ddb.get(), w, h), pattern);
     // 24-bit source rows are padded to an even byte count: 3 * 3 = 9 -> 10.
     const BYTE rgb[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0};
     TGdiBitmapHandle from24(CreateBitmap(w, h, 1, 24, rgb));
-    auto back = ReadAll(from24.get(), w, h);
+    auto back = ReadBits32(from24.get(), w, h);
     EXPECT_EQ(back[0], 0xFF030201u);
     EXPECT_EQ(back[3], 0xFF0C0B0Au);
     EXPECT_EQ(CreateBitmap(-1, 2, 1, 32, nullptr), nullptr);
@@ -191,13 +131,13 @@ TEST(GdiObjects, DeviceBitmapFromBitsKeepsFourthByte) {
 }
 
 TEST(GdiObjects, RefusesBadLayoutsAndHandles) {
-    auto zeroWidth = Header(0, 4, 32);
+    auto zeroWidth = DibInfo(0, 4, 32);
     EXPECT_EQ(CreateDIBSection(nullptr, AsInfo(zeroWidth), DIB_RGB_COLORS, nullptr, nullptr, 0),
               nullptr);
-    auto zeroMasks = Header(4, 4, 32, BI_BITFIELDS);
+    auto zeroMasks = DibInfo(4, 4, 32, BI_BITFIELDS);
     EXPECT_EQ(CreateDIBSection(nullptr, AsInfo(zeroMasks), DIB_RGB_COLORS, nullptr, nullptr, 0),
               nullptr);
-    auto huge = Header(100000, 100000, 32);
+    auto huge = DibInfo(100000, 100000, 32);
     void* bits = reinterpret_cast<void*>(1);
     EXPECT_EQ(CreateDIBSection(nullptr, AsInfo(huge), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(bits, nullptr);
@@ -207,7 +147,7 @@ TEST(GdiObjects, RefusesBadLayoutsAndHandles) {
     EXPECT_EQ(DeleteObject(bitmap), 0); // stale
     EXPECT_FALSE(GdiIsBitmap(bitmap));
     std::vector<std::uint32_t> px(4);
-    auto info = Header(2, -2, 32);
+    auto info = DibInfo(2, -2, 32);
     EXPECT_EQ(GetDIBits(nullptr, bitmap, 0, 2, px.data(), AsInfo(info), DIB_RGB_COLORS), 0);
     // A width that differs from the bitmap's is refused.
     TGdiBitmapHandle other(CreateCompatibleBitmap(nullptr, 3, 2));
@@ -265,10 +205,9 @@ TEST(GdiContexts, ThreadsShareTheHandleTable) {
 // A new size of the same number of bytes reuses the memory; the new bitmap starts zero.
 TEST(GdiObjects, ReshapeReusesMemoryOfTheSameSize) {
     for (bool topDown : {true, false}) {
-        auto info = Header(6, topDown ? -4 : 4, 32);
         void* bits = nullptr;
-        HBITMAP old = CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_EQ(WriteAll(old, Pattern(6, 4), 6, 4), 4);
+        HBITMAP old = NewSection(6, topDown ? -4 : 4, 32, &bits);
+        ASSERT_EQ(WriteBits32(old, DistinctPixels(6, 4), 6, 4), 4);
         TGdiBitmapHandle turned(GdiReshapeBitmap(old, 4, 6));
         ASSERT_TRUE(turned);
         EXPECT_FALSE(GdiIsBitmap(old));
@@ -282,11 +221,11 @@ TEST(GdiObjects, ReshapeReusesMemoryOfTheSameSize) {
         ASSERT_EQ(GetObjectA(turned.get(), sizeof ds, &ds), int(sizeof ds));
         EXPECT_EQ(ds.dsBmih.biHeight, topDown ? -6 : 6);
         EXPECT_EQ(ds.dsBm.bmWidthBytes, 16);
-        EXPECT_EQ(ReadAll(turned.get(), 4, 6), std::vector<std::uint32_t>(24, 0));
+        EXPECT_EQ(ReadBits32(turned.get(), 4, 6), std::vector<std::uint32_t>(24, 0));
         // Another number of bytes takes new memory.
         TGdiBitmapHandle wider(GdiReshapeBitmap(turned.release(), 5, 6));
         ASSERT_TRUE(wider);
-        EXPECT_EQ(ReadAll(wider.get(), 5, 6), std::vector<std::uint32_t>(30, 0));
+        EXPECT_EQ(ReadBits32(wider.get(), 5, 6), std::vector<std::uint32_t>(30, 0));
     }
     // A bitmap selected into a context stays as it is.
     TGdiDCHandle dc(CreateCompatibleDC(nullptr));
@@ -298,12 +237,12 @@ TEST(GdiObjects, ReshapeReusesMemoryOfTheSameSize) {
 
 TEST(GdiObjects, RetypeAndBitmapsOverForeignMemoryCopyNothing) {
     // A bitmap over memory someone else owns keeps that owner until it is deleted.
-    auto pixels = std::make_shared<std::vector<std::uint32_t>>(Pattern(5, 3));
+    auto pixels = std::make_shared<std::vector<std::uint32_t>>(DistinctPixels(5, 3));
     std::weak_ptr<std::vector<std::uint32_t>> watch = pixels;
     BYTE* bits = reinterpret_cast<BYTE*>(pixels->data());
     HBITMAP over = GdiCreateBitmapOver(5, 3, bits, std::move(pixels));
     ASSERT_TRUE(over);
-    EXPECT_EQ(ReadAll(over, 5, 3), Pattern(5, 3));
+    EXPECT_EQ(ReadBits32(over, 5, 3), DistinctPixels(5, 3));
 
     // Retyped into a 32-bit top-down section: same memory, same pixels, the old handle gone.
     TGdiBitmapHandle section(GdiRetypeAsDIB32(over));
@@ -315,7 +254,7 @@ TEST(GdiObjects, RetypeAndBitmapsOverForeignMemoryCopyNothing) {
     EXPECT_EQ(ds.dsBmih.biBitCount, 32);
     EXPECT_EQ(ds.dsBmih.biHeight, -3);
     EXPECT_EQ(ds.dsBmih.biCompression, DWORD(BI_RGB));
-    EXPECT_EQ(ReadAll(section.get(), 5, 3), Pattern(5, 3)); // the fourth byte kept too
+    EXPECT_EQ(ReadBits32(section.get(), 5, 3), DistinctPixels(5, 3)); // the fourth byte kept too
     EXPECT_FALSE(watch.expired());
     section.reset();
     EXPECT_TRUE(watch.expired());

@@ -1,7 +1,8 @@
 // The five encoders of the imaging stand-in, checked against an independent decoder
 // (ImageMagick), and the decoder's answers to special sources.
 #include "GdiPlusPrivate.h"
-#include "ImagingSupport.h"
+#include "TestGdi.h"
+#include "TestPictures.h"
 
 #include <QTemporaryDir>
 
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <set>
 #include <vector>
-
-using namespace imagingtest;
 
 namespace {
 
@@ -29,17 +28,9 @@ CLSID EncoderFor(const char16_t* mime) {
     return {};
 }
 
-GpBitmapPtr NativeOf(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    GpBitmapPtr native;
-    EXPECT_EQ(GdipCreateBitmapFromScan0(argb.width(), argb.height(), int(argb.bytesPerLine()),
-                                        PixelFormat32bppARGB, argb.constBits(), native),
-              Ok);
-    return native;
-}
-
 QByteArray Encode(const QImage& image, const char16_t* mime, GpStatus* status = nullptr) {
     GpBitmapPtr native = NativeOf(image);
+    EXPECT_TRUE(native);
     TByteArrayStream stream;
     const CLSID id = EncoderFor(mime);
     const GpStatus s = GdipSaveImageToStream(native.get(), &stream, &id, nullptr);
@@ -226,6 +217,7 @@ TEST(Encoders, EveryEncoderReportsAStreamThatRefusesBytes) {
     for (const char16_t* mime :
          {u"image/bmp", u"image/jpeg", u"image/gif", u"image/tiff", u"image/png"}) {
         GpBitmapPtr native = NativeOf(source);
+        ASSERT_TRUE(native);
         const CLSID id = EncoderFor(mime);
         for (int64_t limit : {0, 100, 5000}) {
             ShortStream stream(limit);
@@ -237,6 +229,7 @@ TEST(Encoders, EveryEncoderReportsAStreamThatRefusesBytes) {
 
 TEST(Encoders, UnknownIdentifierAndPicturesTooLargeForTheFormatAreRefused) {
     GpBitmapPtr native = NativeOf(PhotoLike(8, 8));
+    ASSERT_TRUE(native);
     TByteArrayStream stream;
     const CLSID unknown{};
     EXPECT_EQ(GdipSaveImageToStream(native.get(), &stream, &unknown, nullptr), UnknownImageFormat);

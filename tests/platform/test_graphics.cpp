@@ -1,27 +1,10 @@
 #include "Graphics.h"
+#include "TestGdi.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-namespace {
-
-std::vector<std::uint32_t> ReadAll(HBITMAP bitmap, int w, int h) {
-    std::vector<std::uint32_t> out(std::size_t(w) * h);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    EXPECT_EQ(GetDIBits(nullptr, bitmap, 0, UINT(h), out.data(), &info, DIB_RGB_COLORS), h);
-    return out;
-}
-
-void WriteAll(HBITMAP bitmap, const std::vector<std::uint32_t>& pixels, int w, int h) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    ASSERT_EQ(SetDIBits(nullptr, bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS), h);
-}
-
-} // namespace
 
 TEST(PlatformBitmap, HandleIsMadeOnDemandInTheChosenFormat) {
     struct Case {
@@ -66,15 +49,15 @@ TEST(PlatformBitmap, ThirtyTwoBitFormatKeepsOrMakesAlpha) {
         bitmap.SetPixelFormat(c.from);
         bitmap.SetWidth(2);
         bitmap.SetHeight(2);
-        WriteAll(bitmap.Handle(), pixels, 2, 2);
-        const auto before = ReadAll(bitmap.Handle(), 2, 2);
+        ASSERT_EQ(WriteBits32(bitmap.Handle(), pixels, 2, 2), 2);
+        const auto before = ReadBits32(bitmap.Handle(), 2, 2);
         bitmap.SetPixelFormat(pf32bit);
         EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
         TGdiBitmapView view;
         ASSERT_TRUE(GdiDescribeBitmap(bitmap.Handle(), view));
         EXPECT_TRUE(view.IsDIBSection);
         EXPECT_EQ(view.Compression, BI_RGB);
-        const auto after = ReadAll(bitmap.Handle(), 2, 2);
+        const auto after = ReadBits32(bitmap.Handle(), 2, 2);
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             EXPECT_EQ(after[i] & 0xFFFFFF, before[i] & 0xFFFFFF);
             EXPECT_EQ(after[i] >> 24, c.keepsAlpha ? pixels[i] >> 24 : 0xFFu);

@@ -1,4 +1,6 @@
 #include "IniFile.h"
+#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,25 +13,11 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(data), data.size());
-}
-
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public TTempFolderTest {
 protected:
-    QTemporaryDir dir;
-    QString path() const { return dir.filePath("Settings.ini"); }
+    QString path() const { return P("Settings.ini"); }
     // Every name in the folder: a write must leave nothing but the file itself behind.
-    QStringList entries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    QStringList entries() const { return FolderEntries(Dir.path()); }
 };
 
 const QByteArray Sample = "; made by hand\n"
@@ -56,7 +44,7 @@ struct ReadCase {
 };
 
 TEST_F(IniFileTest, ReadsStringsByTheProfileRules) {
-    WriteAll(path(), Sample);
+    ASSERT_TRUE(WriteFile(path(), Sample));
     const ReadCase cases[] = {
         {"Options", "Format", "d", "2"}, // names without regard to case, value trimmed
         {"OPTIONS", "fOrMaT", "d", "2"}, // the first duplicate wins
@@ -73,11 +61,11 @@ TEST_F(IniFileTest, ReadsStringsByTheProfileRules) {
     for (const ReadCase& c : cases)
         EXPECT_EQ(ini.ReadString(c.section, c.key, c.def).toStdString(), c.expected)
             << c.section << "/" << c.key;
-    EXPECT_EQ(TIniFile(dir.filePath("none.ini")).ReadString("Options", "Format", "x"), "x");
+    EXPECT_EQ(TIniFile(P("none.ini")).ReadString("Options", "Format", "x"), "x");
 }
 
 TEST_F(IniFileTest, ReadsWindowsLineEndsAndByteOrderMark) {
-    WriteAll(path(), "\xEF\xBB\xBF[Options]\r\nX=800\r\nY = 600 \r\n");
+    ASSERT_TRUE(WriteFile(path(), "\xEF\xBB\xBF[Options]\r\nX=800\r\nY = 600 \r\n"));
     TIniFile ini(path());
     EXPECT_EQ(ini.ReadString("Options", "X", ""), "800");
     EXPECT_EQ(ini.ReadString("Options", "Y", ""), "600");
@@ -87,8 +75,8 @@ TEST_F(IniFileTest, LongValuesComeBackCutTo2047Characters) {
     const QString latin(3000, u'a');
     const QString cyrillic(3000, u'ж');
     const QString emoji = QString(2046, u'b') + QString::fromUtf8("😀😀");
-    WriteAll(path(), "[O]\nA=" + latin.toUtf8() + "\nC=" + cyrillic.toUtf8() +
-                         "\nE=" + emoji.toUtf8() + "\n");
+    ASSERT_TRUE(WriteFile(path(), "[O]\nA=" + latin.toUtf8() + "\nC=" + cyrillic.toUtf8() +
+                                      "\nE=" + emoji.toUtf8() + "\n"));
     TIniFile ini(path());
     EXPECT_EQ(ini.ReadString("O", "A", ""), latin.left(2047));
     EXPECT_EQ(ini.ReadString("O", "C", ""), cyrillic.left(2047));
@@ -129,8 +117,8 @@ TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
         {nullptr, -7, -1},
     };
     for (const Case& c : cases) {
-        WriteAll(path(), c.stored ? QByteArray("[Options]\nDel=") + c.stored + "\n"
-                                  : QByteArray("[Options]\n"));
+        ASSERT_TRUE(WriteFile(path(), c.stored ? QByteArray("[Options]\nDel=") + c.stored + "\n"
+                                               : QByteArray("[Options]\n")));
         TIniFile ini(path());
         const char* shown = c.stored ? c.stored : "(absent)";
         EXPECT_EQ(ini.ReadInteger("Options", "Del", -7), c.asInteger) << shown;
@@ -146,9 +134,9 @@ TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
 TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow) {
     TIniFile ini(path());
     EXPECT_EQ(ini.ReadInteger("Options", "Format", -1), -1);
-    WriteAll(path(), "[Options]\nFormat=3\n");
+    ASSERT_TRUE(WriteFile(path(), "[Options]\nFormat=3\n"));
     EXPECT_EQ(ini.ReadInteger("Options", "Format", -1), 3);
-    WriteAll(path(), "[Options]\nFormat=1\n");
+    ASSERT_TRUE(WriteFile(path(), "[Options]\nFormat=1\n"));
     EXPECT_EQ(ini.ReadInteger("Options", "Format", -1), 1);
 }
 
@@ -184,10 +172,11 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLineAndKeepTheRest) {
     };
     for (const Case& c : cases) {
         QFile::remove(path());
-        if (!c.before.isEmpty())
-            WriteAll(path(), c.before);
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(WriteFile(path(), c.before));
+        }
         TIniFile(path()).WriteString(c.section, c.key, c.value);
-        EXPECT_EQ(ReadAll(path()), c.after) << c.name;
+        EXPECT_EQ(ReadFile(path()), c.after) << c.name;
         EXPECT_EQ(entries(), QStringList{"Settings.ini"}) << c.name;
     }
 }
@@ -198,8 +187,8 @@ TEST_F(IniFileTest, WrittenValuesReadBackInTheirWrittenForms) {
     ini.WriteBool("Options", "Del", true);
     ini.WriteBool("Options", "SaveToDir", false);
     ini.WriteString("Options", "OutPutDir", "/home/пользователь/out dir/");
-    EXPECT_EQ(ReadAll(path()), "[Options]\nFormat=-1\nDel=1\nSaveToDir=0\n"
-                               "OutPutDir=/home/пользователь/out dir/\n");
+    EXPECT_EQ(ReadFile(path()), "[Options]\nFormat=-1\nDel=1\nSaveToDir=0\n"
+                                "OutPutDir=/home/пользователь/out dir/\n");
     EXPECT_EQ(ini.ReadInteger("Options", "Format", 5), -1);
     EXPECT_TRUE(ini.ReadBool("Options", "Del", false));
     EXPECT_FALSE(ini.ReadBool("Options", "SaveToDir", true));
@@ -208,23 +197,22 @@ TEST_F(IniFileTest, WrittenValuesReadBackInTheirWrittenForms) {
 
 TEST_F(IniFileTest, WritesNobodyCanMakeRaiseAndChangeNothing) {
     // A folder in the place of a file's parent cannot be written by anyone, root included.
-    WriteAll(dir.filePath("plain"), "not a folder");
-    EXPECT_THROW(TIniFile(dir.filePath("plain/Settings.ini")).WriteString("O", "K", "v"),
-                 EIniFileException);
-    EXPECT_EQ(ReadAll(dir.filePath("plain")), "not a folder");
+    ASSERT_TRUE(WriteFile(P("plain"), "not a folder"));
+    EXPECT_THROW(TIniFile(P("plain/Settings.ini")).WriteString("O", "K", "v"), EIniFileException);
+    EXPECT_EQ(ReadFile(P("plain")), "not a folder");
 
     // A folder where the file should be: reads give the defaults, writes are refused.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
-    TIniFile folder(dir.filePath("folder.ini"));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.ini"));
+    TIniFile folder(P("folder.ini"));
     EXPECT_EQ(folder.ReadString("O", "K", "d"), "d");
     EXPECT_THROW(folder.WriteString("O", "K", "v"), EIniFileException);
-    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
+    EXPECT_TRUE(QFileInfo(P("folder.ini")).isDir());
 
     // An existing file in a folder where nothing can be created.
     if (QFile::exists("/proc/version")) {
-        const QByteArray before = ReadAll("/proc/version");
+        const QByteArray before = ReadFile("/proc/version");
         EXPECT_THROW(TIniFile("/proc/version").WriteString("O", "K", "v"), EIniFileException);
-        EXPECT_EQ(ReadAll("/proc/version"), before);
+        EXPECT_EQ(ReadFile("/proc/version"), before);
     }
 }
 
@@ -233,10 +221,10 @@ TEST_F(IniFileTest, ReadOnlyFileOrFolderRaisesAndLeavesEverythingAsItWas) {
         GTEST_SKIP() << "read-only modes do not stop root; the test above covers refusal";
 
     const QByteArray before = "[Options]\nFormat=1\n";
-    WriteAll(path(), before);
+    ASSERT_TRUE(WriteFile(path(), before));
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner));
     EXPECT_THROW(TIniFile(path()).WriteString("Options", "Format", "2"), EIniFileException);
-    EXPECT_EQ(ReadAll(path()), before);
+    EXPECT_EQ(ReadFile(path()), before);
     EXPECT_EQ(entries(), QStringList{"Settings.ini"});
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
 
@@ -245,20 +233,19 @@ TEST_F(IniFileTest, ReadOnlyFileOrFolderRaisesAndLeavesEverythingAsItWas) {
     EXPECT_EQ(TIniFile(path()).ReadInteger("Options", "Format", -1), -1);
     EXPECT_THROW(TIniFile(path()).WriteString("Options", "Rotate", "2"), EIniFileException);
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_EQ(ReadAll(path()), before);
+    EXPECT_EQ(ReadFile(path()), before);
 
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_THROW(TIniFile(path()).WriteString("Options", "Format", "2"), EIniFileException);
-    EXPECT_THROW(TIniFile(dir.filePath("new.ini")).WriteString("Options", "Format", "2"),
-                 EIniFileException);
+    EXPECT_THROW(TIniFile(P("new.ini")).WriteString("Options", "Format", "2"), EIniFileException);
     ASSERT_TRUE(
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    EXPECT_EQ(ReadAll(path()), before);
+        QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(ReadFile(path()), before);
     EXPECT_EQ(entries(), QStringList{"Settings.ini"});
 }
 
 TEST_F(IniFileTest, AWriteKeepsTheFileMode) {
-    WriteAll(path(), "[O]\nK=1\n");
+    ASSERT_TRUE(WriteFile(path(), "[O]\nK=1\n"));
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(path(), mode));
     TIniFile(path()).WriteString("O", "K", "2");

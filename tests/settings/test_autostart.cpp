@@ -1,4 +1,6 @@
 #include "Autostart.h"
+#include "TestFiles.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,33 +15,24 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(data), data.size());
-}
-
 // Each test gets its own configuration folder; the one of the machine is never touched.
-class AutostartTest : public ::testing::Test {
+class AutostartTest : public TTempFolderTest {
 protected:
-    QTemporaryDir dir;
     QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
     bool hadDirs = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
 
-    void SetUp() override { qputenv("XDG_CONFIG_DIRS", dir.path().toUtf8() + ":/etc/xdg"); }
+    void SetUp() override {
+        TTempFolderTest::SetUp();
+        qputenv("XDG_CONFIG_DIRS", Dir.path().toUtf8() + ":/etc/xdg");
+    }
     void TearDown() override {
         if (hadDirs)
             qputenv("XDG_CONFIG_DIRS", savedDirs);
         else
             qunsetenv("XDG_CONFIG_DIRS");
     }
-    QString autostartDir() const { return dir.filePath("autostart"); }
-    QString entry() const { return dir.filePath("autostart/Quarvel.desktop"); }
+    QString autostartDir() const { return P("autostart"); }
+    QString entry() const { return P("autostart/Quarvel.desktop"); }
 };
 
 TEST_F(AutostartTest, TheEntryLivesInTheFirstConfigFolder) {
@@ -84,7 +77,7 @@ TEST_F(AutostartTest, ReadsTheExecOfAnEntry) {
     };
     ASSERT_TRUE(QDir().mkpath(autostartDir()));
     for (const auto& c : cases) {
-        WriteAll(entry(), c.content);
+        ASSERT_TRUE(WriteFile(entry(), c.content));
         EXPECT_EQ(Autostart::ReadValue().toStdString(), c.expected) << c.name;
     }
     QFile::remove(entry());
@@ -108,7 +101,7 @@ TEST_F(AutostartTest, AnEntryThatIsNoDesktopEntryRaisesInvalidDataType) {
     };
     ASSERT_TRUE(QDir().mkpath(autostartDir()));
     for (const auto& c : cases) {
-        WriteAll(entry(), c.content);
+        ASSERT_TRUE(WriteFile(entry(), c.content));
         try {
             Autostart::ReadValue();
             ADD_FAILURE() << c.name << ": no exception";
@@ -123,8 +116,8 @@ TEST_F(AutostartTest, AnEntryThatIsNoDesktopEntryRaisesInvalidDataType) {
 
 TEST_F(AutostartTest, WritesAReadableEntryAtomically) {
     Autostart::WriteValue("/usr/lib/quarvel/quarvel");
-    EXPECT_EQ(ReadAll(entry()), "[Desktop Entry]\nType=Application\nName=Quarvel\n"
-                                "Exec=/usr/lib/quarvel/quarvel\n");
+    EXPECT_EQ(ReadFile(entry()), "[Desktop Entry]\nType=Application\nName=Quarvel\n"
+                                 "Exec=/usr/lib/quarvel/quarvel\n");
     EXPECT_EQ(QFile::permissions(entry()) & 0x7077, // owner, group, others
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     EXPECT_EQ(Autostart::ReadValue(), "/usr/lib/quarvel/quarvel");
@@ -144,8 +137,8 @@ TEST_F(AutostartTest, WritesAReadableEntryAtomically) {
 TEST_F(AutostartTest, ARefusedWriteRaisesAndChangesNothing) {
     // A regular file where the configuration folder should be: no one, root included, can
     // create the entry below it.
-    const QString plain = dir.filePath("plain");
-    WriteAll(plain, "x");
+    const QString plain = P("plain");
+    ASSERT_TRUE(WriteFile(plain, "x"));
     qputenv("XDG_CONFIG_DIRS", plain.toUtf8());
     try {
         Autostart::WriteValue("/usr/bin/quarvel");
@@ -153,11 +146,11 @@ TEST_F(AutostartTest, ARefusedWriteRaisesAndChangesNothing) {
     } catch (const EAutostartException& e) {
         EXPECT_STREQ(e.what(), "Failed to set data for 'Quarvel'.");
     }
-    EXPECT_EQ(ReadAll(plain), "x");
+    EXPECT_EQ(ReadFile(plain), "x");
     EXPECT_NO_THROW(Autostart::DeleteValue());
 
     // A folder where the entry should be.
-    qputenv("XDG_CONFIG_DIRS", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", Dir.path().toUtf8());
     ASSERT_TRUE(QDir().mkpath(entry()));
     EXPECT_THROW(Autostart::WriteValue("/usr/bin/quarvel"), EAutostartException);
     EXPECT_TRUE(QFileInfo(entry()).isDir());
@@ -165,13 +158,13 @@ TEST_F(AutostartTest, ARefusedWriteRaisesAndChangesNothing) {
     if (geteuid() == 0)
         return; // read-only modes do not stop root
     ASSERT_TRUE(QDir().rmdir(entry()));
-    WriteAll(entry(), "[Desktop Entry]\nExec=/old\n");
+    ASSERT_TRUE(WriteFile(entry(), "[Desktop Entry]\nExec=/old\n"));
     ASSERT_TRUE(QFile::setPermissions(autostartDir(), QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_THROW(Autostart::WriteValue("/usr/bin/quarvel"), EAutostartException);
     EXPECT_NO_THROW(Autostart::DeleteValue());
     ASSERT_TRUE(QFile::setPermissions(autostartDir(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    EXPECT_EQ(ReadAll(entry()), "[Desktop Entry]\nExec=/old\n");
+    EXPECT_EQ(ReadFile(entry()), "[Desktop Entry]\nExec=/old\n");
 }
 
 // What a desktop session does with an Exec value before it starts the command: the escapes of
@@ -199,11 +192,11 @@ TEST_F(AutostartTest, TheExecStartsTheProgramWhateverItsPath) {
         "tab\there", "line\nbreak",        "Программы/конвертер 100%",
     };
     for (const char* name : names) {
-        const QString program = dir.filePath(QString::fromUtf8(name));
-        const QString marker = dir.filePath("started");
+        const QString program = P(QString::fromUtf8(name));
+        const QString marker = P("started");
         QFile::remove(marker);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
-        WriteAll(program, "#!/bin/sh\necho \"$#\" > '" + marker.toUtf8() + "'\n");
+        ASSERT_TRUE(WriteFile(program, "#!/bin/sh\necho \"$#\" > '" + marker.toUtf8() + "'\n"));
         ASSERT_TRUE(
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
@@ -212,7 +205,7 @@ TEST_F(AutostartTest, TheExecStartsTheProgramWhateverItsPath) {
         EXPECT_FALSE(exec.contains(u'\n')) << name;
         EXPECT_EQ(QProcess::execute("/bin/sh", {"-c", CommandOf(exec)}), 0) << name;
         // Started with no arguments.
-        EXPECT_EQ(ReadAll(marker), "0\n") << name << " as " << exec.toStdString();
+        EXPECT_EQ(ReadFile(marker), "0\n") << name << " as " << exec.toStdString();
     }
     // A path with nothing special stays as it is, as on every ordinary installation.
     EXPECT_EQ(Autostart::ExecValue("/usr/bin/quarvel"), "/usr/bin/quarvel");

@@ -1,5 +1,6 @@
 #include "Autostart.h"
-#include "Seams.h"
+#include "TestFiles.h"
+#include "TestSeams.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
@@ -18,28 +19,6 @@
 #include <functional>
 
 namespace {
-
-struct TShownBox {
-    QWidget* owner;
-    QString caption;
-    QString text;
-    TMessageIcon icon;
-};
-
-// Message boxes are recorded instead of shown.
-class TRecordingSeams : public TDesktopSeams {
-public:
-    QList<TShownBox> boxes;
-    void MessageBox(QWidget* owner, const QString& caption, const QString& text,
-                    TMessageIcon icon) override {
-        boxes.append({owner, caption, text, icon});
-    }
-};
-
-bool WriteAll(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
 
 // The three options of the main window, as bits: save to folder, delete originals, open folder.
 struct TOptions {
@@ -61,7 +40,7 @@ class TestSettingsDialog : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    TRecordingSeams seams;
+    TFakeSeams seams; // message boxes are recorded instead of shown
     TOptions options;
 
     QString entry() const { return dir.filePath("autostart/Quarvel.desktop"); }
@@ -92,7 +71,7 @@ private slots:
     void init() {
         qputenv("XDG_CONFIG_DIRS", dir.path().toUtf8());
         QDir(dir.filePath("autostart")).removeRecursively();
-        seams.boxes.clear();
+        seams.Boxes.clear();
         options = {};
         SetSeams(&seams);
     }
@@ -234,7 +213,7 @@ private slots:
         QCOMPARE(accepted.count(), 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(BitsOf(options), fieldsAfter);
-        QCOMPARE(seams.boxes.size(), 0);
+        QCOMPARE(seams.Boxes.size(), 0);
         if (autostartAfter) {
             // Saving writes the path of the running program, also over an older one.
             QCOMPARE(Autostart::ReadValue(),
@@ -268,7 +247,7 @@ private slots:
             QVERIFY(!form->CheckBox3->isChecked());
             form->close();
         });
-        QCOMPARE(seams.boxes.size(), 0);
+        QCOMPARE(seams.Boxes.size(), 0);
     }
 
     void refusedWrite_data() {
@@ -285,7 +264,7 @@ private slots:
             QVERIFY(QDir().mkpath(autostartDir));
             QVERIFY(QFile::setPermissions(autostartDir, QFile::ReadOwner | QFile::ExeOwner));
         } else {
-            QVERIFY(WriteAll(dir.filePath("plain"), "x"));
+            QVERIFY(WriteFile(dir.filePath("plain"), "x"));
             qputenv("XDG_CONFIG_DIRS", dir.filePath("plain").toUtf8());
         }
         const auto restore = qScopeGuard([&] {
@@ -302,18 +281,18 @@ private slots:
             QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
             QTest::mouseClick(form->Button1, Qt::LeftButton);
             openAfterSave = form->isVisible();
-            QCOMPARE(seams.boxes.size(), 1);
+            QCOMPARE(seams.Boxes.size(), 1);
             // Unchecked again, saving removes nothing and applies the options.
             QTest::mouseClick(form->a, Qt::LeftButton);
             QTest::mouseClick(form->Button1, Qt::LeftButton);
         }));
         QVERIFY(openAfterSave);
-        QCOMPARE(seams.boxes.size(), 1);
-        const TShownBox& box = seams.boxes.first();
-        QCOMPARE(box.text, QString("Failed to set data for 'Quarvel'."));
-        QCOMPARE(box.caption, QString("Quarvel"));
-        QCOMPARE(box.icon, TMessageIcon::Error);
-        QCOMPARE(box.owner, form.get());
+        QCOMPARE(seams.Boxes.size(), 1);
+        const TFakeSeams::TBox& box = seams.Boxes.first();
+        QCOMPARE(box.Text, QString("Failed to set data for 'Quarvel'."));
+        QCOMPARE(box.Caption, QString("Quarvel"));
+        QCOMPARE(box.Icon, TMessageIcon::Error);
+        QCOMPARE(box.Owner, form.get());
         QCOMPARE(BitsOf(options), 3);
         QVERIFY(!QFile::exists(entry()));
     }
@@ -330,22 +309,22 @@ private slots:
         if (content.isEmpty())
             QVERIFY(QDir().mkpath(entry()));
         else
-            QVERIFY(WriteAll(entry(), content));
+            QVERIFY(WriteFile(entry(), content));
 
         QWidget owner;
         TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
         QVERIFY(!form.a->isChecked());
-        QCOMPARE(seams.boxes.size(), 1);
-        QCOMPARE(seams.boxes[0].text, QString("Invalid data type for 'Quarvel'."));
-        QCOMPARE(seams.boxes[0].caption, QString("Quarvel"));
-        QCOMPARE(seams.boxes[0].icon, TMessageIcon::Error);
-        QCOMPARE(seams.boxes[0].owner, &owner);
+        QCOMPARE(seams.Boxes.size(), 1);
+        QCOMPARE(seams.Boxes[0].Text, QString("Invalid data type for 'Quarvel'."));
+        QCOMPARE(seams.Boxes[0].Caption, QString("Quarvel"));
+        QCOMPARE(seams.Boxes[0].Icon, TMessageIcon::Error);
+        QCOMPARE(seams.Boxes[0].Owner, &owner);
 
         // "Настройки" shows the box again and not the dialog.
         options = OptionsFrom(7);
         QVERIFY(!showSettings(form, [&] { form.close(); }));
-        QCOMPARE(seams.boxes.size(), 2);
-        QCOMPARE(seams.boxes[1].text, QString("Invalid data type for 'Quarvel'."));
+        QCOMPARE(seams.Boxes.size(), 2);
+        QCOMPARE(seams.Boxes[1].Text, QString("Invalid data type for 'Quarvel'."));
         QCOMPARE(BitsOf(options), 7);
 
         // Once the entry is repaired, the dialog opens and shows it.
@@ -355,7 +334,7 @@ private slots:
             QVERIFY(form.a->isChecked());
             form.close();
         }));
-        QCOMPARE(seams.boxes.size(), 2);
+        QCOMPARE(seams.Boxes.size(), 2);
     }
 };
 

@@ -1,26 +1,31 @@
-// Helpers of the imaging tests: synthetic pictures, an independent decoder (ImageMagick), a fuzzy
-// compare and small file utilities.
-#pragma once
+#include "TestPictures.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QString>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
-#include <string>
 
-namespace imagingtest {
+QImage QuadrantImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QuadrantColors[(y >= height / 2) * 2 + (x >= width / 2)]);
+    return image;
+}
 
-// A picture with smooth gradients, edges and grain, like a photograph: hard for a palette, fair
-// for JPEG.
-inline QImage PhotoLike(int w, int h, unsigned seed = 1) {
+QColor QuadrantCentre(const QImage& image, int quadrant) {
+    const int x = image.width() / 4 + (quadrant % 2) * image.width() / 2;
+    const int y = image.height() / 4 + (quadrant / 2) * image.height() / 2;
+    return image.pixelColor(x, y);
+}
+
+QImage PhotoLike(int w, int h, unsigned seed) {
     QImage img(w, h, QImage::Format_RGB32);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> grain(-6, 6);
@@ -40,8 +45,7 @@ inline QImage PhotoLike(int w, int h, unsigned seed = 1) {
     return img;
 }
 
-// Every alpha value from 0 to 255 along x, colours varying along both axes (straight alpha).
-inline QImage AlphaRamp(int w, int h) {
+QImage AlphaRamp(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
@@ -54,12 +58,53 @@ inline QImage AlphaRamp(int w, int h) {
     return img;
 }
 
+QImage ReadImage(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+QByteArray ContentFormat(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.format() : QByteArray();
+}
+
+bool Near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+namespace {
+
 // An image in RGBA8888 byte order from any picture, for comparisons.
-inline QImage Rgba(const QImage& img) {
+QImage Rgba(const QImage& img) {
     return img.convertToFormat(QImage::Format_RGBA8888);
 }
 
-inline double Psnr(const QImage& a, const QImage& b) {
+// The largest channel difference; with `visibleOnly`, pixels transparent in both pictures
+// compare their alpha alone.
+int LargestDifference(const QImage& a, const QImage& b, bool visibleOnly) {
+    const QImage x = Rgba(a), y = Rgba(b);
+    if (x.size() != y.size())
+        return 256;
+    int worst = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const uchar* p = x.constScanLine(r);
+        const uchar* q = y.constScanLine(r);
+        for (int i = 0; i < x.width() * 4; i += 4) {
+            const bool hidden = visibleOnly && p[i + 3] == 0 && q[i + 3] == 0;
+            for (int c = hidden ? 3 : 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int(p[i + c]) - int(q[i + c])));
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+double Psnr(const QImage& a, const QImage& b) {
     const QImage x = Rgba(a), y = Rgba(b);
     if (x.size() != y.size())
         return -1;
@@ -78,41 +123,15 @@ inline double Psnr(const QImage& a, const QImage& b) {
     return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-// The largest difference of any channel (alpha included) between two pictures of one size.
-inline int MaxDifference(const QImage& a, const QImage& b) {
-    const QImage x = Rgba(a), y = Rgba(b);
-    if (x.size() != y.size())
-        return 256;
-    int worst = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const uchar* p = x.constScanLine(r);
-        const uchar* q = y.constScanLine(r);
-        for (int i = 0; i < x.width() * 4; ++i)
-            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
-    }
-    return worst;
+int MaxDifference(const QImage& a, const QImage& b) {
+    return LargestDifference(a, b, false);
 }
 
-// The largest difference of alpha, and of colour where a pixel is not fully transparent.
-inline int MaxVisibleDifference(const QImage& a, const QImage& b) {
-    const QImage x = Rgba(a), y = Rgba(b);
-    if (x.size() != y.size())
-        return 256;
-    int worst = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const uchar* p = x.constScanLine(r);
-        const uchar* q = y.constScanLine(r);
-        for (int i = 0; i < x.width() * 4; i += 4) {
-            const bool hidden = p[i + 3] == 0 && q[i + 3] == 0;
-            for (int c = hidden ? 3 : 0; c < 4; ++c)
-                worst = std::max(worst, std::abs(int(p[i + c]) - int(q[i + c])));
-        }
-    }
-    return worst;
+int MaxVisibleDifference(const QImage& a, const QImage& b) {
+    return LargestDifference(a, b, true);
 }
 
-// Pixels equal where visible: colour only matters where alpha is not 0.
-inline bool SameVisiblePixels(const QImage& a, const QImage& b) {
+bool SameVisiblePixels(const QImage& a, const QImage& b) {
     const QImage x = a.convertToFormat(QImage::Format_ARGB32);
     const QImage y = b.convertToFormat(QImage::Format_ARGB32);
     if (x.size() != y.size())
@@ -127,7 +146,7 @@ inline bool SameVisiblePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-inline QByteArray RunCapture(const std::string& command) {
+QByteArray RunCapture(const std::string& command) {
     QByteArray out;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
@@ -139,13 +158,11 @@ inline QByteArray RunCapture(const std::string& command) {
     return out;
 }
 
-inline std::string Quoted(const QString& path) {
+std::string Quoted(const QString& path) {
     return "'" + path.toStdString() + "'";
 }
 
-// The first frame of a file as ImageMagick decodes it, 8 bits per channel with alpha; null when
-// it cannot.
-inline QImage MagickDecode(const QString& path) {
+QImage MagickDecode(const QString& path) {
     const QByteArray size = RunCapture("convert " + Quoted(path) +
                                        "'[0]' -auto-orient -format '%w %h\\n' info: 2>/dev/null");
     int w = 0, h = 0;
@@ -164,21 +181,8 @@ inline QImage MagickDecode(const QString& path) {
     return img;
 }
 
-// ImageMagick's answer to a format question, e.g. "%Q" (JPEG quality) or "%[channels]".
-inline QString MagickFormat(const QString& path, const char* format) {
+QString MagickFormat(const QString& path, const char* format) {
     return QString::fromUtf8(RunCapture(std::string("identify -format '") + format + "' " +
                                         Quoted(path) + "'[0]' 2>/dev/null"))
         .trimmed();
 }
-
-inline bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace imagingtest

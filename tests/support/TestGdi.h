@@ -1,0 +1,107 @@
+// Bitmaps of the platform stand-ins for the tests: pixel words that all differ, DIB sections of any
+// layout, whole-bitmap transfers in the 32-bit top-down form, and native GDI+ bitmaps from
+// pictures. Header-only: it needs the platform library, which not every test links.
+#pragma once
+
+#include "Gdi.h"
+#include "GdiPlus.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// Pixel words (ARGB, rows top-down) that all differ, in the alpha byte too: a pixel moved, lost or
+// with its fourth byte dropped shows. Pixel (x, y) has blue x, green y, red x ^ y and alpha
+// 17 x + y, each kept to 8 bits, for pictures of up to 256 x 256 that can be told apart by eye;
+// larger ones mix a counter into every byte so that their pixels still all differ.
+inline std::vector<std::uint32_t> DistinctPixels(int w, int h) {
+    std::vector<std::uint32_t> p(std::size_t(w) * std::size_t(h));
+    const bool small = w <= 256 && h <= 256;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+            p[i] = small ? std::uint32_t(x) | std::uint32_t(y) << 8 |
+                               std::uint32_t((x ^ y) & 0xFF) << 16 |
+                               std::uint32_t((17 * x + y) & 0xFF) << 24
+                         : std::uint32_t(i + 1) * 2654435761u; // odd factor: a one-to-one mix
+        }
+    return p;
+}
+
+// A pixel, or every pixel, made opaque, as a layout without a fourth byte gives them back.
+inline std::uint32_t Opaque(std::uint32_t pixel) {
+    return pixel | 0xFF000000u;
+}
+inline std::vector<std::uint32_t> Opaque(std::vector<std::uint32_t> pixels) {
+    for (std::uint32_t& p : pixels)
+        p = Opaque(p);
+    return pixels;
+}
+
+// A header for w x h pixels of `bpp` bits; a negative height makes rows top-down. `colours` go
+// after it: the three masks of BI_BITFIELDS or the colour table.
+inline TBitmapInfo256 DibInfo(int w, int h, int bpp, DWORD compression = BI_RGB,
+                              const std::vector<DWORD>& colours = {}) {
+    TBitmapInfo256 info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = WORD(bpp);
+    info.bmiHeader.biCompression = compression;
+    std::memcpy(info.bmiColors, colours.data(),
+                std::min(colours.size(), std::size_t(256)) * sizeof(DWORD));
+    return info;
+}
+
+// The colour table of a grey palette of `bpp` bits: black to white in even steps.
+inline std::vector<DWORD> GreyTable(int bpp) {
+    std::vector<DWORD> table;
+    const int count = 1 << bpp;
+    for (int i = 0; i < count; ++i) {
+        const DWORD v = DWORD(i * 255 / (count - 1));
+        table.push_back(v | v << 8 | v << 16);
+    }
+    return table;
+}
+
+inline BITMAPINFO* AsInfo(TBitmapInfo256& info) {
+    return reinterpret_cast<BITMAPINFO*>(&info);
+}
+
+// A DIB section of that layout (see DibInfo); `bits` receives its memory. Null when refused.
+inline HBITMAP NewSection(int w, int h, int bpp, void** bits = nullptr, DWORD compression = BI_RGB,
+                          const std::vector<DWORD>& colours = {}) {
+    TBitmapInfo256 info = DibInfo(w, h, bpp, compression, colours);
+    return CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Every pixel of a bitmap through the 32-bit top-down transfer, read with the screen context.
+// Pixels the transfer did not reach read 0xDEADBEEF.
+inline std::vector<std::uint32_t> ReadBits32(HBITMAP bitmap, int w, int h) {
+    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0xDEADBEEF);
+    TBitmapInfo256 info = DibInfo(w, -h, 32);
+    TScreenDC dc;
+    GetDIBits(dc.Get(), bitmap, 0, UINT(h), out.data(), AsInfo(info), DIB_RGB_COLORS);
+    return out;
+}
+
+// Writes every pixel through the 32-bit top-down transfer; the number of rows written.
+inline int WriteBits32(HBITMAP bitmap, const std::vector<std::uint32_t>& pixels, int w, int h) {
+    TBitmapInfo256 info = DibInfo(w, -h, 32);
+    TScreenDC dc;
+    return SetDIBits(dc.Get(), bitmap, 0, UINT(h), pixels.data(), AsInfo(info), DIB_RGB_COLORS);
+}
+
+// A native 32-bit bitmap with straight alpha holding the picture; null when it cannot be made.
+inline GpBitmapPtr NativeOf(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    GpBitmapPtr native;
+    if (GdipCreateBitmapFromScan0(argb.width(), argb.height(), int(argb.bytesPerLine()),
+                                  PixelFormat32bppARGB, argb.constBits(), native) != Ok)
+        native.reset();
+    return native;
+}

@@ -1,0 +1,56 @@
+// Scripted desktop seams for the tests: message boxes are recorded instead of shown, the file and
+// folder dialogs give prepared answers, and what would go to the shell is kept.
+#pragma once
+
+#include "Seams.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+
+class TFakeSeams : public TDesktopSeams {
+public:
+    struct TBox {
+        QString Caption;
+        QString Text;
+        TMessageIcon Icon;
+        QWidget* Owner;
+    };
+    QList<TBox> Boxes;
+    QStringList FilesAnswer;  // what the open dialog returns
+    QString FolderAnswer;     // what the folder dialog returns
+    QList<QUrl> Opened;       // what was handed to the shell
+    QStringList DialogTitles; // titles of the dialogs shown
+    QString LastFilters;
+
+    void MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                    TMessageIcon icon) override {
+        Boxes.append({caption, text, icon, owner});
+    }
+    QStringList OpenFileNames(QWidget*, const QString& title, const QString& filters) override {
+        DialogTitles << title;
+        LastFilters = filters;
+        return FilesAnswer;
+    }
+    QString ExistingDirectory(QWidget*, const QString& title, const QString&) override {
+        DialogTitles << title;
+        return FolderAnswer;
+    }
+    bool OpenUrl(const QUrl& url) override {
+        Opened << url;
+        return true;
+    }
+};
+
+// Installs the fake seams for the life of the object.
+class TSeamsScope {
+public:
+    TSeamsScope() { SetSeams(&Fake); }
+    ~TSeamsScope() { SetSeams(nullptr); }
+    TSeamsScope(const TSeamsScope&) = delete;
+    TSeamsScope& operator=(const TSeamsScope&) = delete;
+    TFakeSeams Fake;
+};
