@@ -130,7 +130,7 @@ bool DecodeJpegDirect(const QByteArray& bytes, QSize target, int transformation,
     if (!Begin(job, bytes, target))
         return false;
     const QSize size(int(job.Info.output_width), int(job.Info.output_height));
-    if (size.isEmpty() || std::int64_t(size.width()) * size.height() > MaxDecodePixels)
+    if (!WithinPixelLimit(size.width(), size.height()))
         return false;
     QImage decoded = NewPixelImage(size, QImage::Format_RGB32);
     if (decoded.isNull() || decoded.bytesPerLine() != qsizetype(size.width()) * 4)

@@ -18,10 +18,11 @@
 namespace {
 
 // Room for the largest accepted picture at 8 bytes a pixel (16-bit channels), in megabytes.
-constexpr int AllocationLimitMB = int((MaxDecodePixels * 8) >> 20);
+constexpr int AllocationLimitMB = int(MaxDecodeBytes >> 20);
 
+// A size known and above the pixel limit; unknown and empty sizes are judged elsewhere.
 bool TooLarge(QSize size) {
-    return size.isValid() && std::int64_t(size.width()) * size.height() > MaxDecodePixels;
+    return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
 }
 
 bool SwapsAxes(QImageIOHandler::Transformations t) {

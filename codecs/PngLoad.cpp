@@ -26,9 +26,8 @@ using std::uint32_t;
 using std::uint8_t;
 
 constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The general reader refuses pictures wider or taller than this, and chunks other than the
-// image data longer than this; such files are its business.
-constexpr uint32_t MaxSide = 1000000;
+// The general reader refuses chunks other than the image data longer than this (and pictures wider
+// or taller than PngReaderMaxSide); such files are its business.
 constexpr uint32_t MaxOtherChunk = 8000000;
 constexpr int MaxChunks = 1000; // other than image data
 
@@ -396,9 +395,7 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
         return false;
     const uint32_t width = Be32(ihdr + 8), height = Be32(ihdr + 12);
     const uint8_t depth = ihdr[16], colourType = ihdr[17];
-    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
-        return false;
-    if (std::int64_t(width) * height > MaxDecodePixels)
+    if (width > PngReaderMaxSide || height > PngReaderMaxSide || !WithinPixelLimit(width, height))
         return false;
     // Compression, filter method and interlace must all be 0.
     if (depth != 8 || ihdr[18] != 0 || ihdr[19] != 0 || ihdr[20] != 0)

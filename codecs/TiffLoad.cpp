@@ -126,7 +126,7 @@ QImage Oriented(QImage image, int orientation) {
 
 // libtiff's general RGBA reader (8 bits, premultiplied by libtiff where the file has alpha).
 QImage ReadRgba(TIFF* t, std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0 || std::int64_t(width) * height > MaxDecodePixels)
+    if (!WithinPixelLimit(width, height))
         return {};
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -189,7 +189,7 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
         (planar == PLANARCONFIG_SEPARATE && spp > 4))
         return {}; // not ours: Qt reads it
     handled = true;
-    if (width == 0 || height == 0 || std::int64_t(width) * height > MaxDecodePixels)
+    if (!WithinPixelLimit(width, height))
         return {};
     const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
 

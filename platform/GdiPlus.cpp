@@ -185,7 +185,7 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmapPtr& bitmap)
         return InvalidParameter;
     if (view.Width <= 0 || view.Height <= 0)
         return InvalidParameter;
-    if (std::int64_t(view.Width) * view.Height > MaxDecodePixels)
+    if (!WithinPixelLimit(view.Width, view.Height))
         return OutOfMemory;
     if (view.IsDIBSection && view.BitsPerPixel == 24 && view.Compression == BI_RGB) {
         QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_BGR888);
@@ -236,7 +236,7 @@ GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelForma
     const QImage::Format storage = StorageOf(format);
     if (width <= 0 || height <= 0 || storage == QImage::Format_Invalid)
         return InvalidParameter;
-    if (std::int64_t(width) * height > MaxDecodePixels)
+    if (!WithinPixelLimit(width, height))
         return OutOfMemory;
     const int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
     if (scan0 && std::abs(std::int64_t(stride)) < std::int64_t(width) * bytesPerPixel)
@@ -400,7 +400,7 @@ GpStatus GdipCreateBitmapTakingMemory(int width, int height, PixelFormat format,
     if (format != PixelFormat32bppRGB && format != PixelFormat32bppARGB &&
         format != PixelFormat32bppPARGB)
         return InvalidParameter;
-    if (width <= 0 || height <= 0 || std::int64_t(width) * height > MaxDecodePixels)
+    if (!WithinPixelLimit(width, height))
         return InvalidParameter;
     QImage pixels = PixelImageOver(std::move(memory), QSize(width, height), StorageOf(format),
                                    std::int64_t(width) * 4);
