@@ -1,10 +1,10 @@
-// A direct reader for the PNG layouts photographs use: 8-bit RGB, RGBA and grey, not interlaced.
+// The PNG loader, for the layouts photographs use: 8-bit RGB, RGBA and grey, not interlaced.
 // It inflates straight into the picture's own memory (libdeflate when the compressed bytes are in
 // one piece or can be joined inside the picture, else zlib chunk by chunk) and undoes the row
 // filters one row at a time, so a photo costs one picture of memory, not a picture plus its raw
 // rows. Anything it is not sure about is declined and left to the general reader.
-#include "DirectLoad.h"
 #include "Limits.h"
+#include "Loaders.h"
 #include "PixelMemory.h"
 
 #include <libdeflate.h>
@@ -380,9 +380,8 @@ bool InflateChunks(const std::vector<TSpan>& data, uint8_t* out, size_t size) {
     return false; // the stream never ended
 }
 
-} // namespace
-
-bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
+// The picture of a PNG of the layouts above; false, with `image` untouched, for anything else.
+bool Decode(const QByteArray& bytes, QImage& image) {
     const auto* file = reinterpret_cast<const uint8_t*>(bytes.constData());
     const size_t size = size_t(bytes.size());
     if (size < 8 + 25 || std::memcmp(file, Signature, 8) != 0)
@@ -540,4 +539,13 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
         return false;
     image = std::move(picture);
     return true;
+}
+
+} // namespace
+
+TLoadResult PngLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
+    // A picture to be turned is left to the general reader, which turns it.
+    if (request.Orientation != QImageIOHandler::TransformationNone)
+        return TLoadResult::NotMine;
+    return Decode(bytes, image) ? TLoadResult::Loaded : TLoadResult::NotMine;
 }
