@@ -5,6 +5,7 @@
 #include "Limits.h"
 #include "Loaders.h"
 #include "PixelMemory.h"
+#include "ReducedDecode.h"
 
 #include <array>
 #include <csetjmp>
@@ -69,19 +70,11 @@ bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
     job.Info.out_color_space = JCS_EXT_BGRA; // the fourth byte comes out as 0xFF
     job.Info.dct_method = JDCT_ISLOW;
     job.Info.do_fancy_upsampling = TRUE;
-    job.Info.scale_num = 8;
+    // The smallest M/8 whose picture is still no smaller than the target; libjpeg rounds up.
+    job.Info.scale_num =
+        unsigned(ReducedDecodeEighths(QSize(int(job.Info.image_width), int(job.Info.image_height)),
+                                      target, TEighthsRounding::Up));
     job.Info.scale_denom = 8;
-    if (target.isValid()) {
-        // The smallest M/8 whose picture is still no smaller than the target.
-        for (unsigned m = 1; m < 8; ++m) {
-            job.Info.scale_num = m;
-            jpeg_calc_output_dimensions(&job.Info);
-            if (int(job.Info.output_width) >= target.width() &&
-                int(job.Info.output_height) >= target.height())
-                break;
-            job.Info.scale_num = 8;
-        }
-    }
     jpeg_calc_output_dimensions(&job.Info);
     if (job.Info.output_components != 4 || job.Error.Warned)
         return false;

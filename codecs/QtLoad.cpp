@@ -6,6 +6,7 @@
 #include "QtLoad.h"
 
 #include "Limits.h"
+#include "ReducedDecode.h"
 
 #include <gif_lib.h>
 
@@ -238,17 +239,11 @@ QImage QtLoad(TQtReader& r, const QByteArray& bytes, const QByteArray& format, Q
 
     if (target.isValid() && format == "jpeg" &&
         r.Reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        // The decoder scales by M/8 inside the inverse DCT. Take the smallest M whose picture is
-        // still no smaller than the target.
-        for (int m = 1; m < 8; ++m) {
-            const QSize scaled(int(std::int64_t(stored.width()) * m / 8),
-                               int(std::int64_t(stored.height()) * m / 8));
-            if (scaled.width() >= target.width() && scaled.height() >= target.height() &&
-                !scaled.isEmpty()) {
-                r.Reader.setScaledSize(scaled);
-                break;
-            }
-        }
+        // The decoder scales by M/8 inside the inverse DCT; the reader is asked for the exact size,
+        // rounded down. At the full size it is asked for nothing.
+        const int m = ReducedDecodeEighths(stored, target, TEighthsRounding::Down);
+        if (m < 8)
+            r.Reader.setScaledSize(EighthsOf(stored, m, TEighthsRounding::Down));
     }
 
     QImage image;

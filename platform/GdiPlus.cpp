@@ -1,6 +1,7 @@
 #include "GdiPlusPrivate.h"
 
 #include "PixelMemory.h"
+#include "ReducedDecode.h"
 #include "Resample.h"
 #include "Save.h"
 
@@ -121,9 +122,7 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
         return FPixels;
     if (FDecodeFailed || FEncoded.isNull())
         return {};
-    // Decode at no less than twice the target size: the scaled draw then filters at least
-    // 2 x 2 decoded pixels into each target pixel, and the result matches a full decode closely.
-    const QSize atLeast = target * 2;
+    const QSize atLeast = DecodeTargetForShrink(target);
     if (atLeast.width() < FWidth && atLeast.height() < FHeight) {
         QImage reduced = DecodeEncoded(FEncoded, atLeast);
         if (reduced.isNull()) {
