@@ -1,9 +1,9 @@
 // The PNG writer that deflates bands of rows on several threads: the joined stream must be one
 // valid zlib stream that other decoders read back exactly, whatever the number of threads.
+#include "CodecStream.h"
 #include "ImagingSupport.h"
 #include "Load.h"
 #include "PngSave.h"
-#include "Stream.h"
 
 #include <QTemporaryDir>
 
