@@ -4,11 +4,11 @@
 // and checks that they give the same pictures.
 // Usage: png_decode_bench qt|direct|both repeats file.png...
 
-#include "DirectLoad.h"
+#include "Loaders.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 
 #include <sys/resource.h>
@@ -37,7 +37,7 @@ QImage QtDecode(const QByteArray& bytes) {
 
 QImage DirectDecode(const QByteArray& bytes) {
     QImage image;
-    DecodePngDirect(bytes, image);
+    PngLoad(bytes, {}, image);
     return image;
 }
 

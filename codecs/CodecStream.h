@@ -1,8 +1,13 @@
 // The byte stream the encoders write to: read, write, seek and size. The TIFF writer seeks back and
-// reads what it wrote; the others only write. Whoever calls an encoder adapts its own stream to it.
+// reads what it wrote; the others only write. Whoever calls an encoder adapts its own stream to it;
+// the engine brings one over a byte array, for its own tests and for callers that keep the encoded
+// bytes in memory.
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <utility>
 
 enum class TStreamOrigin { Begin, Current, End };
 
@@ -20,4 +25,24 @@ public:
 
     // Writes all of `count` bytes; false when the stream took fewer.
     bool WriteAll(const void* buffer, int64_t count) { return Write(buffer, count) == count; }
+};
+
+// A stream over a byte array: reading starts at position 0; writing past the end grows it. The
+// array is shared with the caller (no copy) until one of them changes it.
+class TByteArrayStream final : public TCodecStream {
+public:
+    TByteArrayStream() = default;
+    explicit TByteArrayStream(QByteArray bytes) : FBytes(std::move(bytes)) {}
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TStreamOrigin origin) override;
+    int64_t Size() override { return FBytes.size(); }
+
+    // The whole contents, shared without a copy.
+    const QByteArray& Bytes() const { return FBytes; }
+
+private:
+    QByteArray FBytes;
+    int64_t FPosition = 0;
 };

@@ -2,6 +2,7 @@
 // libimagequant picks a palette of up to 256 colours and remaps with dithering. GIF knows only
 // fully transparent pixels: pixels less than half opaque become transparent, the others are
 // composited over white.
+#include "Limits.h"
 #include "Save.h"
 
 #include <gif_lib.h>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int MaxSide = 65535;
 constexpr int MaxColours = 256;
 constexpr int QuantizerSpeed = 4;
 constexpr std::int64_t SampleForPalette = 1 << 20;
@@ -317,7 +317,7 @@ struct TColorMap {
 TSaveStatus GifSave(const QImage& image, TCodecStream& stream) {
     const int width = image.width();
     const int height = image.height();
-    if (width > MaxSide || height > MaxSide)
+    if (width > GifMaxSide || height > GifMaxSide)
         return TSaveStatus::TooLarge;
     TIndexed indexed;
     {

@@ -1,12 +1,11 @@
-// JPEG decoding through libjpeg-turbo straight into the stored layout: the decoder writes BGRA rows
-// into the picture's own memory, scales by M/8 inside the inverse DCT when a smaller picture will
-// do, and uses the accurate inverse DCT with smooth chroma upsampling.
-#include "DirectLoad.h"
+// The JPEG loader: libjpeg-turbo decodes straight into the stored layout, writing BGRA rows into
+// the picture's own memory, scales by M/8 inside the inverse DCT when a smaller picture will do,
+// and uses the accurate inverse DCT with smooth chroma upsampling. The orientation is applied after
+// (Orientation.cpp).
 #include "Limits.h"
+#include "Loaders.h"
 #include "PixelMemory.h"
-
-#include <QImageIOHandler>
-#include <QTransform>
+#include "ReducedDecode.h"
 
 #include <array>
 #include <csetjmp>
@@ -71,19 +70,11 @@ bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
     job.Info.out_color_space = JCS_EXT_BGRA; // the fourth byte comes out as 0xFF
     job.Info.dct_method = JDCT_ISLOW;
     job.Info.do_fancy_upsampling = TRUE;
-    job.Info.scale_num = 8;
+    // The smallest M/8 whose picture is still no smaller than the target; libjpeg rounds up.
+    job.Info.scale_num =
+        unsigned(ReducedDecodeEighths(QSize(int(job.Info.image_width), int(job.Info.image_height)),
+                                      target, TEighthsRounding::Up));
     job.Info.scale_denom = 8;
-    if (target.isValid()) {
-        // The smallest M/8 whose picture is still no smaller than the target.
-        for (unsigned m = 1; m < 8; ++m) {
-            job.Info.scale_num = m;
-            jpeg_calc_output_dimensions(&job.Info);
-            if (int(job.Info.output_width) >= target.width() &&
-                int(job.Info.output_height) >= target.height())
-                break;
-            job.Info.scale_num = 8;
-        }
-    }
     jpeg_calc_output_dimensions(&job.Info);
     if (job.Info.output_components != 4 || job.Error.Warned)
         return false;
@@ -109,34 +100,24 @@ bool ReadRows(TReadJob& job, uchar* bits, qsizetype stride) {
     return !job.Error.Warned;
 }
 
-// The orientation as the general reader applies it.
-QImage Oriented(QImage image, QImageIOHandler::Transformations t) {
-    if (t == QImageIOHandler::TransformationNone)
-        return image;
-    if (t == QImageIOHandler::TransformationRotate270)
-        return image.transformed(QTransform().rotate(270));
-    image = image.mirrored(t & QImageIOHandler::TransformationMirror,
-                           t & QImageIOHandler::TransformationFlip);
-    if (t & QImageIOHandler::TransformationRotate90)
-        image = image.transformed(QTransform().rotate(90));
-    return image;
-}
-
 } // namespace
 
-bool DecodeJpegDirect(const QByteArray& bytes, QSize target, int transformation, QImage& image) {
+TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
     TReadJob job{};
     TReadJobOwner owner{job};
-    if (!Begin(job, bytes, target))
-        return false;
+    if (!Begin(job, bytes, request.Target))
+        return TLoadResult::NotMine;
     const QSize size(int(job.Info.output_width), int(job.Info.output_height));
-    if (size.isEmpty() || std::int64_t(size.width()) * size.height() > MaxDecodePixels)
-        return false;
+    if (!WithinPixelLimit(size.width(), size.height()))
+        return TLoadResult::NotMine;
     QImage decoded = NewPixelImage(size, QImage::Format_RGB32);
     if (decoded.isNull() || decoded.bytesPerLine() != qsizetype(size.width()) * 4)
-        return false;
+        return TLoadResult::NotMine;
     if (!ReadRows(job, decoded.bits(), decoded.bytesPerLine()))
-        return false;
-    image = Oriented(std::move(decoded), QImageIOHandler::Transformations(transformation));
-    return !image.isNull();
+        return TLoadResult::NotMine;
+    QImage shown = Oriented(std::move(decoded), request.Orientation);
+    if (shown.isNull())
+        return TLoadResult::NotMine;
+    image = std::move(shown);
+    return TLoadResult::Loaded;
 }

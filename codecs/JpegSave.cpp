@@ -1,5 +1,6 @@
 // JPEG through libjpeg(-turbo): quality 75, 4:2:0, rows handed over in their stored BGRX layout;
 // transparent pixels are composited over white first.
+#include "Limits.h"
 #include "Save.h"
 
 #include <csetjmp>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int Quality = 75;
-constexpr JDIMENSION MaxSide = 65500; // the format's limit
 constexpr size_t OutputBlock = 1 << 18;
 
 struct TJpegError {
@@ -132,7 +132,7 @@ bool Compress(TJpegJob& job) {
 } // namespace
 
 TSaveStatus JpegSave(const QImage& image, TCodecStream& stream) {
-    if (JDIMENSION(image.width()) > MaxSide || JDIMENSION(image.height()) > MaxSide)
+    if (JDIMENSION(image.width()) > JpegMaxSide || JDIMENSION(image.height()) > JpegMaxSide)
         return TSaveStatus::TooLarge;
     std::vector<JOCTET> buffer(OutputBlock);
     TJpegJob job{};

@@ -1,250 +1,40 @@
-// Decoding through QImageReader, with the checks that turn a broken file into a clean failure
-// instead of a picture with made-up parts.
+// Decoding: the header probe, and the dispatch of a file to the loader of its format (Loaders.h)
+// and, when there is none or it declines the file, to Qt's readers (QtLoad.cpp).
 #include "Load.h"
 
-#include "DirectLoad.h"
 #include "Limits.h"
-
-#include <QBuffer>
-#include <QImageIOHandler>
-#include <QImageReader>
-
-#include <gif_lib.h>
-
-#include <algorithm>
-#include <array>
-#include <cstring>
+#include "Loaders.h"
+#include "QtLoad.h"
 
 namespace {
 
-// Room for the largest accepted picture at 8 bytes a pixel (16-bit channels), in megabytes.
-constexpr int AllocationLimitMB = int((MaxDecodePixels * 8) >> 20);
+// The engine's loaders, by Qt's name of the format; a format has at most one.
+struct TFormatLoader {
+    const char* Format;
+    TLoader Load;
+};
+constexpr TFormatLoader FormatLoaders[] = {
+    {"jpeg", JpegLoad},
+    {"png", PngLoad},
+    {"tiff", TiffLoad},
+};
 
+TLoader LoaderOf(const QByteArray& format) {
+    for (const TFormatLoader& l : FormatLoaders)
+        if (format == l.Format)
+            return l.Load;
+    return nullptr;
+}
+
+// A size known and above the pixel limit; unknown and empty sizes are judged elsewhere.
 bool TooLarge(QSize size) {
-    return size.isValid() && std::int64_t(size.width()) * size.height() > MaxDecodePixels;
-}
-
-bool SwapsAxes(QImageIOHandler::Transformations t) {
-    return t & QImageIOHandler::TransformationRotate90;
-}
-
-// A reader over bytes that are shared, not copied.
-struct TReader {
-    QBuffer Buffer;
-    QImageReader Reader;
-
-    explicit TReader(const QByteArray& bytes) {
-        Buffer.setData(bytes);
-        Buffer.open(QIODevice::ReadOnly);
-        Reader.setDevice(&Buffer);
-        Reader.setAutoTransform(true);
-        // The limit is process-wide in Qt: set it once, before the first reader reads.
-        static const bool limited = [] {
-            QImageReader::setAllocationLimit(AllocationLimitMB);
-            return true;
-        }();
-        (void)limited;
-    }
-};
-
-std::uint32_t Le32(const QByteArray& b, int at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t Le16(const QByteArray& b, int at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-// A BMP whose declared file size or uncompressed pixel data runs past the end of the file: the
-// reader would fill the missing part with black.
-bool BmpCutShort(const QByteArray& bytes) {
-    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
-        return false;
-    const std::int64_t length = bytes.size();
-    if (Le32(bytes, 2) > length)
-        return true;
-    const std::uint32_t offBits = Le32(bytes, 10);
-    const std::uint32_t headerSize = Le32(bytes, 14);
-    if (headerSize < 40 || bytes.size() < 14 + 40)
-        return false; // OS/2 headers: left to the reader
-    const std::int64_t width = std::int32_t(Le32(bytes, 18));
-    const std::int64_t height = std::int32_t(Le32(bytes, 22));
-    const int bitCount = Le16(bytes, 28);
-    const std::uint32_t compression = Le32(bytes, 30);
-    if (compression != 0 && compression != 3 && compression != 6)
-        return false; // run-length and embedded data have no fixed size
-    if (width <= 0 || height == 0 || bitCount == 0)
-        return false;
-    const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
-    return std::int64_t(offBits) + stride * std::abs(height) > length;
-}
-
-// Palette indexes beyond the colour table: the file is broken, the reader would invent colours.
-bool IndexOutsidePalette(const QImage& image) {
-    if (image.format() != QImage::Format_Indexed8)
-        return false;
-    const int colours = image.colorCount();
-    if (colours >= 256)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] >= colours)
-                return true;
-    }
-    return false;
-}
-
-struct TGifInput {
-    const QByteArray* Bytes;
-    qsizetype Position;
-};
-
-int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* in = static_cast<TGifInput*>(gif->UserData);
-    const qsizetype n = std::min<qsizetype>(count, in->Bytes->size() - in->Position);
-    if (n <= 0)
-        return 0;
-    std::memcpy(buffer, in->Bytes->constData() + in->Position, size_t(n));
-    in->Position += n;
-    return int(n);
-}
-
-struct TGifCloser {
-    void operator()(GifFileType* gif) const noexcept {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-
-// The first frame of a GIF must be complete: a positive size inside the canvas and all of its
-// compressed data. The reader of Qt shows a frame cut short with its missing part blank.
-bool GifFirstFrameBroken(const QByteArray& bytes) {
-    TGifInput input{&bytes, 0};
-    int error = 0;
-    std::unique_ptr<GifFileType, TGifCloser> gif(DGifOpen(&input, ReadGifBytes, &error));
-    if (!gif)
-        return true;
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) != GIF_OK)
-            return true;
-        if (type == TERMINATE_RECORD_TYPE)
-            return true; // no frame at all
-        if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK)
-                return true;
-            while (block) {
-                if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK)
-                    return true;
-            }
-            continue;
-        }
-        if (type != IMAGE_DESC_RECORD_TYPE)
-            return true;
-        if (DGifGetImageDesc(gif.get()) != GIF_OK)
-            return true;
-        const GifImageDesc& d = gif->Image;
-        if (d.Width <= 0 || d.Height <= 0)
-            return true;
-        std::vector<GifPixelType> line(size_t(d.Width));
-        for (int y = 0; y < d.Height; ++y)
-            if (DGifGetLine(gif.get(), line.data(), d.Width) != GIF_OK)
-                return true;
-        return false;
-    }
-}
-
-std::uint32_t Be32(const QByteArray& b, qsizetype at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
-// The transparent colour of a 16-bit grey or RGB PNG (its tRNS chunk), which Qt's reader does not
-// apply to such files. Components in `key`; false when the file has none.
-bool Png16TransparentKey(const QByteArray& bytes, std::array<std::uint16_t, 3>& key, bool& grey) {
-    qsizetype at = 8;
-    int depth = 0, type = -1;
-    while (at + 12 <= bytes.size()) {
-        const std::uint32_t length = Be32(bytes, at);
-        const QByteArray name = bytes.mid(at + 4, 4);
-        const qsizetype data = at + 8;
-        if (length > std::uint32_t(bytes.size()) || data + qsizetype(length) > bytes.size())
-            return false;
-        if (name == "IHDR" && length >= 13) {
-            depth = std::uint8_t(bytes[data + 8]);
-            type = std::uint8_t(bytes[data + 9]);
-        } else if (name == "tRNS") {
-            if (depth != 16 || (type != 0 && type != 2))
-                return false;
-            grey = type == 0;
-            const int n = grey ? 1 : 3;
-            if (length < std::uint32_t(2 * n))
-                return false;
-            for (int i = 0; i < n; ++i)
-                key[size_t(i)] = std::uint16_t((std::uint8_t(bytes[data + 2 * i]) << 8) |
-                                               std::uint8_t(bytes[data + 2 * i + 1]));
-            return true;
-        } else if (name == "IDAT" || name == "IEND") {
-            return false;
-        }
-        at = data + qsizetype(length) + 4;
-    }
-    return false;
-}
-
-QImage ApplyPng16TransparentKey(const QByteArray& bytes, QImage image) {
-    const QImage::Format f = image.format();
-    if (f != QImage::Format_RGBX64 && f != QImage::Format_RGBA64 && f != QImage::Format_Grayscale16)
-        return image;
-    std::array<std::uint16_t, 3> key{};
-    bool grey = false;
-    if (!Png16TransparentKey(bytes, key, grey))
-        return image;
-    if (grey)
-        key[1] = key[2] = key[0];
-    const bool fromGrey = image.format() == QImage::Format_Grayscale16;
-    QImage out(image.size(), QImage::Format_RGBA64);
-    if (out.isNull())
-        return {};
-    for (int y = 0; y < image.height(); ++y) {
-        auto* d = reinterpret_cast<QRgba64*>(out.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            QRgba64 p;
-            if (fromGrey) {
-                const std::uint16_t v =
-                    reinterpret_cast<const std::uint16_t*>(image.constScanLine(y))[x];
-                p = QRgba64::fromRgba64(v, v, v, 0xFFFF);
-            } else {
-                p = reinterpret_cast<const QRgba64*>(image.constScanLine(y))[x];
-                if (f == QImage::Format_RGBX64)
-                    p.setAlpha(0xFFFF);
-            }
-            if (p.red() == key[0] && p.green() == key[1] && p.blue() == key[2])
-                p.setAlpha(0);
-            d[x] = p;
-        }
-    }
-    return out;
-}
-
-QImage ToNativeFormat(QImage image) {
-    if (image.isNull())
-        return image;
-    const QImage::Format wanted =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    if (image.format() != wanted)
-        image.convertTo(wanted);
-    return image;
+    return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
 }
 
 } // namespace
 
 bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
-    TReader r(bytes);
+    TQtReader r(bytes);
     if (!r.Reader.canRead())
         return false;
     probe.Format = r.Reader.format();
@@ -260,76 +50,30 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
 }
 
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
-    TReader r(bytes);
+    TQtReader r(bytes);
     if (!r.Reader.canRead())
         return {};
     const QByteArray format = r.Reader.format();
     const QSize stored = r.Reader.size();
     if (TooLarge(stored))
         return {};
-    if (format == "bmp" && BmpCutShort(bytes))
-        return {};
-    if (format == "gif" && GifFirstFrameBroken(bytes))
-        return {};
 
-    if (format == "jpeg") {
-        QSize target;
-        if (atLeast.isValid() && stored.isValid()) {
-            target = atLeast;
-            if (SwapsAxes(r.Reader.transformation()))
-                target.transpose();
-        }
-        QImage direct;
-        if (DecodeJpegDirect(bytes, target, int(r.Reader.transformation()), direct))
-            return direct;
-    }
-
-    if (atLeast.isValid() && stored.isValid() && format == "jpeg" &&
-        r.Reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        // The decoder scales by M/8 inside the inverse DCT. Take the smallest M whose picture is
-        // still no smaller than the target; the stored picture may be turned by its orientation.
-        QSize target = atLeast;
-        if (SwapsAxes(r.Reader.transformation()))
-            target.transpose();
-        for (int m = 1; m < 8; ++m) {
-            const QSize scaled(int(std::int64_t(stored.width()) * m / 8),
-                               int(std::int64_t(stored.height()) * m / 8));
-            if (scaled.width() >= target.width() && scaled.height() >= target.height() &&
-                !scaled.isEmpty()) {
-                r.Reader.setScaledSize(scaled);
-                break;
-            }
+    TLoadRequest request;
+    if (const TLoader load = LoaderOf(format)) {
+        // Only a format with a loader of its own asks for the orientation before reading; Qt's
+        // reader finds it as it reads.
+        request.Orientation = r.Reader.transformation();
+        if (atLeast.isValid() && stored.isValid())
+            request.Target = SwapsAxes(request.Orientation) ? atLeast.transposed() : atLeast;
+        QImage image;
+        switch (load(bytes, request, image)) {
+        case TLoadResult::Loaded:
+            return WithinPixelLimit(image.width(), image.height()) ? image : QImage();
+        case TLoadResult::Failed:
+            return {};
+        case TLoadResult::NotMine:
+            break;
         }
     }
-
-    if (format == "tiff") {
-        bool handled = false;
-        QImage direct = DecodeTiffDirect(bytes, handled);
-        if (handled)
-            return direct.isNull() || TooLarge(direct.size()) ? QImage() : direct;
-    }
-
-    QImage image;
-    if (format == "png" && r.Reader.transformation() == QImageIOHandler::TransformationNone &&
-        DecodePngDirect(bytes, image))
-        return image;
-    if (format == "bmp" && stored.isValid()) {
-        // A run-length picture that ends early leaves pixels unwritten. The reader fills a picture
-        // of the right size and format in place, so start from a cleared one: such pixels are then
-        // index 0, not whatever the memory held before.
-        const QImage::Format layout = r.Reader.imageFormat();
-        if (layout != QImage::Format_Invalid) {
-            image = QImage(stored, layout);
-            image.fill(0);
-        }
-    }
-    if (!r.Reader.read(&image))
-        image = QImage();
-    if (image.isNull() || TooLarge(image.size()))
-        return {};
-    if (format == "bmp" && IndexOutsidePalette(image))
-        return {};
-    if (format == "png")
-        image = ApplyPng16TransparentKey(bytes, std::move(image));
-    return ToNativeFormat(std::move(image));
+    return QtLoad(r, bytes, format, stored, request.Target);
 }

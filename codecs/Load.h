@@ -1,6 +1,7 @@
 // Decoding: the header probe and the decoder of every format the engine reads. The common layouts
-// of JPEG, PNG and TIFF are decoded straight into the picture's memory; everything else goes
-// through Qt's image readers, with checks that turn a broken file into a clean failure.
+// of JPEG, PNG and TIFF are decoded by the engine's own loaders straight into the picture's memory
+// (Loaders.h); everything else goes through Qt's image readers, with checks that turn a broken file
+// into a clean failure (QtLoad.h).
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // Decodes the first frame with its orientation applied, as Format_RGB32 when the picture has no
 // alpha channel and Format_ARGB32 (straight alpha) when it has one. With a valid `atLeast` (shown
 // orientation) a format that can decode at reduced size (JPEG) does so, giving a picture no
-// smaller than `atLeast` in either direction; other formats decode at full size. A null image on
-// any failure, also for files that decode only in part because their data is cut short or broken.
+// smaller than `atLeast` in either direction (ReducedDecodeSize); other formats decode at full
+// size. A null image on any failure, also for files that decode only in part because their data
+// is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());

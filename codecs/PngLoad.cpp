@@ -1,10 +1,10 @@
-// A direct reader for the PNG layouts photographs use: 8-bit RGB, RGBA and grey, not interlaced.
+// The PNG loader, for the layouts photographs use: 8-bit RGB, RGBA and grey, not interlaced.
 // It inflates straight into the picture's own memory (libdeflate when the compressed bytes are in
 // one piece or can be joined inside the picture, else zlib chunk by chunk) and undoes the row
 // filters one row at a time, so a photo costs one picture of memory, not a picture plus its raw
 // rows. Anything it is not sure about is declined and left to the general reader.
-#include "DirectLoad.h"
 #include "Limits.h"
+#include "Loaders.h"
 #include "PixelMemory.h"
 
 #include <libdeflate.h>
@@ -26,9 +26,8 @@ using std::uint32_t;
 using std::uint8_t;
 
 constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The general reader refuses pictures wider or taller than this, and chunks other than the
-// image data longer than this; such files are its business.
-constexpr uint32_t MaxSide = 1000000;
+// The general reader refuses chunks other than the image data longer than this (and pictures wider
+// or taller than PngReaderMaxSide); such files are its business.
 constexpr uint32_t MaxOtherChunk = 8000000;
 constexpr int MaxChunks = 1000; // other than image data
 
@@ -381,9 +380,8 @@ bool InflateChunks(const std::vector<TSpan>& data, uint8_t* out, size_t size) {
     return false; // the stream never ended
 }
 
-} // namespace
-
-bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
+// The picture of a PNG of the layouts above; false, with `image` untouched, for anything else.
+bool Decode(const QByteArray& bytes, QImage& image) {
     const auto* file = reinterpret_cast<const uint8_t*>(bytes.constData());
     const size_t size = size_t(bytes.size());
     if (size < 8 + 25 || std::memcmp(file, Signature, 8) != 0)
@@ -396,9 +394,7 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
         return false;
     const uint32_t width = Be32(ihdr + 8), height = Be32(ihdr + 12);
     const uint8_t depth = ihdr[16], colourType = ihdr[17];
-    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
-        return false;
-    if (std::int64_t(width) * height > MaxDecodePixels)
+    if (width > PngReaderMaxSide || height > PngReaderMaxSide || !WithinPixelLimit(width, height))
         return false;
     // Compression, filter method and interlace must all be 0.
     if (depth != 8 || ihdr[18] != 0 || ihdr[19] != 0 || ihdr[20] != 0)
@@ -543,4 +539,13 @@ bool DecodePngDirect(const QByteArray& bytes, QImage& image) {
         return false;
     image = std::move(picture);
     return true;
+}
+
+} // namespace
+
+TLoadResult PngLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
+    // A picture to be turned is left to the general reader, which turns it.
+    if (request.Orientation != QImageIOHandler::TransformationNone)
+        return TLoadResult::NotMine;
+    return Decode(bytes, image) ? TLoadResult::Loaded : TLoadResult::NotMine;
 }

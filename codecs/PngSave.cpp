@@ -1,5 +1,7 @@
 #include "PngSave.h"
 
+#include "Limits.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -16,7 +18,6 @@ namespace {
 
 constexpr std::size_t Window = 32768;
 constexpr std::size_t BandBytes = std::size_t(1) << 20; // filtered bytes per band, about
-constexpr std::uint32_t MaxSide = 0x7FFFFFFF;
 
 // The predictor of the Paeth filter, written without branches so that the row loop vectorises:
 // with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
@@ -215,7 +216,7 @@ TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, TPngWriteOpti
     const int height = image.height();
     if (width <= 0 || height <= 0)
         return TSaveStatus::InvalidInput;
-    if (std::uint32_t(width) > MaxSide || std::uint32_t(height) > MaxSide)
+    if (std::uint32_t(width) > PngMaxSide || std::uint32_t(height) > PngMaxSide)
         return TSaveStatus::TooLarge;
     const bool alpha = HasTransparency(image);
     const std::size_t rowBytes = std::size_t(width) * (alpha ? 4 : 3) + 1;

@@ -1,13 +1,13 @@
-// TIFF decoding through libtiff for the layouts that Qt's reader loses or refuses: RGB and grey
+// The TIFF loader, through libtiff, for the layouts that Qt's reader loses or refuses: RGB and grey
 // strips of 8 or 16 bits, of bit-packed depths up to 16 (12-bit scans) and of floating point, with
 // an unassociated alpha kept exactly as stored (Qt's reader premultiplies it) and an associated one
-// turned straight. Other layouts (tiles, palettes, YCbCr, CMYK, 1 to 4 bits) are left to Qt.
-#include "DirectLoad.h"
+// turned straight; the requested orientation is applied after (Orientation.cpp). Tiles of other
+// depths than 8, which Qt's reader cannot read, go through libtiff's RGBA reader, which applies the
+// file's orientation itself (its mirrors and flips; it does not turn by quarters). Other layouts
+// (8-bit tiles, palettes, YCbCr, CMYK, 1 to 4 bits) are left to Qt.
 #include "Limits.h"
-#include "PixelMemory.h"
+#include "Loaders.h"
 #include "TiffGlue.h"
-
-#include <QTransform>
 
 #include <tiffio.h>
 
@@ -103,30 +103,9 @@ private:
     double FIntScale;
 };
 
-QImage Oriented(QImage image, int orientation) {
-    switch (orientation) {
-    case ORIENTATION_TOPRIGHT:
-        return image.mirrored(true, false);
-    case ORIENTATION_BOTRIGHT:
-        return image.mirrored(true, true);
-    case ORIENTATION_BOTLEFT:
-        return image.mirrored(false, true);
-    case ORIENTATION_LEFTTOP: // transpose
-        return image.transformed(QTransform().rotate(90)).mirrored(true, false);
-    case ORIENTATION_RIGHTTOP:
-        return image.transformed(QTransform().rotate(90));
-    case ORIENTATION_RIGHTBOT: // transverse
-        return image.transformed(QTransform().rotate(90)).mirrored(false, true);
-    case ORIENTATION_LEFTBOT:
-        return image.transformed(QTransform().rotate(270));
-    default:
-        return image;
-    }
-}
-
 // libtiff's general RGBA reader (8 bits, premultiplied by libtiff where the file has alpha).
 QImage ReadRgba(TIFF* t, std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0 || std::int64_t(width) * height > MaxDecodePixels)
+    if (!WithinPixelLimit(width, height))
         return {};
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -146,9 +125,10 @@ QImage ReadRgba(TIFF* t, std::uint32_t width, std::uint32_t height) {
     return image;
 }
 
-} // namespace
-
-QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
+// The picture of a TIFF of the layouts above. `handled` false: not such a layout; true: the result
+// is final (null when the file is broken). `oriented` true when libtiff applied the file's
+// orientation itself; otherwise the picture is as stored.
+QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented) {
     handled = false;
     TMemory memory{&bytes, 0};
     std::unique_ptr<TIFFOpenOptions, TOptions> options(TIFFOpenOptionsAlloc());
@@ -164,14 +144,13 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
     TIFF* t = tif.get();
     std::uint32_t width = 0, height = 0;
     std::uint16_t spp = 1, bits = 1, format = SAMPLEFORMAT_UINT, photometric = 0,
-                  planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+                  planar = PLANARCONFIG_CONTIG;
     TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
     if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric))
         return {};
 
@@ -183,13 +162,14 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
     if (TIFFIsTiled(t) && bits != 8) {
         // Qt's reader reads tiles of 8 bits only; libtiff's RGBA interface reads the others.
         handled = true;
+        oriented = true;
         return ReadRgba(t, width, height);
     }
     if (colours == 0 || spp < colours || TIFFIsTiled(t) || !(floats || ints) ||
         (planar == PLANARCONFIG_SEPARATE && spp > 4))
         return {}; // not ours: Qt reads it
     handled = true;
-    if (width == 0 || height == 0 || std::int64_t(width) * height > MaxDecodePixels)
+    if (!WithinPixelLimit(width, height))
         return {};
     const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
 
@@ -268,5 +248,23 @@ QImage DecodeTiffDirect(const QByteArray& bytes, bool& handled) {
             d[x] = (to8(a) << 24) | (to8(r) << 16) | (to8(g) << 8) | to8(b);
         }
     }
-    return Oriented(std::move(image), orientation);
+    return image;
+}
+
+} // namespace
+
+TLoadResult TiffLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
+    bool handled = false, oriented = false;
+    QImage decoded = Decode(bytes, handled, oriented);
+    if (!handled)
+        return TLoadResult::NotMine;
+    if (decoded.isNull())
+        return TLoadResult::Failed;
+    if (!oriented) {
+        decoded = Oriented(std::move(decoded), request.Orientation);
+        if (decoded.isNull())
+            return TLoadResult::Failed;
+    }
+    image = std::move(decoded);
+    return TLoadResult::Loaded;
 }

@@ -1,6 +1,7 @@
 #include "EntryMemory.h"
 
 #include "MySkinGDIPlus.h"
+#include "ReducedDecode.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -85,8 +86,8 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
             int height = StrToInt(options.YText);
             TMySkinGDIPlusImage::FitSize(width, height, size.width(), size.height());
             outPixels = std::int64_t(std::max(width, 1)) * std::max(height, 1);
-            if (jpeg && outPixels < pixels) // decoded at no less than twice the target, in eighths
-                decodedPixels = std::min(pixels, outPixels * 4 + pixels / 16);
+            if (jpeg) // decoded at reduced size for the fit
+                decodedPixels = ReducedDecodePixelsEstimate(pixels, outPixels);
         } catch (const EConvertError&) {
             // Such an entry stops before anything is read.
         }

@@ -101,7 +101,7 @@ void TMySkinGDIPlusImageAttributes::SetOpacity(float value) {
 namespace {
 
 // Encoded files larger than this are not read (the largest accepted picture at 8 bytes a pixel).
-constexpr std::int64_t MaxEncodedBytes = MaxDecodePixels * 8;
+constexpr std::int64_t MaxEncodedBytes = MaxDecodeBytes;
 
 } // namespace
 
@@ -322,7 +322,7 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
         Height = std::max(Height, 1);
     }
     // A bitmap beyond the largest picture this program handles is not made.
-    if (std::int64_t(std::max(Width, 0)) * std::max(Height, 0) > MaxDecodePixels)
+    if (Width > 0 && Height > 0 && !WithinPixelLimit(Width, Height))
         return nullptr;
 
     HBITMAP bitmap = nullptr;

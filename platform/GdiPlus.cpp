@@ -1,15 +1,44 @@
+// The imaging stand-in over the pixel engine (codecs/): bitmaps that decode lazily through
+// DecodeEncoded, pixel access and locks, GDI conversions, the scaled draw and saving through the
+// engine's encoders. Every call that can allocate runs inside Guarded, the boundary where
+// exceptions become statuses.
 #include "GdiPlusPrivate.h"
 
 #include "PixelMemory.h"
+#include "ReducedDecode.h"
 #include "Resample.h"
 #include "Save.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The boundary of an imaging call: decoding and resampling may throw, the calls do not. Memory that
+// cannot be had anywhere inside becomes OutOfMemory, any other exception GenericError.
+template <class TBody> GpStatus Guarded(TBody&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    } catch (const std::exception&) {
+        return GenericError;
+    }
+}
+
+// Decodes the bitmap's pixels if that has not happened, guarded like a whole call: `failed` when
+// the decode fails. For the calls whose other work cannot throw.
+GpStatus Decoded(GpBitmap* bitmap, GpStatus failed) noexcept {
+    return Guarded([&] { return bitmap->EnsureDecoded() ? Ok : failed; });
+}
+
+} // namespace
 
 // ---- Start-up and shutdown ----
 
@@ -121,9 +150,7 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
         return FPixels;
     if (FDecodeFailed || FEncoded.isNull())
         return {};
-    // Decode at no less than twice the target size: the scaled draw then filters at least
-    // 2 x 2 decoded pixels into each target pixel, and the result matches a full decode closely.
-    const QSize atLeast = target * 2;
+    const QSize atLeast = DecodeTargetForShrink(target);
     if (atLeast.width() < FWidth && atLeast.height() < FHeight) {
         QImage reduced = DecodeEncoded(FEncoded, atLeast);
         if (reduced.isNull()) {
@@ -147,72 +174,76 @@ void GpBitmapDeleter::operator()(GpBitmap* bitmap) const noexcept {
 // ---- Bitmaps ----
 
 GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap) {
-    bitmap.reset();
-    if (!stream)
-        return InvalidParameter;
-    QByteArray bytes;
-    const int64_t position = stream->Seek(0, TStreamOrigin::Current);
-    auto* memory = dynamic_cast<TByteArrayStream*>(stream.get());
-    if (memory && position == 0) {
-        bytes = memory->Bytes(); // shared, not copied
-    } else {
-        const int64_t size = stream->Size();
-        if (size < 0 || position < 0 || size - position > std::numeric_limits<int>::max())
+    return Guarded([&]() -> GpStatus {
+        bitmap.reset();
+        if (!stream)
             return InvalidParameter;
-        bytes.resize(qsizetype(size - position));
-        const int64_t got = stream->Read(bytes.data(), bytes.size());
-        if (got < 0)
-            return Win32Error;
-        bytes.truncate(qsizetype(got));
-    }
-    TDecodeProbe probe;
-    if (!ProbeEncoded(bytes, probe))
-        return UnknownImageFormat;
-    auto made = GpBitmapPtr(new GpBitmap(stream, bytes, probe));
-    if (!probe.Size.isValid()) {
-        // The header does not tell the size: decode now.
-        if (!made->EnsureDecoded())
+        QByteArray bytes;
+        const int64_t position = stream->Seek(0, TStreamOrigin::Current);
+        auto* memory = dynamic_cast<TByteArrayStream*>(stream.get());
+        if (memory && position == 0) {
+            bytes = memory->Bytes(); // shared, not copied
+        } else {
+            const int64_t size = stream->Size();
+            if (size < 0 || position < 0 || size - position > std::numeric_limits<int>::max())
+                return InvalidParameter;
+            bytes.resize(qsizetype(size - position));
+            const int64_t got = stream->Read(bytes.data(), bytes.size());
+            if (got < 0)
+                return Win32Error;
+            bytes.truncate(qsizetype(got));
+        }
+        TDecodeProbe probe;
+        if (!ProbeEncoded(bytes, probe))
             return UnknownImageFormat;
-    }
-    bitmap = std::move(made);
-    return Ok;
+        auto made = GpBitmapPtr(new GpBitmap(stream, bytes, probe));
+        if (!probe.Size.isValid()) {
+            // The header does not tell the size: decode now.
+            if (!made->EnsureDecoded())
+                return UnknownImageFormat;
+        }
+        bitmap = std::move(made);
+        return Ok;
+    });
 }
 
 GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmapPtr& bitmap) {
-    bitmap.reset();
-    TGdiBitmapView view;
-    if (!hbm || !GdiDescribeBitmap(hbm, view))
-        return InvalidParameter;
-    if (view.Width <= 0 || view.Height <= 0)
-        return InvalidParameter;
-    if (std::int64_t(view.Width) * view.Height > MaxDecodePixels)
-        return OutOfMemory;
-    if (view.IsDIBSection && view.BitsPerPixel == 24 && view.Compression == BI_RGB) {
-        QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_BGR888);
+    return Guarded([&]() -> GpStatus {
+        bitmap.reset();
+        TGdiBitmapView view;
+        if (!hbm || !GdiDescribeBitmap(hbm, view))
+            return InvalidParameter;
+        if (view.Width <= 0 || view.Height <= 0)
+            return InvalidParameter;
+        if (!WithinPixelLimit(view.Width, view.Height))
+            return OutOfMemory;
+        if (view.IsDIBSection && view.BitsPerPixel == 24 && view.Compression == BI_RGB) {
+            QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_BGR888);
+            if (pixels.isNull())
+                return OutOfMemory;
+            for (int y = 0; y < view.Height; ++y)
+                std::memcpy(pixels.scanLine(y), view.Row(y), size_t(view.Width) * 3);
+            bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), PixelFormat24bppRGB));
+            return Ok;
+        }
+        QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_RGB32);
         if (pixels.isNull())
             return OutOfMemory;
-        for (int y = 0; y < view.Height; ++y)
-            std::memcpy(pixels.scanLine(y), view.Row(y), size_t(view.Width) * 3);
-        bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), PixelFormat24bppRGB));
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = view.Width;
+        info.bmiHeader.biHeight = -view.Height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        TScreenDC screen;
+        if (GetDIBits(screen.Get(), hbm, 0, UINT(view.Height), pixels.bits(), &info,
+                      DIB_RGB_COLORS) != view.Height)
+            return GenericError;
+        MakeOpaque(pixels); // the fourth byte is no alpha here
+        bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), PixelFormat32bppRGB));
         return Ok;
-    }
-    QImage pixels = NewPixelImage(QSize(view.Width, view.Height), QImage::Format_RGB32);
-    if (pixels.isNull())
-        return OutOfMemory;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = view.Width;
-    info.bmiHeader.biHeight = -view.Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    TScreenDC screen;
-    if (GetDIBits(screen.Get(), hbm, 0, UINT(view.Height), pixels.bits(), &info, DIB_RGB_COLORS) !=
-        view.Height)
-        return GenericError;
-    MakeOpaque(pixels); // the fourth byte is no alpha here
-    bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), PixelFormat32bppRGB));
-    return Ok;
+    });
 }
 
 namespace {
@@ -232,49 +263,55 @@ inline std::uint32_t Unpremultiply(std::uint32_t p) {
 
 GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelFormat format,
                                    const BYTE* scan0, GpBitmapPtr& bitmap) {
-    bitmap.reset();
-    const QImage::Format storage = StorageOf(format);
-    if (width <= 0 || height <= 0 || storage == QImage::Format_Invalid)
-        return InvalidParameter;
-    if (std::int64_t(width) * height > MaxDecodePixels)
-        return OutOfMemory;
-    const int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
-    if (scan0 && std::abs(std::int64_t(stride)) < std::int64_t(width) * bytesPerPixel)
-        return InvalidParameter;
-    QImage pixels = NewPixelImage(QSize(width, height), storage);
-    if (pixels.isNull())
-        return OutOfMemory;
-    if (!scan0) {
-        // The memory comes zeroed: transparent black already.
-        if (format == PixelFormat32bppRGB)
-            pixels.fill(0xFF000000u);
-    } else {
-        for (int y = 0; y < height; ++y) {
-            const BYTE* from = scan0 + std::ptrdiff_t(y) * stride;
-            uchar* to = pixels.scanLine(y);
-            if (format == PixelFormat32bppPARGB) {
-                const auto* f = reinterpret_cast<const std::uint32_t*>(from);
-                auto* t = reinterpret_cast<std::uint32_t*>(to);
-                for (int x = 0; x < width; ++x)
-                    t[x] = Unpremultiply(f[x]);
-            } else {
-                std::memcpy(to, from, size_t(width) * bytesPerPixel);
-                if (format == PixelFormat32bppRGB) {
+    return Guarded([&]() -> GpStatus {
+        bitmap.reset();
+        const QImage::Format storage = StorageOf(format);
+        if (width <= 0 || height <= 0 || storage == QImage::Format_Invalid)
+            return InvalidParameter;
+        if (!WithinPixelLimit(width, height))
+            return OutOfMemory;
+        const int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
+        if (scan0 && std::abs(std::int64_t(stride)) < std::int64_t(width) * bytesPerPixel)
+            return InvalidParameter;
+        QImage pixels = NewPixelImage(QSize(width, height), storage);
+        if (pixels.isNull())
+            return OutOfMemory;
+        if (!scan0) {
+            // The memory comes zeroed: transparent black already.
+            if (format == PixelFormat32bppRGB)
+                pixels.fill(0xFF000000u);
+        } else {
+            for (int y = 0; y < height; ++y) {
+                const BYTE* from = scan0 + std::ptrdiff_t(y) * stride;
+                uchar* to = pixels.scanLine(y);
+                if (format == PixelFormat32bppPARGB) {
+                    const auto* f = reinterpret_cast<const std::uint32_t*>(from);
                     auto* t = reinterpret_cast<std::uint32_t*>(to);
                     for (int x = 0; x < width; ++x)
-                        t[x] |= 0xFF000000u;
+                        t[x] = Unpremultiply(f[x]);
+                } else {
+                    std::memcpy(to, from, size_t(width) * bytesPerPixel);
+                    if (format == PixelFormat32bppRGB) {
+                        auto* t = reinterpret_cast<std::uint32_t*>(to);
+                        for (int x = 0; x < width; ++x)
+                            t[x] |= 0xFF000000u;
+                    }
                 }
             }
         }
-    }
-    bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), format));
-    return Ok;
+        bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), format));
+        return Ok;
+    });
 }
 
 GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
     // Called once per pixel when a bitmap is built: the decoded case comes first and costs a test.
-    if (!bitmap || (!bitmap->Bits() && !bitmap->EnsureDecoded()))
+    if (!bitmap)
         return InvalidParameter;
+    if (!bitmap->Bits()) {
+        if (const GpStatus decoded = Decoded(bitmap, InvalidParameter); decoded != Ok)
+            return decoded;
+    }
     if (unsigned(x) >= unsigned(bitmap->Width()) || unsigned(y) >= unsigned(bitmap->Height()))
         return InvalidParameter;
     bitmap->MarkModified();
@@ -296,8 +333,10 @@ GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
 }
 
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, ARGB* color) {
-    if (!bitmap || !color || !bitmap->EnsureDecoded())
+    if (!bitmap || !color)
         return InvalidParameter;
+    if (const GpStatus decoded = Decoded(bitmap, InvalidParameter); decoded != Ok)
+        return decoded;
     if (unsigned(x) >= unsigned(bitmap->Width()) || unsigned(y) >= unsigned(bitmap->Height()))
         return InvalidParameter;
     const uchar* row = bitmap->Bits() + y * bitmap->Stride();
@@ -324,114 +363,124 @@ GpStatus GdipGetImageDimension(GpImage* image, float* width, float* height) {
 }
 
 GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format) {
-    if (!image || !format)
-        return InvalidParameter;
-    if (!image->EnsureDecoded())
-        return GenericError;
-    *format = image->Format();
-    return Ok;
+    return Guarded([&]() -> GpStatus {
+        if (!image || !format)
+            return InvalidParameter;
+        if (!image->EnsureDecoded())
+            return GenericError;
+        *format = image->Format();
+        return Ok;
+    });
 }
 
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
                             BitmapData* data) {
-    if (!bitmap || !data)
-        return InvalidParameter;
-    if (!(flags & (ImageLockModeRead | ImageLockModeWrite)))
-        return InvalidParameter;
-    const QImage::Format layout = LockLayoutOf(format);
-    if (layout == QImage::Format_Invalid)
-        return InvalidParameter;
-    if (!bitmap->EnsureDecoded())
-        return GenericError;
-    if (bitmap->Locked)
-        return WrongState;
-    const GpRect whole{0, 0, bitmap->Width(), bitmap->Height()};
-    const GpRect r = rect ? *rect : whole;
-    if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X + r.Width > whole.Width ||
-        r.Y + r.Height > whole.Height)
-        return InvalidParameter;
-    QImage& pixels = bitmap->Pixels();
-    if (flags & ImageLockModeWrite)
-        bitmap->MarkModified();
-    if (pixels.format() == layout) {
-        const int bytesPerPixel = layout == QImage::Format_BGR888 ? 3 : 4;
-        data->Scan0 = bitmap->Bits() + r.Y * bitmap->Stride() + r.X * bytesPerPixel;
-        data->Stride = int(bitmap->Stride());
-    } else {
-        bitmap->LockBuffer = pixels.copy(r.X, r.Y, r.Width, r.Height).convertToFormat(layout);
-        if (bitmap->LockBuffer.isNull())
-            return OutOfMemory;
-        data->Scan0 = bitmap->LockBuffer.bits();
-        data->Stride = int(bitmap->LockBuffer.bytesPerLine());
-    }
-    data->Width = UINT(r.Width);
-    data->Height = UINT(r.Height);
-    data->PixelFormat = format;
-    data->Reserved = 0;
-    bitmap->LockRect = r;
-    bitmap->LockFlags = flags;
-    bitmap->Locked = true;
-    return Ok;
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !data)
+            return InvalidParameter;
+        if (!(flags & (ImageLockModeRead | ImageLockModeWrite)))
+            return InvalidParameter;
+        const QImage::Format layout = LockLayoutOf(format);
+        if (layout == QImage::Format_Invalid)
+            return InvalidParameter;
+        if (!bitmap->EnsureDecoded())
+            return GenericError;
+        if (bitmap->Locked)
+            return WrongState;
+        const GpRect whole{0, 0, bitmap->Width(), bitmap->Height()};
+        const GpRect r = rect ? *rect : whole;
+        if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X + r.Width > whole.Width ||
+            r.Y + r.Height > whole.Height)
+            return InvalidParameter;
+        QImage& pixels = bitmap->Pixels();
+        if (flags & ImageLockModeWrite)
+            bitmap->MarkModified();
+        if (pixels.format() == layout) {
+            const int bytesPerPixel = layout == QImage::Format_BGR888 ? 3 : 4;
+            data->Scan0 = bitmap->Bits() + r.Y * bitmap->Stride() + r.X * bytesPerPixel;
+            data->Stride = int(bitmap->Stride());
+        } else {
+            bitmap->LockBuffer = pixels.copy(r.X, r.Y, r.Width, r.Height).convertToFormat(layout);
+            if (bitmap->LockBuffer.isNull())
+                return OutOfMemory;
+            data->Scan0 = bitmap->LockBuffer.bits();
+            data->Stride = int(bitmap->LockBuffer.bytesPerLine());
+        }
+        data->Width = UINT(r.Width);
+        data->Height = UINT(r.Height);
+        data->PixelFormat = format;
+        data->Reserved = 0;
+        bitmap->LockRect = r;
+        bitmap->LockFlags = flags;
+        bitmap->Locked = true;
+        return Ok;
+    });
 }
 
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data) {
-    if (!bitmap || !data)
-        return InvalidParameter;
-    if (!bitmap->Locked)
-        return WrongState;
-    bitmap->Locked = false;
-    if ((bitmap->LockFlags & ImageLockModeWrite) && !bitmap->LockBuffer.isNull()) {
-        // What was written into the converted buffer goes back into the stored format.
-        QImage& pixels = bitmap->Pixels();
-        const QImage back = bitmap->LockBuffer.convertToFormat(pixels.format());
-        const GpRect& r = bitmap->LockRect;
-        const int bytesPerPixel = pixels.format() == QImage::Format_BGR888 ? 3 : 4;
-        for (int y = 0; y < r.Height && !back.isNull(); ++y)
-            std::memcpy(bitmap->Bits() + (r.Y + y) * bitmap->Stride() + r.X * bytesPerPixel,
-                        back.constScanLine(y), std::size_t(r.Width) * bytesPerPixel);
-    }
-    bitmap->LockBuffer = QImage();
-    return Ok;
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !data)
+            return InvalidParameter;
+        if (!bitmap->Locked)
+            return WrongState;
+        bitmap->Locked = false;
+        if ((bitmap->LockFlags & ImageLockModeWrite) && !bitmap->LockBuffer.isNull()) {
+            // What was written into the converted buffer goes back into the stored format.
+            QImage& pixels = bitmap->Pixels();
+            const QImage back = bitmap->LockBuffer.convertToFormat(pixels.format());
+            const GpRect& r = bitmap->LockRect;
+            const int bytesPerPixel = pixels.format() == QImage::Format_BGR888 ? 3 : 4;
+            for (int y = 0; y < r.Height && !back.isNull(); ++y)
+                std::memcpy(bitmap->Bits() + (r.Y + y) * bitmap->Stride() + r.X * bytesPerPixel,
+                            back.constScanLine(y), std::size_t(r.Width) * bytesPerPixel);
+        }
+        bitmap->LockBuffer = QImage();
+        return Ok;
+    });
 }
 
 GpStatus GdipCreateBitmapTakingMemory(int width, int height, PixelFormat format,
                                       TZeroedMemory memory, GpBitmapPtr& bitmap) {
-    bitmap.reset();
-    if (format != PixelFormat32bppRGB && format != PixelFormat32bppARGB &&
-        format != PixelFormat32bppPARGB)
-        return InvalidParameter;
-    if (width <= 0 || height <= 0 || std::int64_t(width) * height > MaxDecodePixels)
-        return InvalidParameter;
-    QImage pixels = PixelImageOver(std::move(memory), QSize(width, height), StorageOf(format),
-                                   std::int64_t(width) * 4);
-    if (pixels.isNull())
-        return InvalidParameter;
-    if (format == PixelFormat32bppRGB)
-        MakeOpaque(pixels);
-    bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), format));
-    return Ok;
+    return Guarded([&]() -> GpStatus {
+        bitmap.reset();
+        if (format != PixelFormat32bppRGB && format != PixelFormat32bppARGB &&
+            format != PixelFormat32bppPARGB)
+            return InvalidParameter;
+        if (!WithinPixelLimit(width, height))
+            return InvalidParameter;
+        QImage pixels = PixelImageOver(std::move(memory), QSize(width, height), StorageOf(format),
+                                       std::int64_t(width) * 4);
+        if (pixels.isNull())
+            return InvalidParameter;
+        if (format == PixelFormat32bppRGB)
+            MakeOpaque(pixels);
+        bitmap = GpBitmapPtr(new GpBitmap(std::move(pixels), format));
+        return Ok;
+    });
 }
 
 GpStatus GdipHandOverHBITMAP(GpBitmap* bitmap, HBITMAP* hbm) {
-    if (!bitmap || !hbm)
-        return InvalidParameter;
-    *hbm = nullptr;
-    if (bitmap->Locked || !bitmap->CanDecodeAgain())
-        return WrongState;
-    if (!bitmap->EnsureDecoded())
-        return GenericError;
-    const QImage::Format stored = bitmap->Pixels().format();
-    if ((bitmap->Format() != PixelFormat32bppRGB && bitmap->Format() != PixelFormat32bppARGB) ||
-        (stored != QImage::Format_RGB32 && stored != QImage::Format_ARGB32))
-        return WrongState;
-    auto owner = std::make_shared<QImage>(bitmap->TakePixels());
-    BYTE* bits = owner->bits(); // a private copy only if someone still shares the pixels
-    const int width = owner->width();
-    const int height = owner->height();
-    if (!bits || owner->bytesPerLine() != qsizetype(width) * 4)
-        return OutOfMemory;
-    *hbm = GdiCreateBitmapOver(width, height, bits, std::move(owner));
-    return *hbm ? Ok : OutOfMemory;
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !hbm)
+            return InvalidParameter;
+        *hbm = nullptr;
+        if (bitmap->Locked || !bitmap->CanDecodeAgain())
+            return WrongState;
+        if (!bitmap->EnsureDecoded())
+            return GenericError;
+        const QImage::Format stored = bitmap->Pixels().format();
+        if ((bitmap->Format() != PixelFormat32bppRGB && bitmap->Format() != PixelFormat32bppARGB) ||
+            (stored != QImage::Format_RGB32 && stored != QImage::Format_ARGB32))
+            return WrongState;
+        auto owner = std::make_shared<QImage>(bitmap->TakePixels());
+        BYTE* bits = owner->bits(); // a private copy only if someone still shares the pixels
+        const int width = owner->width();
+        const int height = owner->height();
+        if (!bits || owner->bytesPerLine() != qsizetype(width) * 4)
+            return OutOfMemory;
+        *hbm = GdiCreateBitmapOver(width, height, bits, std::move(owner));
+        return *hbm ? Ok : OutOfMemory;
+    });
 }
 
 namespace {
@@ -505,31 +554,33 @@ QImage AsDrawable(QImage image) {
 } // namespace
 
 GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbm, ARGB background) {
-    if (!bitmap || !hbm)
-        return InvalidParameter;
-    *hbm = nullptr;
-    if (!bitmap->EnsureDecoded())
-        return GenericError;
-    const QImage src = AsDrawable(bitmap->Pixels());
-    if (src.isNull())
-        return OutOfMemory;
-    TGdiBitmapHandle made(CreateBitmap(src.width(), src.height(), 1, 32, nullptr));
-    TGdiBitmapView view;
-    if (!made || !GdiDescribeBitmap(made.get(), view))
-        return OutOfMemory;
-    for (int y = 0; y < view.Height; ++y) {
-        auto* d = reinterpret_cast<std::uint32_t*>(view.Row(y));
-        const auto* s = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y));
-        if (src.format() == QImage::Format_RGB32) {
-            for (int x = 0; x < view.Width; ++x)
-                d[x] = s[x] | 0xFF000000u;
-        } else {
-            for (int x = 0; x < view.Width; ++x)
-                d[x] = Over(s[x], background);
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !hbm)
+            return InvalidParameter;
+        *hbm = nullptr;
+        if (!bitmap->EnsureDecoded())
+            return GenericError;
+        const QImage src = AsDrawable(bitmap->Pixels());
+        if (src.isNull())
+            return OutOfMemory;
+        TGdiBitmapHandle made(CreateBitmap(src.width(), src.height(), 1, 32, nullptr));
+        TGdiBitmapView view;
+        if (!made || !GdiDescribeBitmap(made.get(), view))
+            return OutOfMemory;
+        for (int y = 0; y < view.Height; ++y) {
+            auto* d = reinterpret_cast<std::uint32_t*>(view.Row(y));
+            const auto* s = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y));
+            if (src.format() == QImage::Format_RGB32) {
+                for (int x = 0; x < view.Width; ++x)
+                    d[x] = s[x] | 0xFF000000u;
+            } else {
+                for (int x = 0; x < view.Width; ++x)
+                    d[x] = Over(s[x], background);
+            }
         }
-    }
-    *hbm = made.release();
-    return Ok;
+        *hbm = made.release();
+        return Ok;
+    });
 }
 
 // ---- Drawing ----
@@ -545,11 +596,13 @@ void GpGraphicsDeleter::operator()(GpGraphics* graphics) const noexcept {
 }
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphicsPtr& graphics) {
-    graphics.reset();
-    if (!dc || !GdiSelectedBitmap(dc))
-        return InvalidParameter;
-    graphics = GpGraphicsPtr(new GpGraphics(dc));
-    return Ok;
+    return Guarded([&]() -> GpStatus {
+        graphics.reset();
+        if (!dc || !GdiSelectedBitmap(dc))
+            return InvalidParameter;
+        graphics = GpGraphicsPtr(new GpGraphics(dc));
+        return Ok;
+    });
 }
 
 GpStatus GdipDeleteGraphics(GpGraphicsPtr& graphics) {
@@ -563,57 +616,59 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, 
                                 int dstwidth, int dstheight, int srcx, int srcy, int srcwidth,
                                 int srcheight, GpUnit srcUnit, const GpImageAttributes* attributes,
                                 void* abortCallback, void* callbackData) {
-    if (!graphics || !image)
-        return InvalidParameter;
-    if (srcUnit != UnitPixel || attributes || abortCallback || callbackData)
-        return NotImplemented;
-    if (dstwidth <= 0 || dstheight <= 0 || srcwidth <= 0 || srcheight <= 0)
-        return InvalidParameter;
-    if (srcx < 0 || srcy < 0 || srcx + std::int64_t(srcwidth) > image->Width() ||
-        srcy + std::int64_t(srcheight) > image->Height())
-        return InvalidParameter;
-    const HBITMAP target = GdiSelectedBitmap(graphics->DC);
-    TGdiBitmapView view;
-    if (!target || !GdiDescribeBitmap(target, view))
-        return InvalidParameter;
+    return Guarded([&]() -> GpStatus {
+        if (!graphics || !image)
+            return InvalidParameter;
+        if (srcUnit != UnitPixel || attributes || abortCallback || callbackData)
+            return NotImplemented;
+        if (dstwidth <= 0 || dstheight <= 0 || srcwidth <= 0 || srcheight <= 0)
+            return InvalidParameter;
+        if (srcx < 0 || srcy < 0 || srcx + std::int64_t(srcwidth) > image->Width() ||
+            srcy + std::int64_t(srcheight) > image->Height())
+            return InvalidParameter;
+        const HBITMAP target = GdiSelectedBitmap(graphics->DC);
+        TGdiBitmapView view;
+        if (!target || !GdiDescribeBitmap(target, view))
+            return InvalidParameter;
 
-    const bool whole =
-        srcx == 0 && srcy == 0 && srcwidth == image->Width() && srcheight == image->Height();
-    QImage pixels;
-    if (whole) {
-        pixels = image->PixelsForTarget(QSize(dstwidth, dstheight));
-    } else if (image->EnsureDecoded()) {
-        pixels = image->Pixels().copy(srcx, srcy, srcwidth, srcheight);
-    }
-    if (pixels.isNull())
-        return GenericError;
-    pixels = AsDrawable(std::move(pixels));
-    if (pixels.size() != QSize(dstwidth, dstheight)) {
-        // Lanczos when shrinking, bilinear when enlarging; alpha pictures are scaled
-        // premultiplied, so transparent pixels lend no colour.
-        if (dstwidth <= pixels.width() && dstheight <= pixels.height())
-            pixels = ShrinkLanczos(pixels, QSize(dstwidth, dstheight));
-        else
-            pixels = AsDrawable(pixels.scaled(dstwidth, dstheight, Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation));
-    }
-    if (pixels.isNull())
-        return OutOfMemory;
+        const bool whole =
+            srcx == 0 && srcy == 0 && srcwidth == image->Width() && srcheight == image->Height();
+        QImage pixels;
+        if (whole) {
+            pixels = image->PixelsForTarget(QSize(dstwidth, dstheight));
+        } else if (image->EnsureDecoded()) {
+            pixels = image->Pixels().copy(srcx, srcy, srcwidth, srcheight);
+        }
+        if (pixels.isNull())
+            return GenericError;
+        pixels = AsDrawable(std::move(pixels));
+        if (pixels.size() != QSize(dstwidth, dstheight)) {
+            // Lanczos when shrinking, bilinear when enlarging; alpha pictures are scaled
+            // premultiplied, so transparent pixels lend no colour.
+            if (dstwidth <= pixels.width() && dstheight <= pixels.height())
+                pixels = ShrinkLanczos(pixels, QSize(dstwidth, dstheight));
+            else
+                pixels = AsDrawable(pixels.scaled(dstwidth, dstheight, Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation));
+        }
+        if (pixels.isNull())
+            return OutOfMemory;
 
-    const bool direct =
-        view.Compression == BI_RGB && (view.BitsPerPixel == 32 || view.BitsPerPixel == 24);
-    if (direct) {
-        PutRows(pixels, view, dstx, dsty);
-        return Ok;
-    }
-    // Other layouts: draw into a 32-bit copy and convert back.
-    TGdiBitmapHandle scratch(CreateBitmap(view.Width, view.Height, 1, 32, nullptr));
-    TGdiBitmapView scratchView;
-    if (!scratch || !GdiCopyPixels(target, scratch.get()) ||
-        !GdiDescribeBitmap(scratch.get(), scratchView))
-        return OutOfMemory;
-    PutRows(pixels, scratchView, dstx, dsty);
-    return GdiCopyPixels(scratch.get(), target) ? Ok : GenericError;
+        const bool direct =
+            view.Compression == BI_RGB && (view.BitsPerPixel == 32 || view.BitsPerPixel == 24);
+        if (direct) {
+            PutRows(pixels, view, dstx, dsty);
+            return Ok;
+        }
+        // Other layouts: draw into a 32-bit copy and convert back.
+        TGdiBitmapHandle scratch(CreateBitmap(view.Width, view.Height, 1, 32, nullptr));
+        TGdiBitmapView scratchView;
+        if (!scratch || !GdiCopyPixels(target, scratch.get()) ||
+            !GdiDescribeBitmap(scratch.get(), scratchView))
+            return OutOfMemory;
+        PutRows(pixels, scratchView, dstx, dsty);
+        return GdiCopyPixels(scratch.get(), target) ? Ok : GenericError;
+    });
 }
 
 // ---- Image attributes ----
@@ -629,8 +684,10 @@ void GpImageAttributesDeleter::operator()(GpImageAttributes* attributes) const n
 }
 
 GpStatus GdipCreateImageAttributes(GpImageAttributesPtr& attributes) {
-    attributes = GpImageAttributesPtr(new GpImageAttributes);
-    return Ok;
+    return Guarded([&]() -> GpStatus {
+        attributes = GpImageAttributesPtr(new GpImageAttributes);
+        return Ok;
+    });
 }
 
 GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type,
@@ -728,18 +785,20 @@ GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encod
 
 GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
                                const EncoderParameters* encoderParams) {
-    if (!image || !stream || !clsidEncoder || encoderParams)
-        return InvalidParameter;
-    const TEncoder* encoder = nullptr;
-    for (const TEncoder& e : Encoders)
-        if (e.Info.Clsid == *clsidEncoder)
-            encoder = &e;
-    if (!encoder)
-        return UnknownImageFormat;
-    if (!image->EnsureDecoded())
-        return GenericError;
-    const QImage pixels = AsDrawable(image->Pixels());
-    if (pixels.isNull())
-        return OutOfMemory;
-    return StatusOf(encoder->Encode(pixels, *stream));
+    return Guarded([&]() -> GpStatus {
+        if (!image || !stream || !clsidEncoder || encoderParams)
+            return InvalidParameter;
+        const TEncoder* encoder = nullptr;
+        for (const TEncoder& e : Encoders)
+            if (e.Info.Clsid == *clsidEncoder)
+                encoder = &e;
+        if (!encoder)
+            return UnknownImageFormat;
+        if (!image->EnsureDecoded())
+            return GenericError;
+        const QImage pixels = AsDrawable(image->Pixels());
+        if (pixels.isNull())
+            return OutOfMemory;
+        return StatusOf(encoder->Encode(pixels, *stream));
+    });
 }

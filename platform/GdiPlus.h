@@ -5,13 +5,16 @@
 //
 // Objects are owned through std::unique_ptr (GpBitmapPtr and friends); the Dispose and Delete
 // calls release them. Every call may be made from any thread; one object must not be used by two
-// threads at once. No call throws: a failure is a status other than Ok.
+// threads at once. No call throws: a failure is a status other than Ok, and a call that decodes,
+// resamples, encodes or allocates reports memory it cannot get as OutOfMemory (any other exception
+// from inside as GenericError).
 //
-// Decoding goes through QImageReader (every format that Qt and its plug-ins read), takes the first
-// frame or page, applies the EXIF orientation and refuses pictures above a pixel limit before any
-// pixel memory is allocated. A bitmap made from a stream decodes its pixels only when they are
-// first needed; a scaled draw of the whole picture into a smaller rectangle decodes at reduced
-// size where the format allows it (JPEG).
+// Decoding goes through the pixel engine (DecodeEncoded: its own loaders for the common JPEG, PNG
+// and TIFF layouts, QImageReader for every other format that Qt and its plug-ins read), takes the
+// first frame or page, applies the EXIF orientation and refuses pictures above the pixel limit
+// (MaxDecodePixels) before any pixel memory is allocated. A bitmap made from a stream decodes its
+// pixels only when they are first needed; a scaled draw of the whole picture into a smaller
+// rectangle decodes at reduced size where the format allows it (JPEG; DecodeTargetForShrink).
 #pragma once
 
 #include "Gdi.h"

@@ -1,6 +1,6 @@
-// The direct PNG reader against Qt's reader: every file it accepts must come out exactly as Qt's
-// reader gives it (same format, same pixels); everything broken or unusual must be declined.
-#include "DirectLoad.h"
+// The PNG loader against Qt's reader: every file it accepts must come out exactly as Qt's reader
+// gives it (same format, same pixels); everything broken or unusual must be declined.
+#include "Loaders.h"
 #include "TestPictures.h"
 
 #include <QBuffer>
@@ -49,7 +49,7 @@ std::string Difference(const QImage& direct, const QImage& qt) {
 // Decodes directly; when accepted, checks the result against Qt's reader. True when accepted.
 bool AcceptedAndSame(const QByteArray& bytes, const std::string& what) {
     QImage direct;
-    if (!DecodePngDirect(bytes, direct)) {
+    if (PngLoad(bytes, {}, direct) != TLoadResult::Loaded) {
         EXPECT_TRUE(direct.isNull()) << what << ": declined but the image was touched";
         return false;
     }
@@ -177,7 +177,7 @@ const Storage Storages[] = {{"one chunk", 6, 1}, {"split", 6, 3}, {"stored and s
 
 // ---- Generated files: every layout, narrow widths, every filter ----
 
-TEST(PngDecodeDirect, EveryLayoutWidthAndFilterMatchesQt) {
+TEST(PngLoad, EveryLayoutWidthAndFilterMatchesQt) {
     for (int channels : {1, 3, 4})
         for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 33})
             for (int filter : {0, 1, 2, 3, 4, -1}) {
@@ -188,7 +188,7 @@ TEST(PngDecodeDirect, EveryLayoutWidthAndFilterMatchesQt) {
             }
 }
 
-TEST(PngDecodeDirect, ImageMagickAndQtFilesMatchQt) {
+TEST(PngLoad, ImageMagickAndQtFilesMatchQt) {
     // Files from real encoders (their own choice of filters per row): Qt's writer, and
     // ImageMagick writing each layout.
     QTemporaryDir dir;
@@ -219,7 +219,7 @@ TEST(PngDecodeDirect, ImageMagickAndQtFilesMatchQt) {
 
 // ---- The corpus: whatever is accepted equals Qt; the photo layouts are accepted ----
 
-TEST(PngDecodeDirect, CorpusFilesMatchQtWhenAccepted) {
+TEST(PngLoad, CorpusFilesMatchQtWhenAccepted) {
     const QString root = QUARVEL_CORPUS_DIR;
     QFile manifest(root + "/manifest.tsv");
     ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
@@ -253,7 +253,7 @@ TEST(PngDecodeDirect, CorpusFilesMatchQtWhenAccepted) {
 
 // ---- What is declined ----
 
-TEST(PngDecodeDirect, DeclinesWhatItDoesNotHandleExactly) {
+TEST(PngLoad, DeclinesWhatItDoesNotHandleExactly) {
     const int w = 9, h = 6;
     const QByteArray rows = FilteredRows(w, h, 3, -1);
     const QByteArray idat = Chunk("IDAT", Zlib(rows));
@@ -298,12 +298,20 @@ TEST(PngDecodeDirect, DeclinesWhatItDoesNotHandleExactly) {
     };
     for (const auto& c : cases) {
         QImage image;
-        EXPECT_FALSE(DecodePngDirect(c.Bytes, image)) << c.Name;
+        EXPECT_EQ(PngLoad(c.Bytes, {}, image), TLoadResult::NotMine) << c.Name;
         EXPECT_TRUE(image.isNull()) << c.Name;
     }
+    // A picture to be turned is the general reader's, which turns it.
+    QImage image;
+    const QByteArray plain = head + idat + end;
+    ASSERT_EQ(PngLoad(plain, {}, image), TLoadResult::Loaded);
+    image = QImage();
+    EXPECT_EQ(PngLoad(plain, {QSize(), QImageIOHandler::TransformationRotate90}, image),
+              TLoadResult::NotMine);
+    EXPECT_TRUE(image.isNull());
 }
 
-TEST(PngDecodeDirect, DeclinesBrokenImageDataHoweverItIsStored) {
+TEST(PngLoad, DeclinesBrokenImageDataHoweverItIsStored) {
     const int w = 9, h = 6;
     const QByteArray rows = FilteredRows(w, h, 3, -1);
     const QByteArray head = PngSignature + Header(w, h, 8, 2);
@@ -330,14 +338,15 @@ TEST(PngDecodeDirect, DeclinesBrokenImageDataHoweverItIsStored) {
         EXPECT_TRUE(AcceptedAndSame(head + Idat(z, s.Pieces) + end, s.Name)) << s.Name;
         for (const auto& c : cases) {
             QImage image;
-            EXPECT_FALSE(DecodePngDirect(head + Idat(c.Stream, s.Pieces) + end, image))
+            EXPECT_EQ(PngLoad(head + Idat(c.Stream, s.Pieces) + end, {}, image),
+                      TLoadResult::NotMine)
                 << c.Name << ", " << s.Name;
             EXPECT_TRUE(image.isNull()) << c.Name << ", " << s.Name;
         }
     }
 }
 
-TEST(PngDecodeDirect, AcceptsHarmlessVariations) {
+TEST(PngLoad, AcceptsHarmlessVariations) {
     const int w = 13, h = 7;
     QByteArray badText = Chunk("tEXt", QByteArray("Comment\0hi", 10));
     badText[badText.size() - 1] = char(badText[badText.size() - 1] ^ 1);
@@ -370,7 +379,7 @@ TEST(PngDecodeDirect, AcceptsHarmlessVariations) {
 }
 
 // Every prefix and every single flipped byte of a small file: declined or equal to Qt, no crash.
-TEST(PngDecodeDirect, DamagedFilesNeverCrashAndNeverDifferFromQt) {
+TEST(PngLoad, DamagedFilesNeverCrashAndNeverDifferFromQt) {
     for (const Storage& s : Storages) {
         const QByteArray good = PngSignature + Header(5, 4, 8, 2) +
                                 Idat(Zlib(FilteredRows(5, 4, 3, -1), s.Level), s.Pieces) +

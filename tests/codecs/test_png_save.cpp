@@ -1,8 +1,8 @@
 // The PNG writer that deflates bands of rows on several threads: the joined stream must be one
 // valid zlib stream that other decoders read back exactly, whatever the number of threads.
+#include "CodecStream.h"
 #include "Load.h"
 #include "PngSave.h"
-#include "Stream.h"
 #include "TestPictures.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The image object on real files: fitting, full and fitted bitmaps, lazy and reduced decoding,
 // the corpus, orientation, bitmaps back into images, and saving that never destroys a file.
-#include "DirectLoad.h"
 #include "GdiPlusPrivate.h"
+#include "Loaders.h"
 #include "MySkinGDIPlus.h"
 #include "Resample.h"
 #include "TestBitmaps.h"
@@ -324,7 +324,7 @@ TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
         reader.setAutoTransform(true);
         const QImage general = reader.read().convertToFormat(QImage::Format_RGB32);
         QImage direct;
-        if (!DecodeJpegDirect(bytes, QSize(), int(reader.transformation()), direct))
+        if (JpegLoad(bytes, {QSize(), reader.transformation()}, direct) != TLoadResult::Loaded)
             continue; // CMYK, 12-bit and the like stay with the general reader
         ++taken;
         EXPECT_EQ(direct.format(), QImage::Format_RGB32);
@@ -333,7 +333,7 @@ TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
         // At reduced size: the smallest M/8 that still covers the target.
         const QSize target(std::max(1, general.width() / 5), std::max(1, general.height() / 5));
         QImage reduced;
-        if (general.width() >= 16 && DecodeJpegDirect(bytes, target, 0, reduced) &&
+        if (general.width() >= 16 && JpegLoad(bytes, {target}, reduced) == TLoadResult::Loaded &&
             reader.transformation() == QImageIOHandler::TransformationNone) {
             EXPECT_GE(reduced.width(), target.width()) << r.Path.toStdString();
             EXPECT_GE(reduced.height(), target.height()) << r.Path.toStdString();
@@ -345,7 +345,7 @@ TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
     const QByteArray whole = ReadFile(QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testorig.jpg");
     ASSERT_FALSE(whole.isEmpty());
     QImage untouched;
-    EXPECT_FALSE(DecodeJpegDirect(whole.left(3000), QSize(), 0, untouched));
+    EXPECT_EQ(JpegLoad(whole.left(3000), {}, untouched), TLoadResult::NotMine);
     EXPECT_TRUE(untouched.isNull());
 }
 

@@ -1,16 +1,22 @@
 // The five encoders of the imaging stand-in, checked against an independent decoder
-// (ImageMagick), and the decoder's answers to special sources.
+// (ImageMagick), the decoder's answers to special sources, and calls that report a decode short of
+// memory instead of throwing.
 #include "GdiPlusPrivate.h"
 #include "TestGdi.h"
 #include "TestPictures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <random>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -316,6 +322,132 @@ TEST(Decoding, ReducedJpegDecodeIsNoSmallerThanAskedAndFollowsTheOrientation) {
         const QImage b = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_GT(Psnr(a, b), 35.0) << name;
     }
+}
+
+// ---- Out of memory ----
+
+// A fully transparent 8-bit RGBA PNG, every row stored unfiltered.
+QByteArray TransparentPng(int side) {
+    auto be32 = [](std::uint32_t v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i)
+            b += char(v >> (24 - 8 * i));
+        return b;
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = type + data;
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (char c : body) {
+            crc ^= std::uint8_t(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        return be32(std::uint32_t(data.size())) + body + be32(~crc);
+    };
+    // 8 bits, RGBA, not interlaced.
+    const QByteArray header = be32(side) + be32(side) + QByteArray("\x08\x06\0\0\0", 5);
+    const QByteArray rows(qsizetype(side) * (side * 4 + 1), '\0');
+    // qCompress puts the length in front of the zlib stream.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", qCompress(rows, 1).mid(4)) + chunk("IEND", {});
+}
+
+// The address space the process holds now, in bytes.
+std::int64_t AddressSpace() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Caps the address space of the process while it lives: allocations beyond the cap fail as they
+// do when memory runs out.
+class TAddressSpaceCap {
+public:
+    explicit TAddressSpaceCap(std::int64_t bytes) {
+        Set = getrlimit(RLIMIT_AS, &FOld) == 0;
+        rlimit capped = FOld;
+        capped.rlim_cur = rlim_t(bytes);
+        Set = Set && setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~TAddressSpaceCap() {
+        if (Set)
+            setrlimit(RLIMIT_AS, &FOld);
+    }
+    TAddressSpaceCap(const TAddressSpaceCap&) = delete;
+    TAddressSpaceCap& operator=(const TAddressSpaceCap&) = delete;
+
+    bool Set = false;
+
+private:
+    rlimit FOld{};
+};
+
+TEST(OutOfMemory, ADecodeThatCannotGetItsMemoryIsReportedByEveryCallThatDecodes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process instead of failing an allocation";
+#endif
+    // A transparent 4096 x 4096 PNG: the PNG loader takes the picture's memory (64 MiB), then as
+    // much again for the raw rows of an RGBA file; that second allocation throws when memory has
+    // run out in between. (A block this large always gets fresh pages from the system; a smaller
+    // one might reuse memory the allocator already holds.)
+    const int side = 4096;
+    const std::int64_t pictureBytes = std::int64_t(side) * side * 4;
+    GpBitmapPtr bitmap;
+    ASSERT_EQ(GdipCreateBitmapFromStream(CreateStreamOnMemory(TransparentPng(side)), bitmap), Ok);
+    TGdiDCHandle dc(CreateCompatibleDC(nullptr));
+    TGdiBitmapHandle target(CreateBitmap(16, 16, 1, 32, nullptr));
+    TGdiSelection selection(dc.get(), target.get());
+    GpGraphicsPtr graphics;
+    ASSERT_EQ(GdipCreateFromHDC(dc.get(), graphics), Ok);
+    const CLSID pngEncoder = EncoderFor(u"image/png");
+    TByteArrayStream out;
+
+    const struct {
+        const char* Name;
+        std::function<GpStatus()> Call;
+    } calls[] = {
+        {"draw",
+         [&] {
+             return GdipDrawImageRectRectI(graphics.get(), bitmap.get(), 0, 0, 16, 16, 0, 0, side,
+                                           side, UnitPixel, nullptr, nullptr, nullptr);
+         }},
+        {"lock",
+         [&] {
+             BitmapData data;
+             return GdipBitmapLockBits(bitmap.get(), nullptr, ImageLockModeRead,
+                                       PixelFormat32bppARGB, &data);
+         }},
+        {"pixel",
+         [&] {
+             ARGB colour = 0;
+             return GdipBitmapGetPixel(bitmap.get(), 0, 0, &colour);
+         }},
+        {"pixel format",
+         [&] {
+             PixelFormat format = 0;
+             return GdipGetImagePixelFormat(bitmap.get(), &format);
+         }},
+        {"GDI bitmap",
+         [&] {
+             HBITMAP made = nullptr;
+             const GpStatus status = GdipCreateHBITMAPFromBitmap(bitmap.get(), &made, 0);
+             TGdiBitmapHandle owned(made);
+             return status;
+         }},
+        {"save", [&] { return GdipSaveImageToStream(bitmap.get(), &out, &pngEncoder, nullptr); }},
+    };
+    {
+        // Room for the picture and a little more, not for the raw rows as well.
+        TAddressSpaceCap cap(AddressSpace() + pictureBytes + (24 << 20));
+        ASSERT_TRUE(cap.Set);
+        for (const auto& c : calls)
+            EXPECT_EQ(c.Call(), OutOfMemory) << c.Name;
+    }
+    // Nothing was spoilt: with memory to spare the picture decodes.
+    ARGB colour = 1;
+    EXPECT_EQ(GdipBitmapGetPixel(bitmap.get(), side - 1, side - 1, &colour), Ok);
+    EXPECT_EQ(colour, 0u);
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+// The engine's own loaders: one per format whose common layouts it decodes straight into the
+// picture's memory, all of one shape. DecodeEncoded (Load.cpp) tries the loader of the file's
+// format first and hands the file to Qt's reader (QtLoad.cpp) when the loader declines it. Inside
+// of the engine; for its own use, its tests and benchmarks.
+#pragma once
+
+#include "Orientation.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+enum class TLoadResult {
+    NotMine, // not a layout this loader takes, or data it is not sure of: the next reader decides
+    Loaded,  // `image` holds the picture as shown
+    Failed,  // final: the file is broken and gives no picture
+};
+
+// What the caller wants of a loader.
+struct TLoadRequest {
+    // At least this size, as stored (before the orientation); invalid for the full size. A loader
+    // that can decode at reduced size gives the smallest picture it can that is no smaller in
+    // either direction (ReducedDecodeSize); the others decode at full size.
+    QSize Target;
+    // The orientation the general reader finds in the file, to be applied after decoding.
+    TOrientation Orientation = QImageIOHandler::TransformationNone;
+};
+
+// Each loader leaves `image` untouched unless it returns Loaded. A loaded picture is
+// Format_RGB32 without an alpha channel and Format_ARGB32 (straight alpha) with one, and within
+// the pixel limit.
+using TLoader = TLoadResult (*)(const QByteArray& bytes, const TLoadRequest& request,
+                                QImage& image);
+
+// Baseline and progressive JPEGs in grey, YCbCr or RGB, decoded by libjpeg-turbo straight into
+// Format_RGB32, reduced by M/8 inside the inverse DCT when the target allows it. NotMine for other
+// layouts (CMYK, YCCK) and for data the decoder warns about: the general reader then takes the
+// file, so broken files behave as they always did.
+TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
+
+// The PNG layouts photographs use (8-bit RGB, RGBA and grey, not interlaced), at full size and
+// only when no orientation is to be applied. NotMine for any other layout and for anything not
+// perfectly well formed: the general reader then decides.
+TLoadResult PngLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
+
+// TIFF layouts Qt's reader loses or refuses, read through libtiff: RGB and grey strips of 5 to 16
+// bits or floating point, and tiles of other depths than 8. Full size. NotMine for the other
+// layouts; Failed when such a file is broken.
+TLoadResult TiffLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
