@@ -1,48 +1,29 @@
 #include "Batch.h"
 
 #include "EntryMemory.h"
+#include "FileIdentity.h"
+#include "FileNames.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <sys/stat.h>
-
-namespace {
-
-// The same file however it is spelt (links, "..", a second hard link): device and inode when the
-// file exists, else the cleaned absolute path.
-QString FileIdentity(const QString& path) {
-    struct stat st {};
-    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        return QStringLiteral("#%1:%2").arg(st.st_dev).arg(st.st_ino);
-    }
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-} // namespace
 
 TEntryFiles EntryFiles(const QString& source, const TConvertOptions& options) {
-    const QFileInfo output(PlainOutputPath(source, options));
     // "name (2)" and "name" compete for the same names; letter case is ignored to stay on the safe
     // side on folders that ignore it.
     static const QRegularExpression counter(QStringLiteral("( \\(\\d+\\))+$"));
-    QString stem = output.fileName();
-    const qsizetype dot = stem.lastIndexOf(u'.');
-    const QString extension = dot >= 0 ? stem.mid(dot) : QString();
-    if (dot >= 0) {
-        stem.truncate(dot);
-    }
+    const QString output = PlaceKey(PlainOutputPath(source, options));
+    const TPathSplit split = SplitPath(output);
+    QString stem = output.mid(split.NameStart, split.ExtensionStart - split.NameStart);
     stem.remove(counter);
     TEntryFiles files;
-    files.Source = FileIdentity(source);
-    files.OutputFamily = FileIdentity(output.absolutePath()) + u'/' + stem.toCaseFolded() + u'|' +
-                         extension.toCaseFolded();
+    files.Source = FileKey(source);
+    files.OutputFamily = output.left(split.NameStart) + stem.toCaseFolded() + u'|' +
+                         output.mid(split.ExtensionStart).toCaseFolded();
     return files;
 }
 

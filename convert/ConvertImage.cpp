@@ -1,5 +1,7 @@
 #include "ConvertImage.h"
 
+#include "FileIdentity.h"
+#include "FileNames.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
 #include "OutputPlanner.h"
@@ -91,24 +93,6 @@ int StrToInt(const QString& text) {
         negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
     return static_cast<int>(signedValue);
 }
-
-namespace {
-
-// The file-name part of a path: the text after the last "/".
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// Replaces the extension of the file-name part (from its last "." on), or appends one.
-QString ChangeFileExt(const QString& path, const QString& extension) {
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot >= nameStart)
-        return path.left(dot) + extension;
-    return path + extension;
-}
-
-} // namespace
 
 QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
     const TFormatRow* row = FormatRow(options.FormatIndex);

@@ -1,53 +1,34 @@
 #include "ParallelEntries.h"
 
-#include <QDir>
+#include "FileIdentity.h"
+
 #include <QFileInfo>
 #include <QSet>
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace {
-
-// A spelling of the path that is the same for every spelling of the same place: the folder with
-// links resolved (when it exists) and the file name.
-QString PlaceOf(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.absoluteDir().canonicalPath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
-}
-
-bool SameExistingFile(const QString& a, const QString& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdString()),
-                                       std::filesystem::path(b.toStdString()), error) &&
-           !error;
-}
-
-} // namespace
-
 bool OutputsIndependent(const QStringList& sources, const TConvertOptions& options) {
     QSet<QString> sourcePlaces;
     for (const QString& s : sources)
-        sourcePlaces.insert(PlaceOf(s));
+        sourcePlaces.insert(PlaceKey(s));
     QSet<QString> outputs;
     for (const QString& s : sources) {
         const QString out = PlainOutputPath(s, options);
-        const QString place = PlaceOf(out);
+        const QString place = PlaceKey(out);
         if (outputs.contains(place))
             return false; // two entries want one name
         outputs.insert(place);
         // The entry's own source may be its output (JPG to JPG beside itself); another entry's
         // source never is, and which entry meets it first would decide the names.
-        if (sourcePlaces.contains(place) && place != PlaceOf(s))
+        if (sourcePlaces.contains(place) && place != PlaceKey(s))
             return false;
         if (QFileInfo(out).exists())
             for (const QString& other : sources)
-                if (other != s && SameExistingFile(out, other))
+                if (other != s && IsSameFile(out, other))
                     return false;
     }
     return true;
