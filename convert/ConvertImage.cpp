@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -126,8 +127,10 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         width = StrToInt(options.XText);
     }
 
+    // Reading: decoding, the fit and the turn. Whatever they raise (running out of memory among
+    // it) fails this entry as unreadable; nothing has been written yet.
     TMySkinGDIPlusImage::Ptr converted;
-    {
+    try {
         TMyCustomBitmap bitmap;
         {
             const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromFile(source);
@@ -144,18 +147,33 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const int code = RotateCode(options.RotationIndex);
         if (code >= 0)
             bitmap.Rotate(static_cast<BYTE>(code));
+        // The new image takes the pixels; the bitmap is no longer needed after this block.
         converted = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
-    } // the new image holds the pixels; the bitmap is no longer needed
+    } catch (...) {
+        return FailedByException(TConvertResult::ReadFailed);
+    }
 
-    const QString path = planner ? planner->Reserve(plain, source) : plain;
-    // Looked at before the save, which puts a new file in place of the old one.
-    const bool replacesSource = IsSameFile(path, source);
-    if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
-        if (planner)
+    // Writing: the name, the encoder and the file. Whatever they raise fails this entry as
+    // unwritable and gives its name back; the save leaves no partial file behind.
+    QString path;
+    bool replacesSource = false;
+    try {
+        path = planner ? planner->Reserve(plain, source) : plain;
+        // Looked at before the save, which puts a new file in place of the old one.
+        replacesSource = IsSameFile(path, source);
+        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
+            if (planner)
+                planner->Release(path);
+            outcome.Result = TConvertResult::WriteFailed;
+            outcome.FailedPath = path;
+            return outcome;
+        }
+    } catch (...) {
+        TConvertOutcome failed = FailedByException(TConvertResult::WriteFailed);
+        failed.FailedPath = path.isEmpty() ? plain : path;
+        if (planner && !path.isEmpty())
             planner->Release(path);
-        outcome.Result = TConvertResult::WriteFailed;
-        outcome.FailedPath = path;
-        return outcome;
+        return failed;
     }
     outcome.Result = TConvertResult::Converted;
     outcome.OutputPath = path;
@@ -164,5 +182,19 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // written over the original itself.
     if (options.DeleteOriginals && !replacesSource)
         QFile::remove(source);
+    return outcome;
+}
+
+TConvertOutcome FailedByException(TConvertResult stage) {
+    TConvertOutcome outcome;
+    outcome.Result = stage;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        outcome.Error = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+    }
+    if (outcome.Error.isEmpty())
+        outcome.Error = QStringLiteral("unknown exception");
     return outcome;
 }
