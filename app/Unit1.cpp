@@ -1,3 +1,6 @@
+// The main window: its controls and menu, the settings file, the output-folder and resize options,
+// the image list and the menu commands. While a batch runs, removing entries is refused and a
+// close is handed to the batch job; the batch view itself lives in Unit1Batch.cpp.
 #include "Unit1.h"
 
 #include "ConvertImage.h"
@@ -305,7 +308,12 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (CloseDuringBatch()) {
+    if (FBatch) {
+        // Stop as the button does; ConvertClick closes the window once the images in hand are
+        // done.
+        FBatch->RequestClose();
+        stopClick();
+        hide();
         event->ignore();
         return;
     }
@@ -560,8 +568,12 @@ void TForm1::AddFilesClick() {
 }
 
 void TForm1::DeleteFilesClick() {
-    if (RefuseRemovalDuringBatch())
+    if (FBatch) {
+        Seams().MessageBox(this, QStringLiteral("Quarvel"),
+                           QStringLiteral("Нельзя удалять файлы, пока идёт конвертация!"),
+                           TMessageIcon::Warning);
         return;
+    }
     if (EntryCount() > 0) {
         ImageList->setUpdatesEnabled(false);
         for (int i = EntryCount() - 1; i >= 0; --i) {
@@ -602,7 +614,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-// The batch lives in Unit1Batch.cpp.
+// The batch view lives in Unit1Batch.cpp.
 
 // ---------------------------------------------------------------------------------------------
 // Menu commands

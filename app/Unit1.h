@@ -1,5 +1,6 @@
 // The main window: the image list, the format, rotation, output-folder and resize options, the
-// menu, and the settings file that keeps the options between runs.
+// menu, and the settings file that keeps the options between runs (Unit1.cpp); and its view of the
+// conversion batch (Unit1Batch.cpp), which subscribes to the batch job of convert/Batch.h.
 #pragma once
 
 #include "Batch.h"
@@ -8,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -99,15 +100,16 @@ public:
     void ImageListKeyDown(int key);
     // Files dropped on the window, as full paths.
     void WMDropFiles(const QStringList& paths);
-    // The batch.
+    // The batch: the job (convert/Batch.h) converts and counts; the window starts it, shows what
+    // it reports and passes stop and close on to it (Unit1Batch.cpp).
     void ConvertClick();
     void stopClick();
-    // Reads the inputs of entry `index` from the controls and hands it to the running batch.
-    void ConvertImage(int index, const TFormatRow& row);
     // True from the moment ConvertClick accepts a batch until its end.
     bool BatchRunning() const { return FBatch != nullptr; }
     // How many entries a batch converts at once (normally two on two or more cores).
     void SetBatchInFlight(int count) { FBatchInFlight = count; }
+    // The conversion of one entry that batches use (ConvertOneImage; a stand-in in tests).
+    void SetBatchConversion(TConvertFunction convert) { FBatchConversion = std::move(convert); }
     // Menu commands.
     void N2Click();
     void N4Click();
@@ -176,26 +178,21 @@ private:
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
     QTreeWidgetItem* Entry(int index) const;
-    // The batch (Unit1Batch.cpp).
-    bool BatchGoesOn() const;
+    // The batch view (Unit1Batch.cpp): the options of an entry as the controls show them, the
+    // state of the controls, and what the job reports.
+    TConvertOptions BatchOptions(const TFormatRow& row) const;
     void SetBatchControls(bool running);
+    void ShowEntryStarted(int index);
     void ShowEntryResult(int index, const TEntryResult& result);
-    void FailEntry(int index);
-    // While a batch runs: a close is put off until the images in hand are done (true), and
-    // removing entries is refused with a warning (true).
-    bool CloseDuringBatch();
-    bool RefuseRemovalDuringBatch();
+    void ShowBatchFinished();
 
     TForm1Options FOptions;
     QString FSettingsFile;
     bool FStoppedByGuard = false;
     TForm2* FSettingsDialog = nullptr;
     QLabel* FPanels[2] = {nullptr, nullptr};
-    // The running batch and what it has counted so far.
+    // The running batch.
     std::unique_ptr<TBatch> FBatch;
     int FBatchInFlight = TBatch::DefaultInFlight();
-    int FProcessedCount = 0;
-    int FFailedCount = 0;
-    std::exception_ptr FBatchError;
-    bool FCloseRequested = false;
+    TConvertFunction FBatchConversion = ConvertOneImage;
 };

@@ -1,5 +1,8 @@
-// The conversion batch of the main window: the checks before it, the state of the controls while it
-// runs, the icon, status text, progress and count of each entry, stop, and the end.
+// The main window's view of the conversion batch: the checks before it, the options of each entry
+// as the controls show them, the state of the controls while it runs, and what the batch job
+// (convert/Batch.h) reports: the icon, status text and progress of each entry, the count and the
+// closing message. The job converts, counts, stops and remembers a close; the window starts it,
+// shows and passes the stop button on. Uses only what Unit1.h declares.
 #include "Unit1.h"
 
 #include "Folders.h"
@@ -13,6 +16,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -45,18 +51,17 @@ void TForm1::ConvertClick() {
     }
 
     // The batch covers the entries listed now; entries added while it runs wait for the next one.
+    // With no format chosen there is nothing to convert them to, and the batch runs over none.
     const int count = EntryCount();
+    const TFormatRow* row = FormatRow(Format->currentIndex());
     QStringList sources;
     sources.reserve(count);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; row && i < count; ++i)
         sources << EntryPath(i);
-    FBatch = std::make_unique<TBatch>(sources, FBatchInFlight);
-    FBatch->OnFinished = [this](int index, const TEntryResult& result) {
-        ShowEntryResult(index, result);
-    };
-    FProcessedCount = 0;
-    FFailedCount = 0;
-    FBatchError = nullptr;
+    FBatch = std::make_unique<TBatch>(sources, FBatchInFlight, FBatchConversion);
+    connect(FBatch.get(), &TBatch::EntryStarted, this, &TForm1::ShowEntryStarted);
+    connect(FBatch.get(), &TBatch::EntryFinished, this, &TForm1::ShowEntryResult);
+    connect(FBatch.get(), &TBatch::BatchFinished, this, &TForm1::ShowBatchFinished);
 
     for (int i = 0; i < count; ++i) {
         QCoreApplication::processEvents();
@@ -67,78 +72,21 @@ void TForm1::ConvertClick() {
     Progress->setMaximum(count);
     Processing = 1;
 
-    for (int i = 0; i < count; ++i) {
-        if (!BatchGoesOn())
-            continue;
-        // With every slot busy, wait here, so that an entry is announced only when it can start.
-        FBatch->WaitForSlot();
-        if (!BatchGoesOn())
-            continue;
-        const TFormatRow* row = FormatRow(Format->currentIndex());
-        if (!row)
-            continue;
-        SetEntryStatus(i, QString::fromUtf8(kStatusProcessing));
-        SetEntryImageIndex(i, kIconProcessing);
-        Progress->setValue(Progress->value() + 1);
-        emit EntryStarted(i);
-        QCoreApplication::processEvents();
-        try {
-            ConvertImage(i, *row);
-        } catch (...) {
-            FBatchError = std::current_exception();
-            FailEntry(i);
-        }
-    }
-    FBatch->Drain();
+    // Each entry takes the options the controls show when its turn comes.
+    FBatch->Run([this, row](int) { return BatchOptions(*row); });
+
+    // A close asked for while the batch ran happens now that the images in hand are done.
+    const bool closing = FBatch->CloseRequested();
     FBatch.reset();
-
-    SetBatchControls(false);
-    Processing = 0;
-    if (FBatchError) {
-        try {
-            std::rethrow_exception(std::exchange(FBatchError, nullptr));
-        } catch (const std::exception& error) {
-            ShowExceptionBox(this, error);
-        } catch (...) {
-            ShowExceptionBox(this, std::runtime_error("Неизвестная ошибка"));
-        }
-    } else if (!FCloseRequested) {
-        if (FFailedCount > 0)
-            Warn(this, QStringLiteral("Выполнено с ошибками: %1").arg(FFailedCount));
-        else
-            Seams().MessageBox(this, kCaption, QStringLiteral("Успешно выполнено!"),
-                               TMessageIcon::Information);
-        if (FOpenOutputDir && !OutputDir->text().isEmpty())
-            Seams().OpenUrl(QUrl::fromLocalFile(OutputDir->text()));
-    }
-
-    if (FCloseRequested) {
-        // The window was closed while the batch ran: close it now that the images in hand are done.
-        FCloseRequested = false;
+    if (closing) {
         close();
         QCoreApplication::quit();
     }
 }
 
-void TForm1::ConvertImage(int index, const TFormatRow& row) {
-    TConvertOptions options;
-    options.FormatIndex = row.Index;
-    options.Resize = Autoresize->isChecked();
-    options.XText = X->text();
-    options.YText = Y->text();
-    options.RotationIndex = Rotate->currentIndex();
-    options.SaveToDir = FSaveToDir;
-    options.OutputDir = OutputDir->text();
-    options.DeleteOriginals = FDeleteOriginals;
-    if (options.Resize) {
-        // Sizes that are no numbers end the batch here, before the entry leaves the window.
-        StrToInt(options.YText);
-        StrToInt(options.XText);
-    }
-    FBatch->Start(index, EntryPath(index), options);
-}
-
 void TForm1::stopClick() {
+    if (FBatch)
+        FBatch->Stop();
     Convert->setVisible(true);
     stop->setVisible(false);
     for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize,
@@ -149,8 +97,17 @@ void TForm1::stopClick() {
     Progress->setValue(Progress->maximum());
 }
 
-bool TForm1::BatchGoesOn() const {
-    return Processing == 1 && !FBatchError && !FCloseRequested;
+TConvertOptions TForm1::BatchOptions(const TFormatRow& row) const {
+    TConvertOptions options;
+    options.FormatIndex = row.Index;
+    options.Resize = Autoresize->isChecked();
+    options.XText = X->text();
+    options.YText = Y->text();
+    options.RotationIndex = Rotate->currentIndex();
+    options.SaveToDir = FSaveToDir;
+    options.OutputDir = OutputDir->text();
+    options.DeleteOriginals = FDeleteOriginals;
+    return options;
 }
 
 void TForm1::SetBatchControls(bool running) {
@@ -163,51 +120,56 @@ void TForm1::SetBatchControls(bool running) {
         control->setEnabled(!running);
 }
 
+void TForm1::ShowEntryStarted(int index) {
+    SetEntryStatus(index, QString::fromUtf8(kStatusProcessing));
+    SetEntryImageIndex(index, kIconProcessing);
+    Progress->setValue(Progress->value() + 1);
+    emit EntryStarted(index);
+    QCoreApplication::processEvents();
+}
+
 void TForm1::ShowEntryResult(int index, const TEntryResult& result) {
-    if (result.Error) {
-        if (!FBatchError)
-            FBatchError = result.Error;
-        FailEntry(index);
+    if (result.BatchError) {
+        // The entry that ended the batch: back to not done; the error box follows at the end.
+        SetEntryImageIndex(index, kIconNotDone);
+        SetEntryStatus(index, QString::fromUtf8(kStatusNotDone));
         return;
     }
     switch (result.Outcome.Result) {
     case TConvertResult::Converted:
-        ++FProcessedCount;
         SetEntryImageIndex(index, kIconDone);
         SetEntryStatus(index, QString::fromUtf8(kStatusDone));
         break;
     case TConvertResult::ReadFailed:
-        ++FFailedCount;
         SetEntryImageIndex(index, kIconNotDone);
         SetEntryStatus(index, QStringLiteral("Ошибка чтения"));
         break;
     case TConvertResult::WriteFailed:
-        ++FFailedCount;
         SetEntryImageIndex(index, kIconNotDone);
         SetEntryStatus(index, QStringLiteral("Ошибка записи"));
         break;
     }
-    SetPanelText(1, ProcessedPanelText(FProcessedCount, EntryCount()));
+    SetPanelText(1, ProcessedPanelText(FBatch->Processed(), EntryCount()));
 }
 
-void TForm1::FailEntry(int index) {
-    SetEntryImageIndex(index, kIconNotDone);
-    SetEntryStatus(index, QString::fromUtf8(kStatusNotDone));
-}
-
-bool TForm1::CloseDuringBatch() {
-    if (!FBatch)
-        return false;
-    // Stop as the button does; ConvertClick closes the window once the images in hand are done.
-    FCloseRequested = true;
-    stopClick();
-    hide();
-    return true;
-}
-
-bool TForm1::RefuseRemovalDuringBatch() {
-    if (!FBatch)
-        return false;
-    Warn(this, QStringLiteral("Нельзя удалять файлы, пока идёт конвертация!"));
-    return true;
+void TForm1::ShowBatchFinished() {
+    SetBatchControls(false);
+    Processing = 0;
+    if (const std::exception_ptr error = FBatch->Error()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ShowExceptionBox(this, e);
+        } catch (...) {
+            ShowExceptionBox(this, std::runtime_error("Неизвестная ошибка"));
+        }
+    } else if (!FBatch->CloseRequested()) {
+        if (FBatch->Failed() > 0)
+            Warn(this, QStringLiteral("Выполнено с ошибками: %1").arg(FBatch->Failed()));
+        else
+            Seams().MessageBox(this, kCaption, QStringLiteral("Успешно выполнено!"),
+                               TMessageIcon::Information);
+        if (FOpenOutputDir && !OutputDir->text().isEmpty())
+            Seams().OpenUrl(QUrl::fromLocalFile(OutputDir->text()));
+    }
 }

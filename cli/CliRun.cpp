@@ -1,50 +1,36 @@
 #include "CliRun.h"
 
 #include "CliArguments.h"
-#include "EntryMemory.h"
-#include "ParallelEntries.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <exception>
-#include <thread>
-#include <vector>
-
-TCliBatch::TCliBatch(const TConvertOptions& options, const QStringList& files)
-    : FOptions(options), FFiles(files), FPlanner(files) {}
-
-TCliEntryReport TCliBatch::ConvertEntry(qsizetype i) {
-    TCliEntryReport report;
-    report.Source = FFiles[i];
-    try {
-        const TConvertOutcome outcome = ConvertOneImage(report.Source, FOptions, &FPlanner);
-        switch (outcome.Result) {
-        case TConvertResult::Converted:
-            report.Converted = true;
-            report.OutputPath = outcome.OutputPath;
-            break;
-        case TConvertResult::ReadFailed: {
-            const QFileInfo info(report.Source);
-            if (!info.exists())
-                report.Reason = QStringLiteral("could not read: no such file");
-            else if (info.isDir())
-                report.Reason = QStringLiteral("could not read: is a folder");
-            else
-                report.Reason = QStringLiteral("could not read: not a picture it can decode");
-            break;
-        }
-        case TConvertResult::WriteFailed:
-            report.Reason = QStringLiteral("could not write %1").arg(outcome.FailedPath);
-            break;
-        }
-    } catch (const std::exception& e) {
-        report.Reason = QStringLiteral("error: %1").arg(QString::fromLocal8Bit(e.what()));
-    }
-    return report;
-}
 
 namespace {
+
+// Why a file was not converted, as its line on standard error says.
+QString FailureReason(const QString& source, const TEntryResult& result) {
+    if (result.BatchError) {
+        try {
+            std::rethrow_exception(result.BatchError);
+        } catch (const std::exception& e) {
+            return QStringLiteral("error: %1").arg(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+        }
+        return QStringLiteral("error: unknown exception");
+    }
+    const TConvertOutcome& outcome = result.Outcome;
+    if (!outcome.Error.isEmpty())
+        return QStringLiteral("error: %1").arg(outcome.Error);
+    if (outcome.Result == TConvertResult::WriteFailed)
+        return QStringLiteral("could not write %1").arg(outcome.FailedPath);
+    const QFileInfo info(source);
+    if (!info.exists())
+        return QStringLiteral("could not read: no such file");
+    if (info.isDir())
+        return QStringLiteral("could not read: is a folder");
+    return QStringLiteral("could not read: not a picture it can decode");
+}
 
 // A progress line that the next report or the end wipes out again.
 class TProgressLine {
@@ -77,7 +63,8 @@ private:
 
 } // namespace
 
-int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, bool progress) {
+int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, bool progress,
+           const TConvertFunction& convert) {
     const TCliCommand command = ParseCliArguments(arguments);
     switch (command.Kind) {
     case TCliCommand::TKind::Help:
@@ -98,34 +85,25 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         return 2;
     }
 
-    TCliBatch batch(command.Options, command.Files);
+    const QStringList& files = command.Files;
+    const qsizetype count = files.size();
+    TBatch batch(files, TBatch::DefaultInFlight(), convert);
     TProgressLine line(err, progress);
-    int failed = 0;
-    // Two entries at once where no output name can depend on the order; reports in entry order.
-    const int workers = OutputsIndependent(command.Files, command.Options)
-                            ? int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 2))
-                            : 1;
-    std::vector<TCliEntryReport> reports(std::size_t(batch.Count()));
-    if (batch.Count() > 0)
-        line.Show(1, batch.Count(), batch.Source(0));
-    RunEntriesInOrder(
-        batch.Count(), workers,
-        [&](qsizetype i) { reports[std::size_t(i)] = batch.ConvertEntry(i); },
-        [&](qsizetype i) {
-            const TCliEntryReport report = std::move(reports[std::size_t(i)]);
+    QObject::connect(
+        &batch, &TBatch::EntryFinished, &batch, [&](int index, const TEntryResult& result) {
             line.Clear();
-            if (report.Converted) {
-                out << report.Source << " -> " << report.OutputPath << "\n";
+            if (result.Outcome.Result == TConvertResult::Converted && !result.BatchError) {
+                out << files[index] << " -> " << result.Outcome.OutputPath << "\n";
                 out.flush();
             } else {
-                ++failed;
-                err << report.Source << ": " << report.Reason << "\n";
+                err << files[index] << ": " << FailureReason(files[index], result) << "\n";
                 err.flush();
             }
-            if (i + 1 < batch.Count())
-                line.Show(i + 2, batch.Count(), batch.Source(i + 1));
-        },
-        [&](qsizetype i) { return EstimatedEntryMemory(batch.Source(i), command.Options); },
-        SideBySideMemory);
-    return failed == 0 ? 0 : 1;
+            if (index + 1 < count)
+                line.Show(index + 2, count, files[index + 1]);
+        });
+    if (count > 0)
+        line.Show(1, count, files[0]);
+    batch.Run([&](int) { return command.Options; });
+    return batch.Failed() == 0 ? 0 : 1;
 }

@@ -1,155 +1,193 @@
 #include "Batch.h"
 
 #include "EntryMemory.h"
+#include "FileIdentity.h"
+#include "FileNames.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
-// The same file however it is spelt (links, "..", a second hard link): device and inode when the
-// file exists, else the cleaned absolute path.
-QString FileIdentity(const QString& path) {
-    struct stat st {};
-    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        return QStringLiteral("#%1:%2").arg(st.st_dev).arg(st.st_ino);
+// Converts one entry on a pool thread. Sizes that are no numbers end the batch; any other
+// exception that a conversion lets through fails the entry as unreadable, since it did not say
+// how far it got.
+TEntryResult ConvertEntry(const TConvertFunction& convert, const QString& source,
+                          const TConvertOptions& options, TOutputPlanner* planner) {
+    TEntryResult result;
+    try {
+        result.Outcome = convert(source, options, planner);
+    } catch (const EConvertError&) {
+        result.BatchError = std::current_exception();
+    } catch (...) {
+        result.Outcome = FailedByException(TConvertResult::ReadFailed);
     }
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return result;
 }
 
 } // namespace
 
 TEntryFiles EntryFiles(const QString& source, const TConvertOptions& options) {
-    const QFileInfo output(PlainOutputPath(source, options));
-    // "name (2)" and "name" compete for the same names; letter case is ignored to stay on the safe
-    // side on folders that ignore it.
+    // "name (2)" and "name" compete for the same names.
     static const QRegularExpression counter(QStringLiteral("( \\(\\d+\\))+$"));
-    QString stem = output.fileName();
-    const qsizetype dot = stem.lastIndexOf(u'.');
-    const QString extension = dot >= 0 ? stem.mid(dot) : QString();
-    if (dot >= 0) {
-        stem.truncate(dot);
-    }
+    const QString output = PlaceKey(PlainOutputPath(source, options));
+    const TPathSplit split = SplitPath(output);
+    QString stem = output.mid(split.NameStart, split.ExtensionStart - split.NameStart);
     stem.remove(counter);
     TEntryFiles files;
-    files.Source = FileIdentity(source);
-    files.OutputFamily = FileIdentity(output.absolutePath()) + u'/' + stem.toCaseFolded() + u'|' +
-                         extension.toCaseFolded();
+    files.Source = FileKey(source);
+    files.OutputFamily = output.left(split.NameStart) + stem.toCaseFolded() + u'|' +
+                         output.mid(split.ExtensionStart).toCaseFolded();
     return files;
 }
 
-TBatch::TBatch(const QStringList& sources, int maxInFlight, TConvertFunction convert)
-    : FPlanner(sources), FConvert(std::move(convert)), FMaxInFlight(std::max(1, maxInFlight)) {
-    FPool.setMaxThreadCount(FMaxInFlight);
-}
+TBatch::TBatch(const QStringList& sources, int maxInFlight, TConvertFunction convert,
+               QObject* parent)
+    : QObject(parent), FSources(sources), FPlanner(sources), FConvert(std::move(convert)),
+      FEstimate(EstimatedEntryMemory), FMaxInFlight(std::max(1, maxInFlight)) {}
 
 TBatch::~TBatch() {
-    for (TRunning& running : FInFlight) {
-        running.Future.waitForFinished();
-    }
-    FPool.waitForDone();
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return FOnThreads == 0; });
 }
 
 int TBatch::DefaultInFlight() {
     return QThread::idealThreadCount() >= 2 ? 2 : 1;
 }
 
-void TBatch::WaitForSlot() {
-    while (InFlight() >= FMaxInFlight) {
-        WaitForOne();
+void TBatch::Run(const TEntryOptions& options) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    FServesEvents = application && QThread::currentThread() == application->thread();
+    for (int index = 0; index < Count() && GoesOn(); ++index) {
+        WaitUntil([this] { return InFlight() < FMaxInFlight; });
+        if (!GoesOn())
+            break;
+        emit EntryStarted(index);
+        const TConvertOptions entryOptions = options(index);
+        try {
+            // Sizes that are no numbers end the batch here, before the entry leaves this thread;
+            // the height is read first, as the conversion does.
+            if (entryOptions.Resize) {
+                StrToInt(entryOptions.YText);
+                StrToInt(entryOptions.XText);
+            }
+        } catch (const EConvertError&) {
+            FError = std::current_exception();
+            FWaiting[index].BatchError = FError;
+            break;
+        }
+        Launch(index, entryOptions);
     }
+    // Reports every entry started, in order, as it waits.
+    WaitUntil([this] { return FRunning.empty(); });
+    emit BatchFinished();
 }
 
-void TBatch::Start(int index, const QString& source, const TConvertOptions& options) {
-    TEntryFiles files = EntryFiles(source, options);
-    const std::int64_t memory = FMaxInFlight > 1 ? EstimatedEntryMemory(source, options) : 0;
-    auto blocked = [&] {
+void TBatch::Launch(int index, const TConvertOptions& options) {
+    const QString& source = FSources[index];
+    TRunning entry{index, {}, 0};
+    if (FMaxInFlight > 1) {
+        // With one entry at a time there is nothing to compare.
+        entry.Files = EntryFiles(source, options);
+        entry.Memory = FEstimate(source, options);
+    }
+    WaitUntil([&] {
+        if (InFlight() >= FMaxInFlight)
+            return false;
         std::int64_t inFlight = 0;
-        for (const TRunning& running : FInFlight)
+        for (const TRunning& running : FRunning) {
+            if (running.Files.SharesWith(entry.Files))
+                return false;
             inFlight += running.Memory;
-        return InFlight() >= FMaxInFlight || !MayRunBeside(InFlight(), inFlight, memory) ||
-               std::any_of(FInFlight.begin(), FInFlight.end(), [&](const TRunning& running) {
-                   return running.Files.SharesWith(files);
-               });
-    };
-    while (blocked()) {
-        WaitForOne();
+        }
+        return MayRunBeside(InFlight(), inFlight, entry.Memory);
+    });
+    FRunning.push_back(std::move(entry));
+    {
+        const std::lock_guard lock(FLock);
+        ++FOnThreads;
     }
-
-    TOutputPlanner* planner = &FPlanner;
-    QFuture<TEntryResult> future =
-        QtConcurrent::run(&FPool, [convert = FConvert, source, options, planner] {
-            TEntryResult result;
-            try {
-                result.Outcome = convert(source, options, planner);
-            } catch (...) {
-                result.Error = std::current_exception();
-            }
-            return result;
-        });
-    FInFlight.push_back(TRunning{index, std::move(files), memory, std::move(future)});
+    QThreadPool::globalInstance()->start([this, index, source, options] {
+        TEntryResult result = ConvertEntry(FConvert, source, options, &FPlanner);
+        // Everything this thread does with the job happens under the lock, so that the job,
+        // which waits for FOnThreads to reach 0 before it goes, outlives it.
+        const std::lock_guard lock(FLock);
+        FFinished.emplace_back(index, std::move(result));
+        --FOnThreads;
+        FChanged.notify_all();
+        if (FServesEvents) {
+            // Wakes the local event loop of WaitForChange; an event for a job that is gone by
+            // the time it would be handled is dropped with it.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (FLoop)
+                        FLoop->quit();
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
-void TBatch::Drain() {
-    while (InFlight() > 0) {
-        WaitForOne();
+void TBatch::WaitUntil(const std::function<bool()>& done) {
+    for (;;) {
+        TakeFinished();
+        ReportInOrder();
+        if (done())
+            return;
+        WaitForChange();
     }
 }
 
-void TBatch::WaitForOne() {
-    if (FInFlight.empty()) {
-        return;
-    }
-    auto anyFinished = [this] {
-        return std::any_of(FInFlight.begin(), FInFlight.end(),
-                           [](const TRunning& running) { return running.Future.isFinished(); });
-    };
-    if (!anyFinished()) {
-        // The watchers report on this thread once their future is finished; until then the window
-        // goes on handling its events here.
+void TBatch::WaitForChange() {
+    if (FServesEvents) {
+        {
+            const std::lock_guard lock(FLock);
+            if (!FFinished.empty())
+                return;
+        }
         QEventLoop loop;
-        std::vector<std::unique_ptr<QFutureWatcher<TEntryResult>>> watchers;
-        for (const TRunning& running : FInFlight) {
-            auto watcher = std::make_unique<QFutureWatcher<TEntryResult>>();
-            QObject::connect(watcher.get(), &QFutureWatcherBase::finished, &loop,
-                             &QEventLoop::quit);
-            watcher->setFuture(running.Future);
-            watchers.push_back(std::move(watcher));
-        }
-        while (!anyFinished()) {
-            if (loop.exec() != 0 && !anyFinished()) {
-                // The application is leaving its event loops: wait without serving the window.
-                FInFlight.front().Future.waitForFinished();
-            }
-        }
+        FLoop = &loop;
+        const int code = loop.exec();
+        FLoop = nullptr;
+        if (code == 0)
+            return;
+        // The application is leaving its event loops: wait without serving events.
     }
-    CollectFinished();
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return !FFinished.empty(); });
 }
 
-void TBatch::CollectFinished() {
-    std::vector<TRunning> finished;
-    for (auto it = FInFlight.begin(); it != FInFlight.end();) {
-        if (it->Future.isFinished()) {
-            finished.push_back(std::move(*it));
-            it = FInFlight.erase(it);
-        } else {
-            ++it;
-        }
+void TBatch::TakeFinished() {
+    std::vector<std::pair<int, TEntryResult>> finished;
+    {
+        const std::lock_guard lock(FLock);
+        finished.swap(FFinished);
     }
-    std::sort(finished.begin(), finished.end(),
-              [](const TRunning& a, const TRunning& b) { return a.Index < b.Index; });
-    for (TRunning& running : finished) {
-        const TEntryResult result = running.Future.result();
-        if (OnFinished) {
-            OnFinished(running.Index, result);
-        }
+    for (auto& [index, result] : finished) {
+        FRunning.erase(std::find_if(FRunning.begin(), FRunning.end(),
+                                    [index](const TRunning& r) { return r.Index == index; }));
+        if (result.BatchError && !FError)
+            FError = result.BatchError;
+        FWaiting[index] = std::move(result);
+    }
+}
+
+void TBatch::ReportInOrder() {
+    for (auto next = FWaiting.find(FNextReport); next != FWaiting.end();
+         next = FWaiting.find(FNextReport)) {
+        const TEntryResult result = std::move(next->second);
+        FWaiting.erase(next);
+        if (!result.BatchError && result.Outcome.Result == TConvertResult::Converted)
+            ++FProcessed;
+        else
+            ++FFailed;
+        const int index = FNextReport++;
+        emit EntryFinished(index, result);
     }
 }

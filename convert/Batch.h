@@ -1,36 +1,59 @@
-// The conversion batch without its window: converts the entries the window hands it off the UI
-// thread (up to two at a time), names their outputs through one planner, and gives each result back
-// on the UI thread, inside the wait calls, lowest index first. While it waits it runs a local event
-// loop, so the window repaints and its buttons work.
+// One conversion batch, the same for the window and quarvel-cli. The job converts the entries of a
+// list on the process's thread pool (QThreadPool::globalInstance()), up to two at a time, names
+// their outputs through one planner, counts what became of them, and tells its subscribers on its
+// own thread: an entry started, an entry finished (strictly in list order), the batch finished.
+//
+// Entries run side by side only when that cannot change a single output: two entries that share a
+// source or a family of output names never run at once (so the planner hands out names as in a
+// one-at-a-time run), and another entry starts beside those in flight only while their expected
+// memory (EntryMemory.h) stays within the budget. An entry alone always runs.
+//
+// An entry that cannot be read or written, also through an exception (out of memory among them),
+// fails alone and the batch goes on. Only sizes that are no numbers, found before the entry is
+// handed to a thread, end the batch: that entry fails and none after it starts.
+//
+// While it waits the job serves the events of its thread with a local event loop when that is the
+// application's thread (so a window repaints and its buttons work), else it blocks.
 #pragma once
 
 #include "ConvertImage.h"
 #include "OutputPlanner.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
-// What became of one entry: the conversion's outcome, or the exception it raised.
+class QEventLoop;
+
+// What became of one entry.
 struct TEntryResult {
+    // Converted, or the stage it failed at: ReadFailed or WriteFailed (Error holds the text of the
+    // exception that failed it, when one did).
     TConvertOutcome Outcome;
-    std::exception_ptr Error;
+    // Set when the entry ended the batch (sizes that are no numbers); Outcome is then not used.
+    std::exception_ptr BatchError;
 };
 
+// The conversion of one entry; ConvertOneImage, or a stand-in in tests.
 using TConvertFunction =
     std::function<TConvertOutcome(const QString&, const TConvertOptions&, TOutputPlanner*)>;
+// The memory an entry is expected to hold at its peak; EstimatedEntryMemory, or a stand-in.
+using TMemoryEstimate = std::function<std::int64_t(const QString&, const TConvertOptions&)>;
+// The options of entry `index`, asked for once its turn has come and it has been announced.
+using TEntryOptions = std::function<TConvertOptions(int index)>;
 
 // What an entry may touch: its source file and the family of names its output may take in its
-// folder ("name.ext", "name (2).ext", ...). Two entries that share either never run at once, so the
-// planner hands out names in list order and the outputs equal those of a one-at-a-time run.
+// folder ("name.ext", "name (2).ext", ...; letter case ignored, to stay on the safe side on folders
+// that ignore it). Two entries that share either never run at once.
 struct TEntryFiles {
     QString Source;
     QString OutputFamily;
@@ -43,10 +66,10 @@ TEntryFiles EntryFiles(const QString& source, const TConvertOptions& options);
 class TBatch : public QObject {
     Q_OBJECT
 public:
-    // sources: every entry of the list when the batch starts (for the planner).
+    // sources: every entry of the list, in order (the planner knows them all from the start).
     explicit TBatch(const QStringList& sources, int maxInFlight = DefaultInFlight(),
-                    TConvertFunction convert = ConvertOneImage);
-    // Waits for the entries still in flight; their results are dropped.
+                    TConvertFunction convert = ConvertOneImage, QObject* parent = nullptr);
+    // Waits for the entries still on the pool's threads.
     ~TBatch() override;
     TBatch(const TBatch&) = delete;
     TBatch& operator=(const TBatch&) = delete;
@@ -54,37 +77,80 @@ public:
     // Two entries at a time on a machine with two or more cores, else one.
     static int DefaultInFlight();
 
-    // Called on the UI thread, inside the wait calls below, for every entry that has finished.
-    std::function<void(int index, const TEntryResult& result)> OnFinished;
+    void SetMemoryEstimate(TMemoryEstimate estimate) { FEstimate = std::move(estimate); }
 
-    // Waits until fewer than the maximum number of entries are in flight.
-    void WaitForSlot();
-    // Converts entry `index`: first waits until a slot is free, no entry in flight shares a file
-    // with it and the memory the entries in flight are expected to need leaves room for it, then
-    // runs the conversion off the UI thread and returns at once.
-    void Start(int index, const QString& source, const TConvertOptions& options);
-    // Waits until every entry in flight has finished.
-    void Drain();
+    // Converts the entries in list order and returns once every entry it started has finished and
+    // been reported, and BatchFinished has been emitted. For each entry it waits for a free slot,
+    // emits EntryStarted, asks `options` for the entry's options (so they may change up to that
+    // moment), checks the sizes, waits until no entry in flight shares a file with it and the
+    // memory budget leaves room, and hands it to a pool thread. An announced entry is converted
+    // even when Stop comes while it is announced. Call it once.
+    void Run(const TEntryOptions& options);
+    // No entry starts after the ones in hand.
+    void Stop() { FStopped = true; }
+    // Stops, and remembers that the caller wants to close once the entries in hand are done.
+    void RequestClose() {
+        FCloseRequested = true;
+        FStopped = true;
+    }
 
-    int InFlight() const { return static_cast<int>(FInFlight.size()); }
+    int Count() const { return static_cast<int>(FSources.size()); }
     int MaxInFlight() const { return FMaxInFlight; }
-    TOutputPlanner& Planner() { return FPlanner; }
+    // Entries reported converted, and failed (an entry that ended the batch counts as failed).
+    int Processed() const { return FProcessed; }
+    int Failed() const { return FFailed; }
+    bool Stopped() const { return FStopped; }
+    bool CloseRequested() const { return FCloseRequested; }
+    // The exception that ended the batch, if one did.
+    std::exception_ptr Error() const { return FError; }
+
+signals:
+    // Entry `index` has its turn: it is about to be converted.
+    void EntryStarted(int index);
+    // Entry `index` is done; emitted in list order, after the counters have taken it in.
+    void EntryFinished(int index, const TEntryResult& result);
+    // Every entry started has been reported.
+    void BatchFinished();
 
 private:
     struct TRunning {
         int Index;
         TEntryFiles Files;
         std::int64_t Memory; // its estimate
-        QFuture<TEntryResult> Future;
     };
-    // Waits until at least one entry in flight has finished, then hands every finished one to
-    // OnFinished, lowest index first.
-    void WaitForOne();
-    void CollectFinished();
+    bool GoesOn() const { return !FStopped && !FError; }
+    int InFlight() const { return static_cast<int>(FRunning.size()); }
+    // Waits for a free slot, no shared file and room in the memory budget, then hands the entry to
+    // a pool thread.
+    void Launch(int index, const TConvertOptions& options);
+    // Takes in finished entries and reports those whose turn it is until `done` holds.
+    void WaitUntil(const std::function<bool()>& done);
+    // Returns once some entry has finished since the last look (or the event loop was left).
+    void WaitForChange();
+    void TakeFinished();
+    void ReportInOrder();
 
+    const QStringList FSources;
     TOutputPlanner FPlanner;
-    TConvertFunction FConvert;
-    int FMaxInFlight;
-    QThreadPool FPool;
-    std::vector<TRunning> FInFlight;
+    const TConvertFunction FConvert;
+    TMemoryEstimate FEstimate;
+    const int FMaxInFlight;
+    bool FServesEvents = false;
+    bool FStopped = false;
+    bool FCloseRequested = false;
+    std::exception_ptr FError;
+    int FProcessed = 0;
+    int FFailed = 0;
+
+    // On the job's thread only.
+    std::vector<TRunning> FRunning;       // handed to the pool and not yet taken back
+    std::map<int, TEntryResult> FWaiting; // finished, waiting for their turn to be reported
+    int FNextReport = 0;                  // the entry whose report comes next
+    QEventLoop* FLoop = nullptr;          // the loop WaitForChange runs, while it runs
+
+    // Shared with the pool's threads.
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<std::pair<int, TEntryResult>> FFinished; // finished, not yet taken in
+    int FOnThreads = 0;                                  // entries whose thread has not let go
 };

@@ -1,5 +1,7 @@
 #include "ConvertImage.h"
 
+#include "FileIdentity.h"
+#include "FileNames.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
 #include "OutputPlanner.h"
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -92,24 +95,6 @@ int StrToInt(const QString& text) {
     return static_cast<int>(signedValue);
 }
 
-namespace {
-
-// The file-name part of a path: the text after the last "/".
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// Replaces the extension of the file-name part (from its last "." on), or appends one.
-QString ChangeFileExt(const QString& path, const QString& extension) {
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot >= nameStart)
-        return path.left(dot) + extension;
-    return path + extension;
-}
-
-} // namespace
-
 QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
     const TFormatRow* row = FormatRow(options.FormatIndex);
     const QString extension = row ? QString::fromLatin1(row->Extension) : QString();
@@ -142,8 +127,10 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         width = StrToInt(options.XText);
     }
 
+    // Reading: decoding, the fit and the turn. Whatever they raise (running out of memory among
+    // it) fails this entry as unreadable; nothing has been written yet.
     TMySkinGDIPlusImage::Ptr converted;
-    {
+    try {
         TMyCustomBitmap bitmap;
         {
             const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromFile(source);
@@ -160,18 +147,33 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const int code = RotateCode(options.RotationIndex);
         if (code >= 0)
             bitmap.Rotate(static_cast<BYTE>(code));
+        // The new image takes the pixels; the bitmap is no longer needed after this block.
         converted = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
-    } // the new image holds the pixels; the bitmap is no longer needed
+    } catch (...) {
+        return FailedByException(TConvertResult::ReadFailed);
+    }
 
-    const QString path = planner ? planner->Reserve(plain, source) : plain;
-    // Looked at before the save, which puts a new file in place of the old one.
-    const bool replacesSource = IsSameFile(path, source);
-    if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
-        if (planner)
+    // Writing: the name, the encoder and the file. Whatever they raise fails this entry as
+    // unwritable and gives its name back; the save leaves no partial file behind.
+    QString path;
+    bool replacesSource = false;
+    try {
+        path = planner ? planner->Reserve(plain, source) : plain;
+        // Looked at before the save, which puts a new file in place of the old one.
+        replacesSource = IsSameFile(path, source);
+        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
+            if (planner)
+                planner->Release(path);
+            outcome.Result = TConvertResult::WriteFailed;
+            outcome.FailedPath = path;
+            return outcome;
+        }
+    } catch (...) {
+        TConvertOutcome failed = FailedByException(TConvertResult::WriteFailed);
+        failed.FailedPath = path.isEmpty() ? plain : path;
+        if (planner && !path.isEmpty())
             planner->Release(path);
-        outcome.Result = TConvertResult::WriteFailed;
-        outcome.FailedPath = path;
-        return outcome;
+        return failed;
     }
     outcome.Result = TConvertResult::Converted;
     outcome.OutputPath = path;
@@ -180,5 +182,19 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // written over the original itself.
     if (options.DeleteOriginals && !replacesSource)
         QFile::remove(source);
+    return outcome;
+}
+
+TConvertOutcome FailedByException(TConvertResult stage) {
+    TConvertOutcome outcome;
+    outcome.Result = stage;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        outcome.Error = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+    }
+    if (outcome.Error.isEmpty())
+        outcome.Error = QStringLiteral("unknown exception");
     return outcome;
 }

@@ -1,5 +1,7 @@
 // The conversion of one image, shared by the window's batch and quarvel-cli. Inputs come by value,
-// so it may run on any thread; it touches no widget.
+// so it may run on any thread; it touches no widget. It reports how far it got: an image that
+// cannot be read (decoded, fitted, turned) or written (named, encoded, saved), also when a step
+// raises an exception, running out of memory among them. Only sizes that are no numbers raise.
 #pragma once
 
 #include <QString>
@@ -48,7 +50,12 @@ struct TConvertOutcome {
     TConvertResult Result = TConvertResult::ReadFailed;
     QString OutputPath; // the file written (empty unless converted)
     QString FailedPath; // the file that could not be written (set only for WriteFailed)
+    QString Error;      // the text of the exception that failed it, when one did
 };
+
+// The outcome of an entry that the exception being handled failed at `stage` (ReadFailed or
+// WriteFailed), with the exception's text. Call it only inside a catch block.
+TConvertOutcome FailedByException(TConvertResult stage);
 
 class TOutputPlanner;
 
@@ -57,6 +64,8 @@ class TOutputPlanner;
 QString PlainOutputPath(const QString& source, const TConvertOptions& options);
 
 // Converts one source file. Raises EConvertError when a fit is asked for and X or Y is no
-// integer; nothing is written or deleted then. With a planner, the output name is taken from it.
+// integer; nothing is written or deleted then. Any other exception of a step fails the entry at
+// its stage (Error holds its text); a failed save leaves no file. With a planner, the output name
+// is taken from it.
 TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& options,
                                 TOutputPlanner* planner = nullptr);

@@ -1,9 +1,7 @@
 #include "OutputPlanner.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <sys/stat.h>
+#include "FileIdentity.h"
+#include "FileNames.h"
 
 #include <algorithm>
 #include <map>
@@ -12,56 +10,6 @@
 #include <set>
 #include <utility>
 #include <vector>
-
-namespace {
-
-using TFileId = std::pair<dev_t, ino_t>;
-
-// Device and inode of an existing file (symbolic links followed).
-std::optional<TFileId> FileIdentity(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return TFileId{st.st_dev, st.st_ino};
-}
-
-// The spellings under which a path is matched: its folder made canonical followed by its name
-// (the directory entry a save replaces) and, for an existing file, its fully resolved path (the
-// file a symbolic link leads to).
-std::vector<QString> PathKeys(const QString& path) {
-    const QFileInfo info(path);
-    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
-    const qsizetype slash = absolute.lastIndexOf(u'/');
-    const QString name = absolute.mid(slash + 1);
-    QString folder =
-        QFileInfo(slash > 0 ? absolute.left(slash) : QStringLiteral("/")).canonicalFilePath();
-    std::vector<QString> keys;
-    if (folder.isEmpty())
-        keys.push_back(absolute);
-    else
-        keys.push_back(folder.endsWith(u'/') ? folder + name : folder + u'/' + name);
-    const QString resolved = info.canonicalFilePath();
-    if (!resolved.isEmpty() && resolved != keys.front())
-        keys.push_back(resolved);
-    return keys;
-}
-
-// "dir/name.ext" -> "dir/name (n).ext"; the extension starts at the last "." of the file name.
-QString NumberedPath(const QString& path, int n) {
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-    qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < nameStart)
-        dot = path.size();
-    return path.left(dot) + QStringLiteral(" (%1)").arg(n) + path.mid(dot);
-}
-
-} // namespace
-
-bool IsSameFile(const QString& a, const QString& b) {
-    const auto idA = FileIdentity(a);
-    const auto idB = FileIdentity(b);
-    return idA && idB && *idA == *idB;
-}
 
 struct TOutputPlanner::TState {
     std::mutex Lock;
@@ -80,9 +28,9 @@ struct TOutputPlanner::TState {
 
 TOutputPlanner::TOutputPlanner(const QStringList& sources) : FState(std::make_unique<TState>()) {
     for (const QString& source : sources) {
-        if (const auto id = FileIdentity(source))
+        if (const auto id = ExistingFileId(source))
             FState->SourceIds.insert(*id);
-        for (const QString& key : PathKeys(source))
+        for (const QString& key : PlaceKeys(source))
             FState->SourceKeys.insert(key);
     }
 }
@@ -90,8 +38,8 @@ TOutputPlanner::TOutputPlanner(const QStringList& sources) : FState(std::make_un
 TOutputPlanner::~TOutputPlanner() = default;
 
 QString TOutputPlanner::Reserve(const QString& desired, const QString& source) {
-    const auto ownId = FileIdentity(source);
-    const std::vector<QString> ownKeys = PathKeys(source);
+    const auto ownId = ExistingFileId(source);
+    const std::vector<QString> ownKeys = PlaceKeys(source);
     auto isOwn = [&](const std::optional<TFileId>& id, const std::vector<QString>& keys) {
         if (id && ownId && *id == *ownId)
             return true;
@@ -105,7 +53,7 @@ QString TOutputPlanner::Reserve(const QString& desired, const QString& source) {
     auto isFree = [&](const QString& candidate, const std::vector<QString>& keys) {
         if (FState->IsReserved(keys))
             return false;
-        const auto id = FileIdentity(candidate);
+        const auto id = ExistingFileId(candidate);
         // The entry's own source may be replaced (the same file listed twice counts as its own);
         // the source of another entry never.
         if (isOwn(id, keys))
@@ -119,10 +67,10 @@ QString TOutputPlanner::Reserve(const QString& desired, const QString& source) {
     };
 
     QString candidate = desired;
-    std::vector<QString> keys = PathKeys(candidate);
+    std::vector<QString> keys = PlaceKeys(candidate);
     for (int n = 2; !isFree(candidate, keys); ++n) {
         candidate = NumberedPath(desired, n);
-        keys = PathKeys(candidate);
+        keys = PlaceKeys(candidate);
     }
     for (const QString& key : keys)
         FState->ReservedKeys.insert(key);

@@ -1,5 +1,6 @@
 // Names the outputs of one batch so that no output overwrites a file this batch already wrote (or
-// is about to write) or the source of another entry. Thread-safe.
+// is about to write) or the source of another entry. Files are matched through FileIdentity.h, not
+// by spelling. Thread-safe.
 #pragma once
 
 #include <QString>
@@ -7,12 +8,9 @@
 
 #include <memory>
 
-// True when both paths name one existing file (same device and inode, links followed).
-bool IsSameFile(const QString& a, const QString& b);
-
 class TOutputPlanner {
 public:
-    // sources: every entry of the batch (files are matched by identity, not by spelling).
+    // sources: every entry of the batch.
     explicit TOutputPlanner(const QStringList& sources);
     ~TOutputPlanner();
     TOutputPlanner(const TOutputPlanner&) = delete;

@@ -400,7 +400,13 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index) {
         if (file.Handle() < 0)
             return false;
         TStreamAdapter stream(file);
-        written = SaveToStream(stream, index);
+        try {
+            written = SaveToStream(stream, index);
+        } catch (...) {
+            // An encoder that raises (out of memory, say) leaves no half-written file behind.
+            ::unlink(nativeTemporary.constData());
+            throw;
+        }
     }
     if (written && exists)
         ::chmod(nativeTemporary.constData(), existing.st_mode & 0777); // keep its permissions

@@ -117,7 +117,7 @@ public:
     // beside `path` and renames it over `path` once complete. True when the file was written.
     // Without an image, with an unknown index, when the encoder fails or when the target cannot
     // be written (missing folder, no rights, a read-only file), nothing at `path` changes and no
-    // file is left behind.
+    // file is left behind; the same when the encoder raises, whose exception passes on.
     bool SaveToFile(const QString& path, std::uint8_t index);
     // Encodes into the stream from its position; true when the encoder succeeded.
     bool SaveToStream(IStream& stream, std::uint8_t index);

@@ -1,6 +1,7 @@
 // The conversion batch driven through the real main window, offscreen, on real files: the checks,
-// the state of the controls, icons, texts, progress and counts, stop, failures, and what the user
-// may do while a batch runs. Outputs are opened with ImageMagick's identify, a decoder of its own.
+// the state of the controls, icons, texts, progress and counts, stop, failures (one through an
+// exception, which fails only its entry), and what the user may do while a batch runs. Outputs are
+// opened with ImageMagick's identify, a decoder of its own.
 #include "MainWindowRules.h"
 #include "Seams.h"
 #include "Unit1.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -75,6 +77,7 @@ private slots:
     void stopInTheMiddle();
     void secondBatchOverTheSameList();
     void failedEntriesAmongGoodOnes();
+    void anExceptionFailsOnlyItsEntry();
     void deleteOriginals_data();
     void deleteOriginals();
     void sizeThatIsNoNumber();
@@ -407,6 +410,34 @@ void TestBatchWindow::failedEntriesAmongGoodOnes() {
     QCOMPARE(file.readAll(), broken);
     QCOMPARE(Files(src), (QStringList{"blocked.bmp", "broken.jpg", "good1.bmp", "good1.png",
                                       "good2.bmp", "good2.png"}));
+}
+
+void TestBatchWindow::anExceptionFailsOnlyItsEntry() {
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(2);
+    f.Format->setCurrentIndex(2);
+    const QStringList sources = AddSources({"a.bmp", "b.bmp", "c.bmp"});
+    // The middle picture runs out of memory while it is converted.
+    f.SetBatchConversion(
+        [&](const QString& source, const TConvertOptions& options, TOutputPlanner* planner) {
+            if (source == sources[1]) {
+                throw std::bad_alloc();
+            }
+            return ConvertOneImage(source, options, planner);
+        });
+    Run();
+
+    // The batch went on: the others are converted, the failure is counted in the closing box.
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconNotDone, kIconDone}));
+    QCOMPARE(Texts(), (QStringList{kDone, "Ошибка чтения", kDone}));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 2 \\ 3"));
+    QCOMPARE(f.Progress->value(), 3);
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Text, QString("Выполнено с ошибками: 1"));
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Warning);
+    CheckIdle();
+    QCOMPARE(Files(FDir->filePath("src")),
+             (QStringList{"a.bmp", "a.png", "b.bmp", "c.bmp", "c.png"}));
 }
 
 void TestBatchWindow::deleteOriginals_data() {

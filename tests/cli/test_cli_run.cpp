@@ -1,5 +1,5 @@
-// quarvel-cli from its arguments to its printed lines and exit status, on real files; and the
-// built program itself.
+// quarvel-cli from its arguments to its printed lines and exit status, on real files (one of them
+// failing through an exception); and the built program itself.
 #include "CliRun.h"
 #include "TestPictures.h"
 
@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace {
 
@@ -23,12 +25,13 @@ protected:
         ASSERT_TRUE(QuadrantImage(40, 20).save(P("good.png")));
         ASSERT_TRUE(WriteFile(P("broken.png"), "\x89PNG\r\n\x1A\n garbage"));
     }
-    int Run(const QStringList& args, bool progress = false) {
+    int Run(const QStringList& args, bool progress = false,
+            const TConvertFunction& convert = ConvertOneImage) {
         Out.clear();
         Err.clear();
         QTextStream out(&Out);
         QTextStream err(&Err);
-        return RunCli(args, out, err, progress);
+        return RunCli(args, out, err, progress, convert);
     }
 };
 
@@ -45,6 +48,26 @@ TEST_F(CliRunTest, ReportsEachFileAndExitsOneWhenAnyFailed) {
     EXPECT_EQ(ReadImage(P("good.jpg")).size(), QSize(20, 40));
     EXPECT_FALSE(QFileInfo::exists(P("broken.bmp")));
     EXPECT_FALSE(QFileInfo::exists(P("broken.jpg")));
+}
+
+TEST_F(CliRunTest, AnExceptionFailsOnlyItsFile) {
+    // The middle file runs out of memory: it is reported and counted, the others are converted and
+    // reported in the order given.
+    ASSERT_TRUE(QuadrantImage(30, 10).save(P("other.png")));
+    const QStringList files{P("good.png"), P("broken.png"), P("other.png")};
+    const int status =
+        Run({"-f", "bmp", files[0], files[1], files[2]}, false,
+            [&](const QString& source, const TConvertOptions& options, TOutputPlanner* planner) {
+                if (source == files[1])
+                    throw std::bad_alloc();
+                return ConvertOneImage(source, options, planner);
+            });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Out,
+              files[0] + " -> " + P("good.bmp") + "\n" + files[2] + " -> " + P("other.bmp") + "\n");
+    EXPECT_EQ(Err, files[1] + ": error: std::bad_alloc\n");
+    EXPECT_EQ(ReadImage(P("other.bmp")).size(), QSize(30, 10));
+    EXPECT_FALSE(QFileInfo::exists(P("broken.bmp")));
 }
 
 TEST_F(CliRunTest, AllConvertedIntoAFolderWithFitAndDeletion) {

@@ -1,6 +1,7 @@
-// The batch controller without a window: which entries may run side by side, the order and thread
-// of the results, exceptions, a responsive UI thread while it waits, and outputs that do not depend
-// on how many entries run at once.
+// The batch job without a window: which entries may run side by side, the order and thread of its
+// reports and its counts, exceptions (one entry fails, or sizes that are no numbers end the batch),
+// stop, a responsive UI thread while it waits, and outputs that do not depend on how many entries
+// run at once.
 #include "Batch.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <map>
+#include <new>
 #include <set>
 #include <unistd.h>
 
@@ -63,6 +65,11 @@ std::map<QString, QByteArray> Snapshot(const QString& folder) {
     return files;
 }
 
+// Runs the batch with the same options for every entry.
+void RunAll(TBatch& batch, const TConvertOptions& options) {
+    batch.Run([&](int) { return options; });
+}
+
 } // namespace
 
 class TestBatch : public QObject {
@@ -71,8 +78,11 @@ private slots:
     void entriesThatShareFiles_data();
     void entriesThatShareFiles();
     void runsTwoEntriesAtOnceButNeverTwoThatShareFiles();
-    void resultsComeOnTheUiThreadOncePerEntry();
-    void anExceptionComesBackWithItsEntry();
+    void reportsComeOnTheUiThreadInListOrder();
+    void anExceptionFailsOnlyItsEntry();
+    void sizesThatAreNoNumbersEndTheBatch_data();
+    void sizesThatAreNoNumbersEndTheBatch();
+    void stopLetsTheEntriesInHandFinish();
     void theUiThreadServesEventsWhileItWaits();
     void outputsDoNotDependOnHowManyRunAtOnce_data();
     void outputsDoNotDependOnHowManyRunAtOnce();
@@ -108,6 +118,10 @@ void TestBatch::entriesThatShareFiles_data() {
                                          << "one/a.bmp" << 0 << false << true;
     QTest::newRow("prefix is no family") << "one/a.png"
                                          << "one/ab.png" << 2 << false << false;
+    QTest::newRow("output is the other's source") << "one/a.png"
+                                                  << "one/a.jpg" << 1 << false << true;
+    QTest::newRow("one folder through a link") << "one/a.png"
+                                               << "link/a.bmp" << 1 << false << true;
 }
 
 void TestBatch::entriesThatShareFiles() {
@@ -120,10 +134,12 @@ void TestBatch::entriesThatShareFiles() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("one") && QDir(dir.path()).mkpath("two") &&
             QDir(dir.path()).mkpath("out"));
-    for (const char* name : {"one/a.png", "one/A.png", "one/b.png", "one/a.bmp", "two/a.png"}) {
+    for (const char* name :
+         {"one/a.png", "one/A.png", "one/b.png", "one/a.bmp", "one/a.jpg", "two/a.png"}) {
         WriteImage(dir.filePath(name), Qt::red);
     }
     QVERIFY(QFile::link(dir.filePath("one/a.png"), dir.filePath("two/symlink.png")));
+    QVERIFY(QFile::link(dir.filePath("one"), dir.filePath("link")));
     QVERIFY(::link(QFile::encodeName(dir.filePath("one/a.png")).constData(),
                    QFile::encodeName(dir.filePath("two/link.png")).constData()) == 0);
 
@@ -182,78 +198,182 @@ void TestBatch::runsTwoEntriesAtOnceButNeverTwoThatShareFiles() {
                      return Outcome(TConvertResult::Converted, source);
                  });
     int finished = 0;
-    batch.OnFinished = [&](int, const TEntryResult&) { ++finished; };
-    for (int i = 0; i < sources.size(); ++i) {
-        batch.WaitForSlot();
-        QVERIFY(batch.InFlight() < 2);
-        batch.Start(i, sources[i], Options(1));
-        QVERIFY(batch.InFlight() <= 2);
-    }
-    batch.Drain();
+    connect(&batch, &TBatch::EntryFinished, this, [&] { ++finished; });
+    RunAll(batch, Options(1));
 
     QCOMPARE(finished, sources.size());
+    QCOMPARE(batch.Processed(), sources.size());
     QVERIFY(firstSawSecond);
     QCOMPARE(most, 2);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join("; ")));
 }
 
-void TestBatch::resultsComeOnTheUiThreadOncePerEntry() {
+void TestBatch::reportsComeOnTheUiThreadInListOrder() {
     QStringList sources;
     for (int i = 0; i < 7; ++i) {
         sources << QStringLiteral("/nowhere/p%1.png").arg(i);
     }
-    // Entry 0 takes longest, so later entries finish before it.
+    // Entry 0 takes longest, so later entries finish before it; their reports wait for it.
     TBatch batch(sources, 2, [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
-        QThread::msleep(source == sources[0] ? 50 : 2);
+        QThread::msleep(source == sources[0] ? 80 : 2);
         const bool failed = source.endsWith("1.png") || source.endsWith("3.png");
         return Outcome(failed ? TConvertResult::ReadFailed : TConvertResult::Converted,
                        failed ? QString() : source + ".out");
     });
-    std::map<int, TConvertResult> results;
+    QList<int> started;
+    QList<int> reported;
+    QStringList counts;
     bool onUiThread = true;
-    batch.OnFinished = [&](int index, const TEntryResult& result) {
+    auto onUi = [&] {
         onUiThread =
             onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-        QVERIFY(!result.Error);
-        QVERIFY(results.emplace(index, result.Outcome.Result).second);
     };
-    for (int i = 0; i < sources.size(); ++i) {
-        batch.WaitForSlot();
-        batch.Start(i, sources[i], Options(1));
-    }
-    batch.Drain();
+    connect(&batch, &TBatch::EntryStarted, this, [&](int index) {
+        onUi();
+        started << index;
+    });
+    connect(&batch, &TBatch::EntryFinished, this, [&](int index, const TEntryResult& result) {
+        onUi();
+        QVERIFY(!result.BatchError);
+        const bool failed = index == 1 || index == 3;
+        QCOMPARE(result.Outcome.Result,
+                 failed ? TConvertResult::ReadFailed : TConvertResult::Converted);
+        QCOMPARE(result.Outcome.OutputPath, failed ? QString() : sources[index] + ".out");
+        reported << index;
+        // The counters have taken the entry in by the time it is reported.
+        counts << QStringLiteral("%1+%2").arg(batch.Processed()).arg(batch.Failed());
+    });
+    int ends = 0;
+    connect(&batch, &TBatch::BatchFinished, this, [&] {
+        onUi();
+        QCOMPARE(reported.size(), sources.size());
+        ++ends;
+    });
+    RunAll(batch, Options(1));
+
     QVERIFY(onUiThread);
-    QCOMPARE(batch.InFlight(), 0);
-    QCOMPARE(results.size(), size_t(sources.size()));
-    for (const auto& [index, result] : results) {
-        QCOMPARE(result,
-                 index == 1 || index == 3 ? TConvertResult::ReadFailed : TConvertResult::Converted);
-    }
+    QCOMPARE(ends, 1);
+    QCOMPARE(started, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    QCOMPARE(reported, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    QCOMPARE(counts.join(' '), QString("1+0 1+1 2+1 2+2 3+2 4+2 5+2"));
+    QVERIFY(!batch.Error());
 }
 
-void TestBatch::anExceptionComesBackWithItsEntry() {
-    TBatch batch({"/nowhere/a.png", "/nowhere/b.png"}, 2,
-                 [](const QString& source, const TConvertOptions&, TOutputPlanner*) {
-                     if (source.endsWith("b.png")) {
-                         throw EConvertError("'x' is not a valid integer value");
+void TestBatch::anExceptionFailsOnlyItsEntry() {
+    // Real pictures; the middle one runs out of memory. The others are converted, the batch goes
+    // on and counts the failure, and nothing stands for the failed entry.
+    QTemporaryDir dir;
+    QStringList sources;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        sources << dir.filePath(name);
+        WriteImage(sources.back(), Qt::green);
+    }
+    TBatch batch(sources, 2,
+                 [&](const QString& source, const TConvertOptions& options,
+                     TOutputPlanner* planner) -> TConvertOutcome {
+                     if (source == sources[1]) {
+                         throw std::bad_alloc();
                      }
-                     return Outcome(TConvertResult::Converted, source);
+                     return ConvertOneImage(source, options, planner);
                  });
     std::map<int, TEntryResult> results;
-    batch.OnFinished = [&](int index, const TEntryResult& result) { results[index] = result; };
-    batch.Start(0, "/nowhere/a.png", Options(2));
-    batch.Start(1, "/nowhere/b.png", Options(2));
-    batch.Drain();
-    QCOMPARE(results.size(), size_t(2));
-    QVERIFY(!results[0].Error);
-    QVERIFY(results[1].Error);
+    connect(&batch, &TBatch::EntryFinished, this,
+            [&](int index, const TEntryResult& result) { results[index] = result; });
+    RunAll(batch, Options(2));
+
+    QCOMPARE(results.size(), size_t(3));
+    QCOMPARE(results[0].Outcome.Result, TConvertResult::Converted);
+    QCOMPARE(results[2].Outcome.Result, TConvertResult::Converted);
+    QCOMPARE(results[1].Outcome.Result, TConvertResult::ReadFailed);
+    QCOMPARE(results[1].Outcome.Error, QString("std::bad_alloc"));
+    QVERIFY(!results[1].BatchError);
+    QCOMPARE(batch.Processed(), 2);
+    QCOMPARE(batch.Failed(), 1);
+    QVERIFY(!batch.Error());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"a.png", "b.png", "c.png"}));
+    QVERIFY(!QFile::exists(dir.filePath("b (2).png")));
+}
+
+void TestBatch::sizesThatAreNoNumbersEndTheBatch_data() {
+    QTest::addColumn<bool>("fromTheConversion");
+    // The job reads the sizes before it hands an entry to a thread; a conversion may still raise
+    // the same error itself.
+    QTest::newRow("found by the job") << false;
+    QTest::newRow("raised by the conversion") << true;
+}
+
+void TestBatch::sizesThatAreNoNumbersEndTheBatch() {
+    QFETCH(bool, fromTheConversion);
+    const QStringList sources{"/nowhere/a.png", "/nowhere/b.png", "/nowhere/c.png",
+                              "/nowhere/d.png"};
+    std::atomic<int> converted = 0;
+    TBatch batch(sources, 2, [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
+        if (fromTheConversion && source.endsWith("b.png")) {
+            throw EConvertError("'x' is not a valid integer value");
+        }
+        QThread::msleep(source.endsWith("a.png") ? 100 : 1);
+        ++converted;
+        return Outcome(TConvertResult::Converted, source);
+    });
+    std::map<int, TEntryResult> results;
+    connect(&batch, &TBatch::EntryFinished, this,
+            [&](int index, const TEntryResult& result) { results[index] = result; });
+    batch.Run([&](int index) {
+        TConvertOptions options = Options(2);
+        options.Resize = true;
+        options.XText = !fromTheConversion && index == 1 ? "x" : "20";
+        options.YText = "20";
+        return options;
+    });
+
+    // Entry 0 finishes, entry 1 fails and ends the batch, nothing after it starts.
+    QVERIFY(results.size() <= size_t(3));
+    QCOMPARE(results[0].Outcome.Result, TConvertResult::Converted);
+    QVERIFY(results[1].BatchError);
+    QVERIFY(batch.Error());
     try {
-        std::rethrow_exception(results[1].Error);
+        std::rethrow_exception(batch.Error());
     } catch (const EConvertError& error) {
         QCOMPARE(QString(error.what()), QString("'x' is not a valid integer value"));
     } catch (...) {
         QFAIL("the exception changed its type");
     }
+    QCOMPARE(batch.Processed() + batch.Failed(), int(results.size()));
+    if (!fromTheConversion) {
+        // Found before the entry left the UI thread: entry 2 never had its turn.
+        QCOMPARE(results.size(), size_t(2));
+        QCOMPARE(converted.load(), 1);
+    }
+    QVERIFY(!results.count(3));
+}
+
+void TestBatch::stopLetsTheEntriesInHandFinish() {
+    QStringList sources;
+    for (int i = 0; i < 6; ++i) {
+        sources << QStringLiteral("/nowhere/s%1.png").arg(i);
+    }
+    std::atomic<int> converted = 0;
+    TBatch batch(sources, 2, [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
+        QThread::msleep(20);
+        ++converted;
+        return Outcome(TConvertResult::Converted, source);
+    });
+    QList<int> reported;
+    connect(&batch, &TBatch::EntryStarted, this, [&](int index) {
+        if (index == 2) {
+            batch.Stop();
+        }
+    });
+    connect(&batch, &TBatch::EntryFinished, this, [&](int index) { reported << index; });
+    RunAll(batch, Options(1));
+
+    // The entry announced when the stop came is still converted; none after it starts.
+    QCOMPARE(reported, (QList<int>{0, 1, 2}));
+    QCOMPARE(converted.load(), 3);
+    QVERIFY(batch.Stopped());
+    QVERIFY(!batch.CloseRequested());
+    QCOMPARE(batch.Processed(), 3);
 }
 
 void TestBatch::theUiThreadServesEventsWhileItWaits() {
@@ -265,10 +385,11 @@ void TestBatch::theUiThreadServesEventsWhileItWaits() {
             return Outcome(fired ? TConvertResult::Converted : TConvertResult::WriteFailed, source);
         });
     TConvertResult outcome = TConvertResult::ReadFailed;
-    batch.OnFinished = [&](int, const TEntryResult& result) { outcome = result.Outcome.Result; };
-    batch.Start(0, "/nowhere/a.png", Options(0));
-    QTimer::singleShot(0, [&] { timerFired.release(); });
-    batch.Drain();
+    connect(&batch, &TBatch::EntryFinished, this,
+            [&](int, const TEntryResult& result) { outcome = result.Outcome.Result; });
+    connect(&batch, &TBatch::EntryStarted, this,
+            [&] { QTimer::singleShot(0, [&] { timerFired.release(); }); });
+    RunAll(batch, Options(0));
     QCOMPARE(outcome, TConvertResult::Converted);
 }
 
@@ -297,14 +418,10 @@ void TestBatch::outputsDoNotDependOnHowManyRunAtOnce() {
         const TConvertOptions options = Options(1, toFolder ? dir.filePath("out") + "/" : "");
         TBatch batch(sources, run + 1);
         int converted = 0;
-        batch.OnFinished = [&](int, const TEntryResult& result) {
+        connect(&batch, &TBatch::EntryFinished, this, [&](int, const TEntryResult& result) {
             converted += result.Outcome.Result == TConvertResult::Converted;
-        };
-        for (int i = 0; i < sources.size(); ++i) {
-            batch.WaitForSlot();
-            batch.Start(i, sources[i], options);
-        }
-        batch.Drain();
+        });
+        RunAll(batch, options);
         QCOMPARE(converted, sources.size());
         for (const char* folder : {"one", "two", "out"}) {
             for (const auto& [name, digest] : Snapshot(dir.filePath(folder))) {

@@ -392,6 +392,7 @@ TEST(PlainOutputPath, BesideTheSourceOrInTheOutputFolder) {
         {"/pics.d/noext", 4, false, "", "/pics.d/noext.tif"}, // a dot in a folder is no extension
         {"/pics/a.b.c", 3, false, "", "/pics/a.b.gif"},
         {"/pics/cat.JPG", 1, false, "", "/pics/cat.jpg"},
+        {"/pics/.hidden", 2, false, "", "/pics/.png"}, // the extension runs from the last "."
         // In the output folder only the extension is dropped, whatever its length.
         {"/pics/cat.png", 3, true, "/out/", "/out/cat.gif"},
         {"/pics/photo.jpeg", 3, true, "/out/", "/out/photo.gif"},
