@@ -118,11 +118,12 @@ TSaveStatus TiffSave(const QImage& image, TCodecStream& stream) {
             ParallelFor(int(strips), [&](int s) {
                 const int first = s * int(rowsPerStrip);
                 const int last = std::min(height, first + int(rowsPerStrip));
-                std::vector<std::uint8_t> raw(std::size_t(rowBytes) * std::size_t(last - first));
+                const std::size_t size = std::size_t(rowBytes) * std::size_t(last - first);
+                const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(size);
                 for (int y = first; y < last; ++y)
                     PackDifferenced(image.constScanLine(y), width, alpha,
-                                    raw.data() + std::size_t(y - first) * rowBytes);
-                TiffLzwCompress(raw.data(), raw.size(), compressed[std::size_t(s)]);
+                                    raw.get() + std::size_t(y - first) * rowBytes);
+                TiffLzwCompress(raw.get(), size, compressed[std::size_t(s)]);
             });
         } catch (const std::bad_alloc&) {
             ok = false;
