@@ -1,7 +1,8 @@
 // Times each stage of converting one photo through the imaging layer, the way a conversion runs
 // it: reading the file, decoding at full size and at the reduced size a fit needs, the fitted
 // draw, the 32-bit bitmap, a quarter turn, the image built from the bitmap, and every encoder
-// (into memory), with the encoded sizes. The best of N runs is printed for each stage.
+// (into memory), with the encoded sizes; then the PNG writer on one thread and on all. The best of
+// N runs is printed for each stage.
 // Usage: codec_bench photo.jpg [repeats [fitW fitH]]
 
 #include "GdiPlusPrivate.h"
@@ -157,37 +158,18 @@ int main(int argc, char** argv) {
             index == 2 ? 1 : repeats);
         Line(names[index], ms, size);
     }
-    // The parallel PNG writer at several zlib levels, on one core and on all.
-    for (int level : {1, 2, 3, 6}) {
-        for (int threads : {1, 0}) {
-            long long size = 0;
-            const double ms = Milliseconds(
-                [&] {
-                    TByteArrayStream out;
-                    if (PngSaveWith(g2->NativeImage()->Pixels(), out, {level, threads}) != TSaveStatus::Ok)
-                        std::fprintf(stderr, "parallel PNG failed\n");
-                    size = out.Bytes().size();
-                },
-                repeats);
-            char name[64];
-            std::snprintf(name, sizeof name, "PNG level %d %s", level,
-                          threads ? "1 thread" : "all");
-            Line(name, ms, size);
-        }
-    }
-    for (int level : {1, 2, 3, 4, 6}) {
+    // The PNG writer filtering on one thread and on all.
+    for (int threads : {1, 0}) {
         long long size = 0;
         const double ms = Milliseconds(
             [&] {
                 TByteArrayStream out;
-                if (PngSaveWith(g2->NativeImage()->Pixels(), out, {level, 0, true}) != TSaveStatus::Ok)
-                    std::fprintf(stderr, "libdeflate PNG failed\n");
+                if (PngSaveWith(g2->NativeImage()->Pixels(), out, threads) != TSaveStatus::Ok)
+                    std::fprintf(stderr, "PNG failed\n");
                 size = out.Bytes().size();
             },
             repeats);
-        char name[64];
-        std::snprintf(name, sizeof name, "PNG libdeflate %d", level);
-        Line(name, ms, size);
+        Line(threads ? "PNG 1 thread" : "PNG all threads", ms, size);
     }
     FinalizeGdiPlus();
     return 0;

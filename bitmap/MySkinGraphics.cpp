@@ -1,10 +1,15 @@
+// The platform bitmap's pixels as one flat array, and rotation by quarter turns: in SSE registers
+// 4 x 4 pixels at a time where the build has SSE (Simd.h), else in plain C++ that gives the same
+// bytes (TurnPixels.h).
 #include "MySkinGraphics.h"
+#include "Simd.h"
+#include "TurnPixels.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#ifdef __SSE2__
+#if QUARVEL_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -144,7 +149,7 @@ namespace {
 //   counter-clockwise: d = (W - x - 1) * H + y
 //   clockwise:         d = x * H + (H - 1 - y)
 // The walk goes in square tiles so that the source rows read and the target rows written stay in
-// the cache, and inside a tile in blocks of 4 x 4 pixels turned in registers.
+// the cache.
 constexpr int Tile = 128;
 
 inline std::size_t QuarterTarget(bool clockwise, int x, int y, int w, int h) {
@@ -152,10 +157,35 @@ inline std::size_t QuarterTarget(bool clockwise, int x, int y, int w, int h) {
                      : std::size_t(w - x - 1) * std::size_t(h) + std::size_t(y);
 }
 
-void TurnQuarter(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool clockwise) {
+// The pixels in columns [x0, x1) of rows [y0, y1), one by one; the inner walk goes down a column,
+// along a target row.
+void TurnQuarterArea(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool clockwise, int x0,
+                     int x1, int y0, int y1) {
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y)
+            target[QuarterTarget(clockwise, x, y, w, h)] =
+                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+}
+
+void TurnQuarterPlain(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool clockwise) {
+    for (int y0 = 0; y0 < h; y0 += Tile)
+        for (int x0 = 0; x0 < w; x0 += Tile)
+            TurnQuarterArea(source, target, w, h, clockwise, x0, std::min(x0 + Tile, w), y0,
+                            std::min(y0 + Tile, h));
+}
+
+// d = (H - y - 1) * W + (W - x - 1) = count - 1 - s: the array read backwards.
+void TurnHalfPlain(const RGBQUAD* source, RGBQUAD* target, std::size_t from, std::size_t count) {
+    for (std::size_t s = from; s < count; ++s)
+        target[count - 1 - s] = source[s];
+}
+
+#if QUARVEL_SSE2
+// Inside a tile, blocks of 4 x 4 pixels are turned in registers; the columns right of the last
+// whole block and the rows below it go one by one.
+void TurnQuarterSse(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool clockwise) {
     const int w4 = w & ~3;
     const int h4 = h & ~3;
-#ifdef __SSE2__
     const auto* s = reinterpret_cast<const std::uint32_t*>(source);
     auto* d = reinterpret_cast<std::uint32_t*>(target);
     const std::size_t sw = std::size_t(w);
@@ -196,46 +226,50 @@ void TurnQuarter(const RGBQUAD* source, RGBQUAD* target, int w, int h, bool cloc
             }
         }
     }
-#else
-    for (int y0 = 0; y0 < h4; y0 += Tile) {
-        const int y1 = std::min(y0 + Tile, h4);
-        for (int x0 = 0; x0 < w4; x0 += Tile) {
-            const int x1 = std::min(x0 + Tile, w4);
-            for (int x = x0; x < x1; ++x)
-                for (int y = y0; y < y1; ++y)
-                    target[QuarterTarget(clockwise, x, y, w, h)] =
-                        source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-        }
-    }
-#endif
-    // The columns right of the last whole block, and the rows below it.
-    for (int y = 0; y < h4; ++y)
-        for (int x = w4; x < w; ++x)
-            target[QuarterTarget(clockwise, x, y, w, h)] =
-                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-    for (int y = h4; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            target[QuarterTarget(clockwise, x, y, w, h)] =
-                source[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    TurnQuarterArea(source, target, w, h, clockwise, w4, w, 0, h4);
+    TurnQuarterArea(source, target, w, h, clockwise, 0, w, h4, h);
 }
 
-void TurnHalf(const RGBQUAD* source, RGBQUAD* target, std::size_t count) {
-    // d = (H - y - 1) * W + (W - x - 1) = count - 1 - s: the array read backwards.
-    std::size_t s = 0;
-#ifdef __SSE2__
+// Four pixels at a time, their order reversed in a register.
+void TurnHalfSse(const RGBQUAD* source, RGBQUAD* target, std::size_t count) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(source);
     auto* out = reinterpret_cast<std::uint32_t*>(target);
+    std::size_t s = 0;
     for (; s + 4 <= count; s += 4) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + s));
         v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (count - 4 - s)), v);
     }
-#endif
-    for (; s < count; ++s)
-        target[count - 1 - s] = source[s];
+    TurnHalfPlain(source, target, s, count);
 }
+#endif
 
 } // namespace
+
+void TurnPixels(const RGBQUAD* source, RGBQUAD* target, int w, int h, BYTE code, TCodePath path) {
+    const std::size_t count = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
+    if (count == 0)
+        return;
+    if (code > 2) {
+        std::memcpy(target, source, count * sizeof(RGBQUAD));
+        return;
+    }
+#if QUARVEL_SSE2
+    if (path == TCodePath::Simd) {
+        if (code == 1)
+            TurnHalfSse(source, target, count);
+        else
+            TurnQuarterSse(source, target, w, h, code == 2);
+        return;
+    }
+#else
+    (void)path;
+#endif
+    if (code == 1)
+        TurnHalfPlain(source, target, 0, count);
+    else
+        TurnQuarterPlain(source, target, w, h, code == 2);
+}
 
 void TMyCustomBitmap::Rotate(BYTE code) {
     const int h = Height();
@@ -260,10 +294,7 @@ void TMyCustomBitmap::Rotate(BYTE code) {
             (newH == 1 ||
              bits.ScanLine(1) == bits.ScanLine(0) + std::size_t(newW) * sizeof(RGBQUAD))) {
             auto* out = reinterpret_cast<RGBQUAD*>(bits.ScanLine(0));
-            if (code == 1)
-                TurnHalf(source.Data(), out, count);
-            else
-                TurnQuarter(source.Data(), out, w, h, code == 2);
+            TurnPixels(source.Data(), out, w, h, code);
             return;
         }
     }
@@ -271,10 +302,7 @@ void TMyCustomBitmap::Rotate(BYTE code) {
     TRGBColors target;
     target.SetLength(source.Length());
     if (turns) {
-        if (code == 1)
-            TurnHalf(source.Data(), target.Data(), count);
-        else
-            TurnQuarter(source.Data(), target.Data(), w, h, code == 2);
+        TurnPixels(source.Data(), target.Data(), w, h, code);
     } else if (count != 0 && source.Length() >= count) {
         std::memcpy(target.Data(), source.Data(), count * sizeof(RGBQUAD));
     }

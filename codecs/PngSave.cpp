@@ -1,23 +1,23 @@
+// The PNG writer: rows packed and filtered in bands on the process's thread pool (ParallelFor),
+// then deflated in one libdeflate call and written as IDAT chunks of 1 MiB.
 #include "PngSave.h"
+#include "ParallelFor.h"
 
 #include "Limits.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t Window = 32768;
 constexpr std::size_t BandBytes = std::size_t(1) << 20; // filtered bytes per band, about
+constexpr int DeflateLevel = 6; // libdeflate's
 
 // The predictor of the Paeth filter, written without branches so that the row loop vectorises:
 // with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
@@ -45,50 +45,12 @@ inline std::uint64_t Cost(const std::uint8_t* d, std::size_t n) {
     return total;
 }
 
-// One band: rows [First, Last), whose filtered bytes are Filtered[Begin, End).
+// One band: rows [First, Last), whose filtered bytes start at Filtered[Begin].
 struct TBand {
     int First = 0;
     int Last = 0;
     std::size_t Begin = 0;
-    std::size_t End = 0;
-    std::vector<std::uint8_t> Out; // its part of the deflate stream (zlib bands only)
-    std::uint32_t Adler = 1;
 };
-
-struct TDeflater {
-    z_stream Z{};
-    bool Open = false;
-    ~TDeflater() {
-        if (Open)
-            deflateEnd(&Z);
-    }
-};
-
-// Deflates one band into a part that ends on a byte boundary, or with the final block when it is
-// the last; the 32 KiB before the band are its dictionary, so matches reach across the seam.
-bool CompressBand(const std::uint8_t* filtered, TBand& band, int level, bool last) {
-    TDeflater d;
-    if (deflateInit2(&d.Z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    d.Open = true;
-    if (band.Begin > 0) {
-        const std::size_t n = std::min(Window, band.Begin);
-        if (deflateSetDictionary(&d.Z, filtered + band.Begin - n, uInt(n)) != Z_OK)
-            return false;
-    }
-    const std::size_t size = band.End - band.Begin;
-    band.Out.resize(deflateBound(&d.Z, uLong(size)) + 16);
-    d.Z.next_in = const_cast<std::uint8_t*>(filtered + band.Begin);
-    d.Z.avail_in = uInt(size);
-    d.Z.next_out = band.Out.data();
-    d.Z.avail_out = uInt(band.Out.size());
-    const int r = deflate(&d.Z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (last ? r != Z_STREAM_END : (r != Z_OK || d.Z.avail_in != 0))
-        return false;
-    band.Out.resize(band.Out.size() - d.Z.avail_out);
-    band.Adler = std::uint32_t(adler32_z(1, filtered + band.Begin, size));
-    return true;
-}
 
 void FilterBand(const QImage& image, bool alpha, const TBand& band, std::uint8_t* filtered) {
     const int width = image.width();
@@ -125,13 +87,13 @@ void PutChunk(TStreamSink& sink, const char* type, const std::uint8_t* data, std
     PutBe32(head, std::uint32_t(size));
     std::memcpy(head + 4, type, 4);
     sink.Put(head, 8);
-    uLong crc = crc32(0, head + 4, 4);
+    std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
     if (size > 0) {
         sink.Put(data, size);
-        crc = crc32_z(crc, data, size);
+        crc = libdeflate_crc32(crc, data, size);
     }
     std::uint8_t tail[4];
-    PutBe32(tail, std::uint32_t(crc));
+    PutBe32(tail, crc);
     sink.Put(tail, 4);
 }
 
@@ -211,7 +173,7 @@ void FilterPngRow(const std::uint8_t* row, const std::uint8_t* previous, std::si
     std::memcpy(out + 1, candidates[best], n);
 }
 
-TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, TPngWriteOptions options) {
+TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThreads) {
     const int width = image.width();
     const int height = image.height();
     if (width <= 0 || height <= 0)
@@ -223,78 +185,39 @@ TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, TPngWriteOpti
     if (rowBytes > 0x7FFFFFFF)
         return TSaveStatus::TooLarge; // one row must fit a single compressor call
 
+    // The bands follow from the picture alone, so the file does not depend on how many threads
+    // filter them.
     const int rowsPerBand = int(std::max<std::size_t>(1, BandBytes / rowBytes));
-    std::vector<TBand> bands;
-    std::unique_ptr<std::uint8_t[]> filtered; // every byte is written by the filters
+    const int bands = (height + rowsPerBand - 1) / rowsPerBand;
     const std::size_t filteredSize = rowBytes * std::size_t(height);
+    std::unique_ptr<libdeflate_compressor, TLibdeflate> compressor(
+        libdeflate_alloc_compressor(DeflateLevel));
+    if (!compressor)
+        return TSaveStatus::OutOfMemory;
+    std::unique_ptr<std::uint8_t[]> filtered; // every byte is written by the filters
+    // Room for the worst case, left unwritten: only the pages the compressor fills take memory.
+    std::size_t zlibSize = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+    std::unique_ptr<std::uint8_t[]> zlib;
     try {
-        bands.resize(std::size_t((height + rowsPerBand - 1) / rowsPerBand));
         filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize);
+        zlib = std::make_unique_for_overwrite<std::uint8_t[]>(zlibSize);
+        ParallelFor(
+            bands,
+            [&](int i) {
+                TBand band;
+                band.First = i * rowsPerBand;
+                band.Last = std::min(height, band.First + rowsPerBand);
+                band.Begin = rowBytes * std::size_t(band.First);
+                FilterBand(image, alpha, band, filtered.get());
+            },
+            maxThreads);
     } catch (const std::bad_alloc&) {
         return TSaveStatus::OutOfMemory;
     }
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        TBand& band = bands[i];
-        band.First = int(i) * rowsPerBand;
-        band.Last = std::min(height, band.First + rowsPerBand);
-        band.Begin = rowBytes * std::size_t(band.First);
-        band.End = rowBytes * std::size_t(band.Last);
-    }
-
-    // Workers take the next band in order. Every band is filtered before any is deflated, as a
-    // band's dictionary is the filtered tail of the band before.
-    int threads = options.Threads > 0 ? options.Threads : int(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, int(bands.size()));
-    std::atomic<bool> failed{false};
-    auto runPass = [&](auto&& work) {
-        std::atomic<std::size_t> next{0};
-        auto worker = [&] {
-            for (std::size_t i = next++; i < bands.size() && !failed; i = next++) {
-                try {
-                    if (!work(i))
-                        failed = true;
-                } catch (const std::bad_alloc&) {
-                    failed = true;
-                }
-            }
-        };
-        std::vector<std::jthread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(worker);
-        worker();
-    };
-    runPass([&](std::size_t i) {
-        FilterBand(image, alpha, bands[i], filtered.get());
-        return true;
-    });
-
-    // The zlib stream: in parallel parts, or in one piece by libdeflate.
-    // Room for the worst case, left unwritten: only the pages the compressor fills take memory.
-    std::unique_ptr<std::uint8_t[]> whole;
-    std::size_t wholeSize = 0;
-    if (!failed && options.Libdeflate) {
-        std::unique_ptr<libdeflate_compressor, TLibdeflate> c(
-            libdeflate_alloc_compressor(std::clamp(options.Level, 1, 12)));
-        if (!c)
-            return TSaveStatus::OutOfMemory;
-        try {
-            wholeSize = libdeflate_zlib_compress_bound(c.get(), filteredSize);
-            whole = std::make_unique_for_overwrite<std::uint8_t[]>(wholeSize);
-        } catch (const std::bad_alloc&) {
-            return TSaveStatus::OutOfMemory;
-        }
-        const std::size_t n =
-            libdeflate_zlib_compress(c.get(), filtered.get(), filteredSize, whole.get(), wholeSize);
-        if (n == 0)
-            return TSaveStatus::Failed;
-        wholeSize = n;
-    } else if (!failed) {
-        runPass([&](std::size_t i) {
-            return CompressBand(filtered.get(), bands[i], options.Level, i + 1 == bands.size());
-        });
-    }
-    if (failed)
-        return TSaveStatus::OutOfMemory;
+    zlibSize = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, zlib.get(),
+                                        zlibSize);
+    if (zlibSize == 0)
+        return TSaveStatus::Failed;
     filtered.reset();
 
     TStreamSink sink(stream);
@@ -307,37 +230,11 @@ TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, TPngWriteOpti
     ihdr[9] = alpha ? 6 : 2; // RGBA : RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     PutChunk(sink, "IHDR", ihdr, sizeof ihdr);
-
-    if (options.Libdeflate) {
-        PutIdat(sink, whole.get(), wholeSize);
-    } else {
-        uLong adler = 1;
-        for (const TBand& band : bands)
-            adler = adler32_combine(adler, band.Adler, z_off_t(band.End - band.Begin));
-        // zlib header: deflate with a 32 KiB window and the level hint zlib itself would set.
-        const int level = options.Level;
-        const int hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
-        std::uint8_t zhead[2] = {0x78, std::uint8_t(hint << 6)};
-        zhead[1] = std::uint8_t(zhead[1] + 31 - ((zhead[0] << 8) + zhead[1]) % 31);
-        std::uint8_t ztail[4];
-        PutBe32(ztail, std::uint32_t(adler));
-        // The header goes with the first part, the checksum after the last; one IDAT per part.
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            std::vector<std::uint8_t>& out = bands[i].Out;
-            if (i == 0)
-                out.insert(out.begin(), zhead, zhead + 2);
-            if (i + 1 == bands.size())
-                out.insert(out.end(), ztail, ztail + 4);
-            PutIdat(sink, out.data(), out.size());
-            std::vector<std::uint8_t>().swap(out);
-            if (sink.Failed())
-                return TSaveStatus::WriteFailed;
-        }
-    }
+    PutIdat(sink, zlib.get(), zlibSize);
     PutChunk(sink, "IEND", nullptr, 0);
     return sink.Flush() ? TSaveStatus::Ok : TSaveStatus::WriteFailed;
 }
 
 TSaveStatus PngSave(const QImage& image, TCodecStream& stream) {
-    return PngSaveWith(image, stream, {});
+    return PngSaveWith(image, stream, 0);
 }

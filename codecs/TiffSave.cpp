@@ -1,6 +1,8 @@
 // TIFF through libtiff: one page, 8-bit RGB, or RGBA with unassociated alpha when some pixel is not
-// opaque, LZW with horizontal differencing, strips of about 256 KiB. Messages of libtiff are
-// swallowed per file (no process-wide handler is touched).
+// opaque, LZW with horizontal differencing, strips of about 256 KiB. The strips are differenced and
+// compressed (TiffLzw) on the process's thread pool (ParallelFor) and handed to libtiff as raw
+// strips in order. Messages of libtiff are swallowed per file (no process-wide handler is touched).
+#include "ParallelFor.h"
 #include "Save.h"
 #include "TiffGlue.h"
 #include "TiffLzw.h"
@@ -8,9 +10,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
-#include <thread>
+#include <new>
 #include <vector>
 
 namespace {
@@ -108,36 +109,26 @@ TSaveStatus TiffSave(const QImage& image, TCodecStream& stream) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         ok = TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    // Strips are differenced and compressed on every core at once, then written in order.
+    // Strips are differenced and compressed on every core at once, then written in order. The
+    // strips follow from the picture alone, so the file does not depend on the number of threads.
     const std::uint32_t strips = (std::uint32_t(height) + rowsPerStrip - 1) / rowsPerStrip;
     std::vector<std::vector<std::uint8_t>> compressed(strips);
-    std::atomic<std::uint32_t> nextStrip{0};
-    std::atomic<bool> failed{false};
-    auto worker = [&] {
-        std::vector<std::uint8_t> raw;
-        for (std::uint32_t s = nextStrip++; s < strips && !failed; s = nextStrip++) {
-            try {
-                const int first = int(s * rowsPerStrip);
+    if (ok) {
+        try {
+            ParallelFor(int(strips), [&](int s) {
+                const int first = s * int(rowsPerStrip);
                 const int last = std::min(height, first + int(rowsPerStrip));
-                raw.resize(std::size_t(rowBytes) * std::size_t(last - first));
+                const std::size_t size = std::size_t(rowBytes) * std::size_t(last - first);
+                const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(size);
                 for (int y = first; y < last; ++y)
                     PackDifferenced(image.constScanLine(y), width, alpha,
-                                    raw.data() + std::size_t(y - first) * rowBytes);
-                TiffLzwCompress(raw.data(), raw.size(), compressed[s]);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
+                                    raw.get() + std::size_t(y - first) * rowBytes);
+                TiffLzwCompress(raw.get(), size, compressed[std::size_t(s)]);
+            });
+        } catch (const std::bad_alloc&) {
+            ok = false;
         }
-    };
-    {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        std::vector<std::jthread> pool;
-        for (unsigned i = 1; ok && i < std::min<unsigned>(cores, strips); ++i)
-            pool.emplace_back(worker);
-        if (ok)
-            worker();
     }
-    ok = ok && !failed;
     for (std::uint32_t s = 0; ok && s < strips; ++s) {
         ok = TIFFWriteRawStrip(t, s, compressed[s].data(), tmsize_t(compressed[s].size())) ==
              tmsize_t(compressed[s].size());

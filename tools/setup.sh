@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
   libgif-dev libimagequant-dev
-  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev libdeflate-dev
+  libjpeg62-turbo-dev libtiff-dev zlib1g-dev libdeflate-dev
   fonts-dejavu-core fonts-urw-base35
   googletest libgtest-dev
   imagemagick

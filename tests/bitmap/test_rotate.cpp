@@ -2,6 +2,7 @@
 // every size and pixel layout a turn meets (turned once and turned again), and turns on two threads
 // at once.
 #include "TestBitmaps.h"
+#include "TurnPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,36 @@ TEST(Rotate, EverySizeAndLayoutTurnsLikeTheDefinition) {
                 }
                 bitmap.Rotate(BYTE(code));
                 ExpectSame(PictureOf(bitmap), Turned(want, code));
+            }
+        }
+    }
+}
+
+// The plain turn and the SSE turn (where built) each against the index table, on sizes around the
+// 4 x 4 blocks and the 128-pixel tiles of the walk; codes past 2 copy.
+TEST(Rotate, PlainAndSseTurnsBothMatchTheIndexTable) {
+    const std::pair<int, int> sizes[] = {{1, 1},     {3, 5},   {4, 4},     {5, 3},
+                                         {7, 9},     {8, 12},  {127, 129}, {128, 128},
+                                         {129, 131}, {260, 9}, {9, 260},   {300, 257}};
+    for (auto [w, h] : sizes) {
+        std::vector<RGBQUAD> pixels(std::size_t(w) * h);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = ARGBToColor(std::uint32_t(i * 2654435761u));
+        for (int code : {0, 1, 2, 3}) {
+            std::vector<RGBQUAD> want(pixels.size());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t d = code == 0   ? std::size_t(w - x - 1) * h + y
+                                          : code == 1 ? std::size_t(h - y - 1) * w + (w - x - 1)
+                                          : code == 2 ? std::size_t(x) * h + (h - 1 - y)
+                                                      : std::size_t(y) * w + x;
+                    want[d] = pixels[std::size_t(y) * w + x];
+                }
+            for (TCodePath path : {TCodePath::Plain, TCodePath::Simd}) {
+                std::vector<RGBQUAD> got(pixels.size());
+                TurnPixels(pixels.data(), got.data(), w, h, BYTE(code), path);
+                EXPECT_TRUE(got == want) << w << "x" << h << " code " << code
+                                         << (path == TCodePath::Plain ? " plain" : " SSE");
             }
         }
     }

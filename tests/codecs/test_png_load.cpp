@@ -2,6 +2,7 @@
 // gives it (same format, same pixels); everything broken or unusual must be declined.
 #include "Loaders.h"
 #include "TestPictures.h"
+#include "PngRows.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -186,6 +187,42 @@ TEST(PngLoad, EveryLayoutWidthAndFilterMatchesQt) {
                                          std::to_string(filter);
                 EXPECT_TRUE(AcceptedAndSame(MakePng(width, 13, channels, filter), what)) << what;
             }
+}
+
+// The plain rows and the SSE rows (where built) each against Qt's reader, on rows short and long,
+// odd widths, single rows and pairs of every two filters; an unknown filter stops both.
+TEST(PngLoad, PlainAndSseRowsBothMatchQt) {
+    const TCodePath paths[] = {TCodePath::Plain, TCodePath::Simd};
+    for (int channels : {1, 3, 4})
+        for (int width : {1, 2, 3, 5, 6, 7, 8, 16, 17, 33, 101})
+            for (int height : {1, 2, 17})
+                for (int filter : {0, 1, 2, 3, 4, -1}) {
+                    const std::string what = "channels " + std::to_string(channels) + " " +
+                                             std::to_string(width) + "x" + std::to_string(height) +
+                                             " filter " + std::to_string(filter);
+                    const QByteArray rows = FilteredRows(width, height, channels, filter);
+                    const QImage qt = QtDecode(MakePng(width, height, channels, filter));
+                    const auto rowBytes = std::size_t(width * channels);
+                    const auto format =
+                        channels == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+                    for (TCodePath path : paths) {
+                        QImage picture(width, height, format);
+                        ASSERT_TRUE(PngRowsToPicture(
+                            reinterpret_cast<const std::uint8_t*>(rows.constData()), rowBytes,
+                            channels, picture, path));
+                        EXPECT_EQ(Difference(picture, qt), "")
+                            << what << (path == TCodePath::Plain ? ", plain" : ", SSE");
+                    }
+                    QByteArray bad = rows;
+                    bad[qsizetype(height - 1) * qsizetype(rowBytes + 1)] = char(5);
+                    for (TCodePath path : paths) {
+                        QImage picture(width, height, format);
+                        EXPECT_FALSE(
+                            PngRowsToPicture(reinterpret_cast<const std::uint8_t*>(bad.constData()),
+                                             rowBytes, channels, picture, path))
+                            << what;
+                    }
+                }
 }
 
 TEST(PngLoad, ImageMagickAndQtFilesMatchQt) {

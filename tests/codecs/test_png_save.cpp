@@ -1,5 +1,5 @@
-// The PNG writer that deflates bands of rows on several threads: the joined stream must be one
-// valid zlib stream that other decoders read back exactly, whatever the number of threads.
+// The PNG writer that filters bands of rows on several threads: the joined rows must make a file
+// that other decoders read back exactly, and the same bytes whatever the number of threads.
 #include "CodecStream.h"
 #include "Load.h"
 #include "PngSave.h"
@@ -11,9 +11,9 @@
 
 namespace {
 
-QByteArray Encode(const QImage& image, TPngWriteOptions options) {
+QByteArray Encode(const QImage& image, int threads) {
     TByteArrayStream stream;
-    EXPECT_EQ(PngSaveWith(image, stream, options), TSaveStatus::Ok);
+    EXPECT_EQ(PngSaveWith(image, stream, threads), TSaveStatus::Ok);
     return stream.Bytes();
 }
 
@@ -38,22 +38,18 @@ TEST(PngParallel, BandsJoinIntoAStreamEveryDecoderReadsExactly) {
     };
     QTemporaryDir dir;
     for (const TCase& c : cases) {
-        const QByteArray one = Encode(c.Picture, {1, 1, false});
-        // The parts do not depend on who deflated them.
-        EXPECT_EQ(Encode(c.Picture, {1, 3, false}), one) << c.Name;
+        const QByteArray one = Encode(c.Picture, 1);
+        // The bands do not depend on who filtered them.
+        EXPECT_EQ(Encode(c.Picture, 3), one) << c.Name;
+        TByteArrayStream stream;
+        ASSERT_EQ(PngSave(c.Picture, stream), TSaveStatus::Ok);
+        EXPECT_EQ(stream.Bytes(), one) << c.Name;
         const QString path = dir.filePath("out.png");
         ASSERT_TRUE(WriteFile(path, one));
         const QImage magick = MagickDecode(path);
         ASSERT_FALSE(magick.isNull()) << c.Name;
         EXPECT_EQ(MaxDifference(magick, c.Picture), 0) << c.Name;
         EXPECT_EQ(MaxDifference(DecodeEncoded(one), c.Picture), 0) << c.Name;
-        // Another level, and the default one-piece compressor on any number of threads.
-        EXPECT_EQ(MaxDifference(DecodeEncoded(Encode(c.Picture, {6, 2, false})), c.Picture), 0)
-            << c.Name;
-        const QByteArray whole = Encode(c.Picture, {});
-        EXPECT_EQ(Encode(c.Picture, {6, 1, true}), whole) << c.Name;
-        ASSERT_TRUE(WriteFile(path, whole));
-        EXPECT_EQ(MaxDifference(MagickDecode(path), c.Picture), 0) << c.Name;
     }
 }
 
@@ -64,7 +60,7 @@ TEST(PngParallel, AStreamThatRefusesBytesIsReported) {
         int64_t Seek(int64_t, TStreamOrigin) override { return 0; }
         int64_t Size() override { return 0; }
     } refusing;
-    EXPECT_EQ(PngSaveWith(PhotoLike(1100, 1000), refusing), TSaveStatus::WriteFailed);
+    EXPECT_EQ(PngSave(PhotoLike(1100, 1000), refusing), TSaveStatus::WriteFailed);
 }
 
 } // namespace

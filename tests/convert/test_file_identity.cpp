@@ -2,7 +2,7 @@
 // file exists yet; "the same existing file" and its key through links.
 #include "FileIdentity.h"
 
-#include "ConvertSupport.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(QDir(Dir.path()).mkpath("real/sub"));
-        ASSERT_TRUE(WriteBytes(P("real/a.png"), "a"));
-        ASSERT_TRUE(WriteBytes(P("real/b.png"), "b"));
+        ASSERT_TRUE(WriteFile(P("real/a.png"), "a"));
+        ASSERT_TRUE(WriteFile(P("real/b.png"), "b"));
         ASSERT_TRUE(QFile::link(P("real"), P("alias")));
         ASSERT_TRUE(QFile::link(P("real/a.png"), P("soft.png")));
         ASSERT_EQ(::link(QFile::encodeName(P("real/a.png")).constData(),
