@@ -138,8 +138,10 @@ std::uint32_t Be32(const QByteArray& b, qsizetype at) {
 }
 
 // The transparent colour of a 16-bit grey or RGB PNG (its tRNS chunk), which Qt's reader does not
-// apply to such files. Components in `key`; false when the file has none.
-bool Png16TransparentKey(const QByteArray& bytes, std::array<std::uint16_t, 3>& key, bool& grey) {
+// apply to such files. Components in `key`; false when the file has none. The chunk's place in the
+// file (from its length field to its checksum) in `chunkAt` and `chunkSize` when asked for.
+bool Png16TransparentKey(const QByteArray& bytes, std::array<std::uint16_t, 3>& key, bool& grey,
+                         qsizetype* chunkAt = nullptr, qsizetype* chunkSize = nullptr) {
     qsizetype at = 8;
     int depth = 0, type = -1;
     while (at + 12 <= bytes.size()) {
@@ -161,6 +163,10 @@ bool Png16TransparentKey(const QByteArray& bytes, std::array<std::uint16_t, 3>& 
             for (int i = 0; i < n; ++i)
                 key[size_t(i)] = std::uint16_t((std::uint8_t(bytes[data + 2 * i]) << 8) |
                                                std::uint8_t(bytes[data + 2 * i + 1]));
+            if (chunkAt)
+                *chunkAt = at;
+            if (chunkSize)
+                *chunkSize = 12 + qsizetype(length);
             return true;
         } else if (name == "IDAT" || name == "IEND") {
             return false;
@@ -205,6 +211,21 @@ QImage ApplyPng16TransparentKey(const QByteArray& bytes, QImage image) {
     return out;
 }
 
+// A 16-bit RGB PNG with a transparent colour: Qt's reader lays its rows out wrongly (six bytes a
+// pixel into a picture of eight) and leaves the last quarter of every row unwritten. Without the
+// tRNS chunk it reads the same rows right; the colour is then applied by ApplyPng16TransparentKey.
+// The bytes without that chunk, or null for every other file.
+QByteArray WithoutRgb16TransparentKey(const QByteArray& bytes) {
+    std::array<std::uint16_t, 3> key{};
+    bool grey = false;
+    qsizetype at = 0, size = 0;
+    if (!Png16TransparentKey(bytes, key, grey, &at, &size) || grey)
+        return {};
+    QByteArray plain = bytes;
+    plain.remove(at, size);
+    return plain;
+}
+
 QImage ToNativeFormat(QImage image) {
     if (image.isNull())
         return image;
@@ -247,6 +268,15 @@ QImage QtLoad(TQtReader& r, const QByteArray& bytes, const QByteArray& format, Q
     }
 
     QImage image;
+    if (format == "png") {
+        const QByteArray plain = WithoutRgb16TransparentKey(bytes);
+        if (!plain.isNull()) {
+            TQtReader clean(plain);
+            if (!clean.Reader.read(&image) || !WithinPixelLimit(image.width(), image.height()))
+                return {};
+            return ToNativeFormat(ApplyPng16TransparentKey(bytes, std::move(image)));
+        }
+    }
     if (format == "bmp" && stored.isValid()) {
         // A run-length picture that ends early leaves pixels unwritten. The reader fills a picture
         // of the right size and format in place, so start from a cleared one: such pixels are then
