@@ -11,7 +11,7 @@ case "$what" in
 esac
 
 bash tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEL_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
 
 if [ "$what" = run ]; then
