@@ -2,7 +2,7 @@
 """Runs quarvel-cli over the whole public corpus into every output format, with every turn and
 with a fit, and checks each output with ImageMagick's identify (an independent decoder).
 
-    tests/check_corpus_cli.py [--cli build/quarvel-cli] [--corpus ../shared/corpus] [--keep DIR]
+    tests/cli/check_corpus_cli.py [--cli build/quarvel-cli] [--corpus tests/data/corpus] [--keep DIR]
 
 Checks, for every run:
   * the program ends by itself with status 0 or 1 (never a signal or a hang);
@@ -146,8 +146,8 @@ def one_run(cli, rows, fmt, rotation, fit, out_dir):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--cli", default=os.path.join(here, "..", "build", "quarvel-cli"))
-    parser.add_argument("--corpus", default=os.path.join(here, "..", "..", "shared", "corpus"))
+    parser.add_argument("--cli", default=os.path.join(here, "..", "..", "build", "quarvel-cli"))
+    parser.add_argument("--corpus", default=os.path.join(here, "..", "data", "corpus"))
     parser.add_argument("--keep", help="write the outputs here and keep them")
     args = parser.parse_args()
     if shutil.which("identify") is None:
