@@ -42,6 +42,8 @@ struct TConvertOptions {
     bool SaveToDir = false;
     QString OutputDir; // output folder text, normally ending in "/"
     bool DeleteOriginals = false;
+    int Quality = 75;           // JPEG (and other lossy outputs) quality, 1..100
+    bool StripMetadata = false; // write no EXIF, IPTC or XMP of the source into the output
 };
 
 enum class TConvertResult { Converted, ReadFailed, WriteFailed };
