@@ -26,7 +26,7 @@ constexpr std::uint32_t IntentGraphics = 2;   // LCS_GM_GRAPHICS
 
 } // namespace
 
-TSaveStatus BmpSave(const QImage& image, TCodecStream& stream) {
+TSaveStatus BmpSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
     const bool alpha = HasTransparency(image);
     const std::int64_t width = image.width();
     const std::int64_t height = image.height();

@@ -314,7 +314,7 @@ struct TColorMap {
 
 } // namespace
 
-TSaveStatus GifSave(const QImage& image, TCodecStream& stream) {
+TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
     const int width = image.width();
     const int height = image.height();
     if (width > GifMaxSide || height > GifMaxSide)

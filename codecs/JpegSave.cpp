@@ -1,5 +1,5 @@
-// JPEG through libjpeg(-turbo): quality 75, 4:2:0, rows handed over in their stored BGRX layout;
-// transparent pixels are composited over white first.
+// JPEG through libjpeg(-turbo): quality from the parameters (75 unless asked), 4:2:0, rows handed
+// over in their stored BGRX layout; transparent pixels are composited over white first.
 #include "Limits.h"
 #include "Save.h"
 
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int Quality = 75;
 constexpr size_t OutputBlock = 1 << 18;
 
 struct TJpegError {
@@ -60,6 +59,7 @@ struct TJpegJob {
     TJpegError Error;
     TJpegDest Dest;
     const QImage* Image;
+    int Quality;
     bool Alpha;
     std::uint8_t* Composite; // one row, alpha pictures only
 };
@@ -98,7 +98,7 @@ bool Compress(TJpegJob& job) {
     cinfo.input_components = 4;
     cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, Quality, TRUE);
+    jpeg_set_quality(&cinfo, job.Quality, TRUE);
     // 4:2:0: chroma at half resolution both ways.
     cinfo.comp_info[0].h_samp_factor = 2;
     cinfo.comp_info[0].v_samp_factor = 2;
@@ -131,12 +131,13 @@ bool Compress(TJpegJob& job) {
 
 } // namespace
 
-TSaveStatus JpegSave(const QImage& image, TCodecStream& stream) {
+TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
     if (JDIMENSION(image.width()) > JpegMaxSide || JDIMENSION(image.height()) > JpegMaxSide)
         return TSaveStatus::TooLarge;
     std::vector<JOCTET> buffer(OutputBlock);
     TJpegJob job{};
     job.Image = &image;
+    job.Quality = params.Quality < 1 ? 1 : params.Quality > 100 ? 100 : params.Quality;
     job.Alpha = HasTransparency(image);
     std::vector<std::uint8_t> composite(job.Alpha ? size_t(image.width()) * 4 : 0);
     job.Composite = composite.data();

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::size_t BandBytes = std::size_t(1) << 20; // filtered bytes per band, about
-constexpr int DeflateLevel = 6; // libdeflate's
+constexpr int DeflateLevel = 6;                         // libdeflate's
 
 // The predictor of the Paeth filter, written without branches so that the row loop vectorises:
 // with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
@@ -235,6 +235,6 @@ TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThread
     return sink.Flush() ? TSaveStatus::Ok : TSaveStatus::WriteFailed;
 }
 
-TSaveStatus PngSave(const QImage& image, TCodecStream& stream) {
+TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
     return PngSaveWith(image, stream, 0);
 }

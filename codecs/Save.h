@@ -17,12 +17,18 @@ enum class TSaveStatus {
     Failed,
 };
 
+// What an encoder writes besides the pixels. Each encoder uses what its format can carry and
+// ignores the rest.
+struct TSaveParams {
+    int Quality = 75; // lossy encoders, 1..100
+};
+
 // Each writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) to the stream.
-TSaveStatus BmpSave(const QImage& image, TCodecStream& stream);
-TSaveStatus JpegSave(const QImage& image, TCodecStream& stream);
-TSaveStatus PngSave(const QImage& image, TCodecStream& stream);
-TSaveStatus GifSave(const QImage& image, TCodecStream& stream);
-TSaveStatus TiffSave(const QImage& image, TCodecStream& stream);
+TSaveStatus BmpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 
 // True when the picture has an alpha channel and some pixel is not fully opaque.
 bool HasTransparency(const QImage& image);

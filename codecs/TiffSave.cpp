@@ -69,7 +69,7 @@ using tiffglue::TTiff;
 
 } // namespace
 
-TSaveStatus TiffSave(const QImage& image, TCodecStream& stream) {
+TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
     const bool alpha = HasTransparency(image);
     const int samples = alpha ? 4 : 3;
     const int width = image.width();

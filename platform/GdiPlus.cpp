@@ -734,7 +734,7 @@ constexpr CLSID EncoderId(std::uint8_t last) {
 
 struct TEncoder {
     ImageCodecInfo Info;
-    TSaveStatus (*Encode)(const QImage&, TCodecStream&);
+    TSaveStatus (*Encode)(const QImage&, TCodecStream&, const TSaveParams&);
 };
 
 const TEncoder Encoders[] = {
@@ -799,6 +799,6 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
         const QImage pixels = AsDrawable(image->Pixels());
         if (pixels.isNull())
             return OutOfMemory;
-        return StatusOf(encoder->Encode(pixels, *stream));
+        return StatusOf(encoder->Encode(pixels, *stream, TSaveParams{}));
     });
 }
