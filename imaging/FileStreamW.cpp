@@ -1,6 +1,6 @@
 #include "FileStreamW.h"
 
-#include <QFile>
+#include "NativeNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,6 +55,7 @@ std::int64_t THandleStream::Read(void* buffer, std::int64_t count) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            FLastError = errno;
             return done > 0 ? done : -1;
         }
         if (n == 0)
@@ -74,6 +75,7 @@ std::int64_t THandleStream::Write(const void* buffer, std::int64_t count) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            FLastError = errno;
             return done > 0 ? done : -1;
         }
         done += n;
@@ -105,8 +107,7 @@ TFileStreamW::TFileStreamW(const QString& path, std::uint16_t mode)
 THandle CreateWideFile(const QString& path) {
     if (path.isEmpty())
         return INVALID_HANDLE_VALUE;
-    return AwayFromStandardStreams(
-        OpenRetrying(QFile::encodeName(path), O_RDWR | O_CREAT | O_TRUNC));
+    return AwayFromStandardStreams(OpenRetrying(NativeName(path), O_RDWR | O_CREAT | O_TRUNC));
 }
 
 int ShareModeOf(std::uint16_t mode) {
@@ -126,32 +127,55 @@ int ShareModeOf(std::uint16_t mode) {
 }
 
 THandle OpenWideFile(const QString& path, std::uint16_t mode) {
-    int flags;
+    int access;
     switch (mode & 3) {
     case 0:
-        flags = O_RDONLY;
+        access = O_RDONLY;
         break;
     case 1:
-        flags = O_WRONLY;
+        access = O_WRONLY;
         break;
     case 2:
-        flags = O_RDWR;
+        access = O_RDWR;
         break;
     default:
         return INVALID_HANDLE_VALUE;
     }
     if (path.isEmpty() || ShareModeOf(mode) < 0)
         return INVALID_HANDLE_VALUE;
-    int fd = OpenRetrying(QFile::encodeName(path), flags);
-    if (fd < 0)
+    int error = 0;
+    return OpenRegularFile(path, access, error);
+}
+
+THandle OpenRegularFile(const QString& path, int access, int& error) {
+    if (path.isEmpty()) {
+        error = ENOENT;
         return INVALID_HANDLE_VALUE;
-    // A folder is not a file: opening one for reading succeeds here but must not.
+    }
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever.
+    int fd = OpenRetrying(NativeName(path), access | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return INVALID_HANDLE_VALUE;
+    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        error = errno;
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    return AwayFromStandardStreams(fd);
+    if (!S_ISREG(st.st_mode)) {
+        // A folder opens for reading but is not a file; a FIFO, socket or device is no picture.
+        error = S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Reads of a regular file never wait anyway; the flag goes so the handle behaves as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd = AwayFromStandardStreams(fd);
+    if (fd < 0)
+        error = EMFILE;
+    return fd;
 }
 
 bool WideTextEqual(const QString& a, const QString& b) {

@@ -1,6 +1,7 @@
 // A file stream whose file is named by a wide (UTF-16) path, and the case-insensitive comparison
-// of wide texts. Files are opened with open(2) on the UTF-8 form of the path. This system has no
-// share modes: the sharing bits of a mode are recorded and not enforced.
+// of wide texts. Files are opened with open(2) on the native form of the path (NativeNames.h:
+// UTF-8, with the bytes of names that are not valid UTF-8 kept). This system has no share modes:
+// the sharing bits of a mode are recorded and not enforced.
 #pragma once
 
 #include <QString>
@@ -48,9 +49,12 @@ public:
     // The new position, or -1 on failure.
     virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin);
     std::int64_t Position() { return Seek(0, TSeekOrigin::Current); }
+    // The errno of the last read or write that failed, 0 when none has.
+    int LastError() const { return FLastError; }
 
 protected:
     THandle FHandle;
+    int FLastError = 0;
 };
 
 // A handle stream that owns its handle and closes it when destroyed (a negative handle is not
@@ -78,9 +82,15 @@ private:
 
 // Creates or truncates a file for reading and writing; the handle or -1.
 THandle CreateWideFile(const QString& path);
-// Opens an existing file (not a folder) with the access of bits 0-1 of mode: 0 read, 1 write,
-// 2 both. Access 3 and sharing values above 4 are refused (-1). The handle or -1.
+// Opens an existing regular file (not a folder, FIFO or device) with the access of bits 0-1 of
+// mode: 0 read, 1 write, 2 both. Access 3 and sharing values above 4 are refused (-1). The handle
+// or -1. It never waits: a FIFO is refused, not opened until a writer comes.
 THandle OpenWideFile(const QString& path, std::uint16_t mode);
+// Opens an existing regular file with the open(2) access `access` (O_RDONLY, O_WRONLY or O_RDWR)
+// without waiting. The handle, or -1 with `error` set to the errno of the failing call (ENOENT,
+// EACCES, ELOOP, EISDIR for a folder...) or to NotARegularFile for a FIFO, socket or device.
+THandle OpenRegularFile(const QString& path, int access, int& error);
+constexpr int NotARegularFile = -1;
 // The share mode that bits 4-7 of an open mode ask for, or -1 for a value outside the table.
 int ShareModeOf(std::uint16_t mode);
 // Equal length in UTF-16 units, then equal without regard to case.

@@ -2,18 +2,24 @@
 
 #include "FileStreamW.h"
 #include "MySkinGraphics.h"
+#include "NativeNames.h"
 #include "StreamAdapter.h"
+#include "TemporaryFiles.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include <climits>
+#include <cstdlib>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -366,53 +372,109 @@ bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index) {
 
 namespace {
 
-// A name for the temporary sibling of a target: hidden, unlikely to exist, recognisably ours.
-QString TemporarySibling(const QString& target) {
-    const QFileInfo info(target);
-    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") + suffix +
-           QStringLiteral(".part");
+// The folder part of a native path, "." when it has none.
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A name for the temporary sibling of a target: hidden, short whatever the target's length (a
+// 255-byte target name must still be writable), unlikely to exist, recognisably ours.
+QByteArray TemporarySibling(const QByteArray& folder) {
+    QByteArray suffix =
+        QByteArray::number(QRandomGenerator::global()->generate64() % 3656158440062976ULL, 36);
+    suffix = suffix.rightJustified(10, '0');
+    return folder + (folder.endsWith('/') ? "" : "/") + ".quarvel-" + suffix + ".part";
+}
+
+// Closes a descriptor on every way out.
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd) : FFd(fd) {}
+    ~TDescriptor() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+int FsyncRetrying(int fd) {
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result;
 }
 
 } // namespace
 
-bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index) {
-    if (!FNativeImage || index >= EncoderMimeTypes.size() || path.isEmpty())
+bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, int* error) {
+    int failure = 0;
+    auto fail = [&](int code) {
+        if (error)
+            *error = code;
         return false;
+    };
+    if (!FNativeImage || index >= EncoderMimeTypes.size() || path.isEmpty())
+        return fail(0);
     // Through a symbolic link the file it names is replaced, and the link stays.
-    QString target = path;
-    const QFileInfo link(path);
-    if (link.isSymLink() && link.exists())
-        target = link.canonicalFilePath();
-    const QByteArray native = QFile::encodeName(target);
+    QByteArray native = NativeName(path);
+    struct stat existing {};
+    struct stat linkState {};
+    if (::lstat(native.constData(), &linkState) == 0 && S_ISLNK(linkState.st_mode) &&
+        ::stat(native.constData(), &existing) == 0) {
+        char resolved[PATH_MAX];
+        if (::realpath(native.constData(), resolved))
+            native = QByteArray(resolved);
+    }
 
     // An existing target must be a file that we may write, as an in-place save would need.
-    struct stat existing {};
     const bool exists = ::stat(native.constData(), &existing) == 0;
-    if (exists && (S_ISDIR(existing.st_mode) || ::access(native.constData(), W_OK) != 0))
-        return false;
+    if (exists && S_ISDIR(existing.st_mode))
+        return fail(EISDIR);
+    if (exists && ::access(native.constData(), W_OK) != 0)
+        return fail(errno);
 
-    const QString temporary = TemporarySibling(target);
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const QByteArray temporary = TemporarySibling(FolderOf(native));
+    TTemporaryFileGuard listed(temporary);
     bool written = false;
     {
-        TFileStreamW file(temporary, ModeCreate);
+        TFileStream file(listed.Create());
         if (file.Handle() < 0)
-            return false;
+            return fail(errno);
         TStreamAdapter stream(file);
         try {
             written = SaveToStream(stream, index);
         } catch (...) {
             // An encoder that raises (out of memory, say) leaves no half-written file behind.
-            ::unlink(nativeTemporary.constData());
+            ::unlink(temporary.constData());
             throw;
         }
+        failure = written ? 0 : file.LastError();
+        // The data reach the disk before the name does, so that a power cut after the rename
+        // (and the deletion of an original that may follow) cannot leave an empty file behind.
+        if (written && FsyncRetrying(file.Handle()) != 0) {
+            failure = errno;
+            written = false;
+        }
+        // The replaced file's permissions stay (best effort: another owner's file refuses it).
+        if (written && exists)
+            ::fchmod(file.Handle(), existing.st_mode & 0777);
     }
-    if (written && exists)
-        ::chmod(nativeTemporary.constData(), existing.st_mode & 0777); // keep its permissions
-    if (written)
-        written = ::rename(nativeTemporary.constData(), native.constData()) == 0;
-    if (!written)
-        ::unlink(nativeTemporary.constData());
-    return written;
+    if (written && ::rename(temporary.constData(), native.constData()) != 0) {
+        failure = errno;
+        written = false;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        return fail(failure);
+    }
+    return true;
 }

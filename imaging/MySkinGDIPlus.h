@@ -116,9 +116,13 @@ public:
     // Encodes the picture with the encoder at `index` of EncoderMimeTypes into a temporary file
     // beside `path` and renames it over `path` once complete. True when the file was written.
     // Without an image, with an unknown index, when the encoder fails or when the target cannot
-    // be written (missing folder, no rights, a read-only file), nothing at `path` changes and no
-    // file is left behind; the same when the encoder raises, whose exception passes on.
-    bool SaveToFile(const QString& path, std::uint8_t index);
+    // be written (missing folder, no rights, a read-only file, a full disk), nothing at `path`
+    // changes and no file is left behind; the same when the encoder raises, whose exception passes
+    // on. The temporary file has a short name of its own (".quarvel-XXXXXXXXXX.part"), so a target
+    // name of any legal length can be written; its data reach the disk (fsync) before the rename.
+    // A stop by signal removes it (TemporaryFiles.h). When it returns false, `error` (if given)
+    // gets the errno of the call that failed (0 when the encoder failed or refused the picture).
+    bool SaveToFile(const QString& path, std::uint8_t index, int* error = nullptr);
     // Encodes into the stream from its position; true when the encoder succeeded.
     bool SaveToStream(IStream& stream, std::uint8_t index);
 
