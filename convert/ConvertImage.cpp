@@ -2,16 +2,22 @@
 
 #include "FileIdentity.h"
 #include "FileNames.h"
+#include "FileStreamW.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
+#include "NativeNames.h"
 #include "OutputPlanner.h"
-
-#include <QFile>
+#include "StreamAdapter.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,26 @@ int HexDigit(QChar c) {
     if (u >= 'A' && u <= 'F')
         return u - 'A' + 10;
     return -1;
+}
+
+// Makes the output's directory entry durable: after a power cut the new name must not be lost
+// while the deletion of the original survives. The errno of the failing call, or 0.
+int SyncFolderOf(const QString& path) {
+    QByteArray folder = NativeName(path);
+    const qsizetype slash = folder.lastIndexOf('/');
+    folder = slash < 0    ? QByteArrayLiteral(".")
+             : slash == 0 ? QByteArrayLiteral("/")
+                          : folder.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int error = result == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {
@@ -128,21 +154,33 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     }
 
     // Reading: decoding, the fit and the turn. Whatever they raise (running out of memory among
-    // it) fails this entry as unreadable; nothing has been written yet.
+    // it) fails this entry as unreadable; nothing has been written yet. The source is opened here,
+    // without waiting, and what it was when read is kept for the check before it is deleted.
     TMySkinGDIPlusImage::Ptr converted;
+    std::optional<TFileState> readState;
     try {
         TMyCustomBitmap bitmap;
         {
-            const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromFile(source);
+            int openError = 0;
+            TFileStream file(OpenRegularFile(source, O_RDONLY, openError));
+            if (file.Handle() < 0) {
+                outcome.Result = TConvertResult::ReadFailed;
+                outcome.ErrorNumber = openError;
+                return outcome;
+            }
+            readState = OpenFileState(file.Handle());
+            TStreamAdapter stream(file);
+            const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromStream(stream);
             const HBITMAP handle =
                 options.Resize ? image->StretchToHBitmap(width, height, true) : image->GetHBitmap();
             if (!handle) {
                 outcome.Result = TConvertResult::ReadFailed;
+                outcome.ErrorNumber = file.LastError();
                 return outcome;
             }
             bitmap.SetHandle(handle);
             bitmap.SetPixelFormat(pf32bit);
-        } // the decoded picture is released before the turn
+        } // the decoded picture and the source's handle are released before the turn
 
         const int code = RotateCode(options.RotationIndex);
         if (code >= 0)
@@ -154,34 +192,55 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     }
 
     // Writing: the name, the encoder and the file. Whatever they raise fails this entry as
-    // unwritable and gives its name back; the save leaves no partial file behind.
+    // unwritable and gives its name back; the save leaves no partial file behind. Without a
+    // planner a planner of this entry alone names the output, so the rules are the same.
+    std::optional<TOutputPlanner> ownPlanner;
+    if (!planner)
+        planner = &ownPlanner.emplace(QStringList{source});
     QString path;
     bool replacesSource = false;
     try {
-        path = planner ? planner->Reserve(plain, source) : plain;
+        path = planner->Reserve(plain, source, options.DeleteOriginals);
         // Looked at before the save, which puts a new file in place of the old one.
-        replacesSource = IsSameFile(path, source);
-        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
-            if (planner)
-                planner->Release(path);
+        const auto target = ExistingFileId(path);
+        replacesSource = target && readState && *target == readState->Id;
+        int saveError = 0;
+        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex),
+                                   &saveError)) {
+            planner->Release(path);
             outcome.Result = TConvertResult::WriteFailed;
             outcome.FailedPath = path;
+            outcome.ErrorNumber = saveError;
             return outcome;
         }
     } catch (...) {
         TConvertOutcome failed = FailedByException(TConvertResult::WriteFailed);
         failed.FailedPath = path.isEmpty() ? plain : path;
-        if (planner && !path.isEmpty())
+        if (!path.isEmpty())
             planner->Release(path);
         return failed;
     }
     outcome.Result = TConvertResult::Converted;
     outcome.OutputPath = path;
 
-    // The original goes only now that its picture is written, and never when the picture was
-    // written over the original itself.
-    if (options.DeleteOriginals && !replacesSource)
-        QFile::remove(source);
+    // The original goes only now that its picture is written and on the disk, never when the
+    // picture was written over the original itself, and only when the file under its name is still
+    // the one that was read: a version saved during the conversion was never converted and stays.
+    if (options.DeleteOriginals && !replacesSource) {
+        const auto now = CurrentFileState(source);
+        if (!now)
+            return outcome; // gone already: nothing to delete
+        if (!readState || *now != *readState) {
+            outcome.SourceKept = true;
+            return outcome;
+        }
+        if (const int error = SyncFolderOf(path)) {
+            outcome.SourceKept = true;
+            outcome.ErrorNumber = error;
+            return outcome;
+        }
+        ::unlink(NativeName(source).constData());
+    }
     return outcome;
 }
 

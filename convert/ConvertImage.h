@@ -53,6 +53,14 @@ struct TConvertOutcome {
     QString OutputPath; // the file written (empty unless converted)
     QString FailedPath; // the file that could not be written (set only for WriteFailed)
     QString Error;      // the text of the exception that failed it, when one did
+    // Why it failed, when a system call said so: the errno of that call (ENOENT, EACCES, ELOOP,
+    // ENOSPC...), or NotARegularFile (FileStreamW.h) for a source that is a FIFO, socket or device.
+    // 0 when no call failed (a picture that cannot be decoded or encoded).
+    int ErrorNumber = 0;
+    // Converted, the originals were to be deleted, but the source was kept: the file under its
+    // name is no longer the one that was read (saved anew or replaced during the conversion), or
+    // (ErrorNumber set) the output's folder could not be made durable first.
+    bool SourceKept = false;
 };
 
 // The outcome of an entry that the exception being handled failed at `stage` (ReadFailed or
@@ -68,6 +76,10 @@ QString PlainOutputPath(const QString& source, const TConvertOptions& options);
 // Converts one source file. Raises EConvertError when a fit is asked for and X or Y is no
 // integer; nothing is written or deleted then. Any other exception of a step fails the entry at
 // its stage (Error holds its text); a failed save leaves no file. With a planner, the output name
-// is taken from it.
+// is taken from it. The source is opened without waiting and must be a regular file (a FIFO is
+// refused at once). Without DeleteOriginals the output never replaces its own source (it takes
+// the next free numbered name); with it, the source is deleted only when it is still the file
+// that was read (device, inode, size, modification time), after the output and its folder have
+// reached the disk.
 TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& options,
                                 TOutputPlanner* planner = nullptr);

@@ -1,5 +1,6 @@
 #include "EntryMemory.h"
 
+#include "FileStreamW.h"
 #include "MySkinGDIPlus.h"
 #include "ReducedDecode.h"
 
@@ -7,6 +8,9 @@
 #include <QImageReader>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,9 +69,15 @@ std::int64_t ProgressiveCoefficientBytes(const QByteArray& head) {
 } // namespace
 
 std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& options) {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting: a FIFO among the sources must not hold the batch up here.
+    int error = 0;
+    const int handle = OpenRegularFile(source, O_RDONLY, error);
+    QFile file;
+    if (handle < 0 || !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (handle >= 0)
+            ::close(handle);
         return 0; // fails at once when converted
+    }
     const std::int64_t fileBytes = file.size();
     const QByteArray head = file.read(256 << 10);
     file.seek(0);

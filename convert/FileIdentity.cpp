@@ -1,18 +1,51 @@
 #include "FileIdentity.h"
 
 #include "FileNames.h"
+#include "NativeNames.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <climits>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
-std::optional<TFileId> ExistingFileId(const QString& path) {
+namespace {
+
+TFileState StateOf(const struct stat& st) {
+    return {TFileId{st.st_dev, st.st_ino}, std::int64_t(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The path with every link and ".." resolved, or empty when it names no file.
+QString ResolvedPath(const QString& path) {
+    char resolved[PATH_MAX];
+    if (path.isEmpty() || !::realpath(NativeName(path).constData(), resolved))
+        return {};
+    return NameFromNative(QByteArray(resolved));
+}
+
+} // namespace
+
+std::optional<TFileState> OpenFileState(int handle) {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (handle < 0 || ::fstat(handle, &st) != 0)
         return std::nullopt;
-    return TFileId{st.st_dev, st.st_ino};
+    return StateOf(st);
+}
+
+std::optional<TFileState> CurrentFileState(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(NativeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return StateOf(st);
+}
+
+std::optional<TFileId> ExistingFileId(const QString& path) {
+    if (const auto state = CurrentFileState(path))
+        return state->Id;
+    return std::nullopt;
 }
 
 bool IsSameFile(const QString& a, const QString& b) {
@@ -48,7 +81,7 @@ QString FileKey(const QString& path) {
 
 std::vector<QString> PlaceKeys(const QString& path) {
     std::vector<QString> keys{PlaceKey(path)};
-    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString resolved = ResolvedPath(path);
     if (!resolved.isEmpty()) {
         QString target = PlaceKey(resolved);
         if (target != keys.front())

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,20 @@ struct TFileId {
     ino_t Inode;
     auto operator<=>(const TFileId&) const = default;
 };
+
+// What a file was when it was looked at: its identity, size and modification time (nanoseconds).
+// A file saved anew under the same name differs in at least one of them.
+struct TFileState {
+    TFileId Id;
+    std::int64_t Size;
+    std::int64_t ModifiedNs;
+    bool operator==(const TFileState&) const = default;
+};
+
+// The state of an open file.
+std::optional<TFileState> OpenFileState(int handle);
+// The state of the file `path` names now, symbolic links followed; nothing when there is none.
+std::optional<TFileState> CurrentFileState(const QString& path);
 
 // The identity of the file `path` names, symbolic links followed; nothing when there is no such
 // file (or the path is empty).

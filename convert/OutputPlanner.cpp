@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 #include "FileNames.h"
+#include "NativeNames.h"
 
 #include <algorithm>
 #include <map>
@@ -10,6 +11,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 struct TOutputPlanner::TState {
     std::mutex Lock;
@@ -37,7 +40,18 @@ TOutputPlanner::TOutputPlanner(const QStringList& sources) : FState(std::make_un
 
 TOutputPlanner::~TOutputPlanner() = default;
 
-QString TOutputPlanner::Reserve(const QString& desired, const QString& source) {
+namespace {
+
+// True when anything has the name, a dangling link included.
+bool NameTaken(const QString& path) {
+    struct stat st {};
+    return ::lstat(NativeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+QString TOutputPlanner::Reserve(const QString& desired, const QString& source,
+                                bool mayReplaceSource) {
     const auto ownId = ExistingFileId(source);
     const std::vector<QString> ownKeys = PlaceKeys(source);
     auto isOwn = [&](const std::optional<TFileId>& id, const std::vector<QString>& keys) {
@@ -50,14 +64,16 @@ QString TOutputPlanner::Reserve(const QString& desired, const QString& source) {
     };
 
     std::lock_guard guard(FState->Lock);
-    auto isFree = [&](const QString& candidate, const std::vector<QString>& keys) {
+    auto isFree = [&](const QString& candidate, const std::vector<QString>& keys, bool numbered) {
         if (FState->IsReserved(keys))
             return false;
         const auto id = ExistingFileId(candidate);
-        // The entry's own source may be replaced (the same file listed twice counts as its own);
-        // the source of another entry never.
+        // The entry's own source may be replaced when the originals are to go (the same file
+        // listed twice counts as its own); the source of another entry never.
         if (isOwn(id, keys))
-            return true;
+            return mayReplaceSource;
+        if (numbered && NameTaken(candidate))
+            return false;
         if (id && FState->SourceIds.count(*id))
             return false;
         for (const QString& key : keys)
@@ -68,7 +84,7 @@ QString TOutputPlanner::Reserve(const QString& desired, const QString& source) {
 
     QString candidate = desired;
     std::vector<QString> keys = PlaceKeys(candidate);
-    for (int n = 2; !isFree(candidate, keys); ++n) {
+    for (int n = 2; !isFree(candidate, keys, n > 2); ++n) {
         candidate = NumberedPath(desired, n);
         keys = PlaceKeys(candidate);
     }

@@ -1,6 +1,6 @@
 // Names the outputs of one batch so that no output overwrites a file this batch already wrote (or
-// is about to write) or the source of another entry. Files are matched through FileIdentity.h, not
-// by spelling. Thread-safe.
+// is about to write), the source of another entry or a numbered name the user already has. Files
+// are matched through FileIdentity.h, not by spelling. Thread-safe.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,12 @@ public:
     TOutputPlanner(const TOutputPlanner&) = delete;
     TOutputPlanner& operator=(const TOutputPlanner&) = delete;
 
-    // The path to write for `desired`, reserved until released: `desired` itself when it is free
-    // (it may be the entry's own source), else the first free "name (2).ext", "name (3).ext", ...
-    QString Reserve(const QString& desired, const QString& source);
+    // The path to write for `desired`, reserved until released: `desired` itself when it is free,
+    // else the first free "name (2).ext", "name (3).ext", ... A numbered name is free only when no
+    // file (or link) has it yet: the user's own "name (3).ext" is never replaced. The entry's own
+    // source counts as free only when `mayReplaceSource` (the user asked for the originals to go);
+    // otherwise the output takes the next numbered name and the source stays.
+    QString Reserve(const QString& desired, const QString& source, bool mayReplaceSource = true);
     // Gives back a reservation whose file was not written.
     void Release(const QString& path);
 

@@ -328,8 +328,10 @@ TEST_F(ConvertTest, BatchNamesKeepEveryPicture) {
     o.SaveToDir = false;
     EXPECT_EQ(ConvertOneImage(a, o, &planner).OutputPath, P("a (2).gif"));
     EXPECT_EQ(ReadImage(P("a.gif")).size(), QSize(10, 10)); // the other entry's source is intact
-    EXPECT_EQ(ConvertOneImage(P("a.gif"), o, &planner).OutputPath, P("a.gif"));
-    EXPECT_EQ(ReadFile(P("a.gif")).left(3), "GIF");
+    // Its own source is not replaced either while the originals are kept: the next free name.
+    EXPECT_EQ(ConvertOneImage(P("a.gif"), o, &planner).OutputPath, P("a (3).gif"));
+    EXPECT_EQ(ReadFile(P("a (3).gif")).left(3), "GIF");
+    EXPECT_EQ(ReadImage(P("a.gif")).size(), QSize(10, 10));
 }
 
 TEST(StrToInt, AcceptsDecimalAndHexadecimal) {
