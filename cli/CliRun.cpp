@@ -1,15 +1,25 @@
 #include "CliRun.h"
 
 #include "CliArguments.h"
+#include "FileStreamW.h"
+#include "NativeNames.h"
 
-#include <QFileInfo>
-
+#include <cstring>
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace {
 
+// The system's text for an errno value, or ours for a source that is no regular file.
+QString SystemReason(int errorNumber) {
+    if (errorNumber == NotARegularFile)
+        return QStringLiteral("not a regular file");
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
 // Why a file was not converted, as its line on standard error says.
-QString FailureReason(const QString& source, const TEntryResult& result) {
+QString FailureReason(const TEntryResult& result) {
     if (result.BatchError) {
         try {
             std::rethrow_exception(result.BatchError);
@@ -22,14 +32,28 @@ QString FailureReason(const QString& source, const TEntryResult& result) {
     const TConvertOutcome& outcome = result.Outcome;
     if (!outcome.Error.isEmpty())
         return QStringLiteral("error: %1").arg(outcome.Error);
-    if (outcome.Result == TConvertResult::WriteFailed)
+    if (outcome.Result == TConvertResult::WriteFailed) {
+        if (outcome.ErrorNumber != 0)
+            return QStringLiteral("could not write %1: %2")
+                .arg(outcome.FailedPath, SystemReason(outcome.ErrorNumber));
         return QStringLiteral("could not write %1").arg(outcome.FailedPath);
-    const QFileInfo info(source);
-    if (!info.exists())
-        return QStringLiteral("could not read: no such file");
-    if (info.isDir())
-        return QStringLiteral("could not read: is a folder");
+    }
+    if (outcome.ErrorNumber != 0)
+        return QStringLiteral("could not read: %1").arg(SystemReason(outcome.ErrorNumber));
     return QStringLiteral("could not read: not a picture it can decode");
+}
+
+// Why a converted file's original was not deleted.
+QString KeptReason(const TConvertOutcome& outcome) {
+    if (outcome.ErrorNumber != 0)
+        return QStringLiteral("original kept: the output's folder could not be synced: %1")
+            .arg(SystemReason(outcome.ErrorNumber));
+    return QStringLiteral("original kept: it changed while it was converted");
+}
+
+bool IsFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(NativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A progress line that the next report or the end wipes out again.
@@ -79,7 +103,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     case TCliCommand::TKind::Convert:
         break;
     }
-    if (command.Options.SaveToDir && !QFileInfo(command.Options.OutputDir).isDir()) {
+    if (command.Options.SaveToDir && !IsFolder(command.Options.OutputDir)) {
         err << "quarvel-cli: output folder '" << command.Options.OutputDir << "' does not exist\n";
         err.flush();
         return 2;
@@ -95,8 +119,12 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
             if (result.Outcome.Result == TConvertResult::Converted && !result.BatchError) {
                 out << files[index] << " -> " << result.Outcome.OutputPath << "\n";
                 out.flush();
+                if (result.Outcome.SourceKept) {
+                    err << files[index] << ": " << KeptReason(result.Outcome) << "\n";
+                    err.flush();
+                }
             } else {
-                err << files[index] << ": " << FailureReason(files[index], result) << "\n";
+                err << files[index] << ": " << FailureReason(result) << "\n";
                 err.flush();
             }
             if (index + 1 < count)

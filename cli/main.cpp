@@ -1,6 +1,8 @@
 // quarvel-cli: converts the files named on the command line without a window.
 #include "CliRun.h"
 #include "MySkinGDIPlus.h"
+#include "NativeNames.h"
+#include "StopSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,6 +49,7 @@ int OwnStandardError() {
 } // namespace
 
 int main(int argc, char** argv) {
+    InstallStopSignals();
     const int errFd = OwnStandardError();
     QCoreApplication app(argc, argv);
     const TImagingSession imaging;
@@ -55,5 +58,10 @@ int main(int argc, char** argv) {
         return 2;
     QTextStream out(stdout);
     QTextStream err(&errFile);
-    return RunCli(app.arguments().mid(1), out, err, ::isatty(errFd) != 0);
+    // The arguments as bytes: a file name that is not valid UTF-8 keeps its bytes (NativeNames.h),
+    // where QCoreApplication::arguments() would put U+FFFD in their place and name no file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << NameFromNative(QByteArray(argv[i]));
+    return RunCli(arguments, out, err, ::isatty(errFd) != 0);
 }

@@ -112,7 +112,8 @@ TEST_F(CliRunTest, ProgressLineStaysOnStandardError) {
     EXPECT_TRUE(Err.endsWith(wipe + "[2/2] " + P("broken.png") + wipe + P("broken.png") +
                              ": could not read: not a picture it can decode\n"))
         << Err.toStdString();
-    EXPECT_EQ(Out, P("good.png") + " -> " + P("good.png") + "\n");
+    // The original is kept, so its own output takes the next free name.
+    EXPECT_EQ(Out, P("good.png") + " -> " + P("good (2).png") + "\n");
 }
 
 TEST_F(CliRunTest, TheBuiltProgram) {
