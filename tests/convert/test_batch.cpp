@@ -290,9 +290,9 @@ void TestBatch::anExceptionFailsOnlyItsEntry() {
     QCOMPARE(batch.Processed(), 2);
     QCOMPARE(batch.Failed(), 1);
     QVERIFY(!batch.Error());
+    // PNG to PNG with the originals kept: each output takes the next free name beside its source.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"a.png", "b.png", "c.png"}));
-    QVERIFY(!QFile::exists(dir.filePath("b (2).png")));
+             (QStringList{"a (2).png", "a.png", "b.png", "c (2).png", "c.png"}));
 }
 
 void TestBatch::sizesThatAreNoNumbersEndTheBatch_data() {
