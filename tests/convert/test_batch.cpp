@@ -293,6 +293,7 @@ void TestBatch::anExceptionFailsOnlyItsEntry() {
     // PNG to PNG with the originals kept: each output takes the next free name beside its source.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"a (2).png", "a.png", "b.png", "c (2).png", "c.png"}));
+    QVERIFY(!QFile::exists(dir.filePath("b (2).png")));
 }
 
 void TestBatch::sizesThatAreNoNumbersEndTheBatch_data() {
