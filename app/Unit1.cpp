@@ -324,32 +324,44 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The settings file
 
-void TForm1::LoadSettings() {
-    const TIniFile ini(FSettingsFile);
+namespace {
+
+// The item a stored index selects: the index when the box has such an item, else the first item.
+// A key that is missing or no integer selects the first item too.
+int StoredItem(const TIniEditor& ini, const QString& key, int itemCount) {
+    int index = 0;
     try {
-        const QString format = ini.ReadString(kSection, QStringLiteral("Format"), QString());
-        const QString rotate = ini.ReadString(kSection, QStringLiteral("Rotate"), QString());
-        FDeleteOriginals = ini.ReadBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
-        FOpenOutputDir = ini.ReadBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
-        FSaveToDir = ini.ReadBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
-        Autoresize->setChecked(
-            ini.ReadBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked()));
-        SetEditText(X, ini.ReadString(kSection, QStringLiteral("X"), X->text()));
-        SetEditText(Y, ini.ReadString(kSection, QStringLiteral("Y"), Y->text()));
-        Format->setCurrentIndex(StrToInt(format));
-        Rotate->setCurrentIndex(StrToInt(rotate));
-        OutputDir->setText(
-            ini.ReadString(kSection, QStringLiteral("OutPutDir"), OutputDir->text()));
-    } catch (const std::exception&) {
-        // A missing or unreadable format or rotation: both boxes back to their first item.
-        Rotate->setCurrentIndex(0);
-        Format->setCurrentIndex(0);
+        index = StrToInt(ini.ReadString(kSection, key, QString()));
+    } catch (const EConvertError&) {
+        return 0;
     }
+    return index >= 0 && index < itemCount ? index : 0;
+}
+
+} // namespace
+
+void TForm1::LoadSettings() {
+    // The file is read once; each key falls back to its own default alone, so that one bad or
+    // missing value never keeps the others from being read (and a close from writing defaults over
+    // them).
+    const TIniEditor ini(FSettingsFile);
+    FDeleteOriginals = ini.ReadBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
+    FOpenOutputDir = ini.ReadBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
+    FSaveToDir = ini.ReadBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
+    Autoresize->setChecked(
+        ini.ReadBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked()));
+    SetEditText(X, ini.ReadString(kSection, QStringLiteral("X"), X->text()));
+    SetEditText(Y, ini.ReadString(kSection, QStringLiteral("Y"), Y->text()));
+    // Judged against the items the boxes really have, whatever their number.
+    Format->setCurrentIndex(StoredItem(ini, QStringLiteral("Format"), Format->count()));
+    Rotate->setCurrentIndex(StoredItem(ini, QStringLiteral("Rotate"), Rotate->count()));
+    OutputDir->setText(ini.ReadString(kSection, QStringLiteral("OutPutDir"), OutputDir->text()));
 }
 
 void TForm1::SaveSettings() {
     try {
-        TIniFile ini(FSettingsFile);
+        // One reading and at most one replacement of the file for all the keys.
+        TIniEditor ini(FSettingsFile);
         ini.WriteInteger(kSection, QStringLiteral("Format"), Format->currentIndex());
         ini.WriteInteger(kSection, QStringLiteral("Rotate"), Rotate->currentIndex());
         ini.WriteString(kSection, QStringLiteral("OutPutDir"), OutputDir->text());
@@ -359,6 +371,7 @@ void TForm1::SaveSettings() {
         ini.WriteBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked());
         ini.WriteString(kSection, QStringLiteral("X"), X->text());
         ini.WriteString(kSection, QStringLiteral("Y"), Y->text());
+        ini.Save();
     } catch (const std::exception&) {
         // A settings file that cannot be written keeps what it had; nothing to tell the user.
     }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <cstdint>
@@ -55,10 +56,6 @@ QString Decode(const QByteArray& bytes) {
     return QString::fromUtf8(bytes);
 }
 
-bool SameName(const QByteArray& stored, const QString& wanted) {
-    return Decode(stored).compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 // "[name]" with any spacing around it; the name is what lies between "[" and the last "]".
 std::optional<QByteArray> SectionName(const QByteArray& line) {
     const QByteArray trimmed = line.trimmed();
@@ -86,50 +83,54 @@ std::optional<TKeyLine> KeyLine(const QByteArray& line) {
     return TKeyLine{trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed()};
 }
 
-struct TLocation {
-    qsizetype keyLine = -1;      // the line holding the key, when it exists
+// Where keys and sections are, found in one pass over the lines. Names are compared without
+// regard to case (folded), after trimming.
+struct TSectionPlace {
     qsizetype firstSection = -1; // header of the first section of that name
-    qsizetype insertAfter = -1;  // where a new key of that section goes
+    qsizetype insertAfter = -1;  // where a new key of that section goes: after its last key line
 };
 
+struct TProfileIndex {
+    QHash<QString, qsizetype> keys;         // folded "section\nkey" -> line of its first occurrence
+    QHash<QString, TSectionPlace> sections; // folded name -> its first section
+};
+
+QString Folded(const QByteArray& name) {
+    return Decode(name).toCaseFolded();
+}
+
+QString KeyOf(const QString& foldedSection, const QString& foldedKey) {
+    return foldedSection + u'\n' + foldedKey;
+}
+
 // Sections of the same name are searched in file order; the first key found wins.
-TLocation Locate(const TProfileText& text, const QString& section, const QString& key) {
-    TLocation at;
+TProfileIndex IndexProfile(const TProfileText& text) {
+    TProfileIndex index;
+    QString section;
+    bool inSection = false;
     bool inFirst = false;
-    bool inMatching = false;
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
         const QByteArray& line = text.lines[i];
         if (const auto name = SectionName(line)) {
-            inMatching = SameName(*name, section);
-            inFirst = inMatching && at.firstSection < 0;
-            if (inFirst) {
-                at.firstSection = i;
-                at.insertAfter = i;
-            }
+            section = Folded(*name);
+            inSection = true;
+            inFirst = !index.sections.contains(section);
+            if (inFirst)
+                index.sections.insert(section, TSectionPlace{i, i});
             continue;
         }
-        if (!inMatching)
+        if (!inSection)
             continue;
         const auto entry = KeyLine(line);
         if (!entry)
             continue;
         if (inFirst)
-            at.insertAfter = i;
-        if (SameName(entry->key, key)) {
-            at.keyLine = i;
-            return at;
-        }
+            index.sections[section].insertAfter = i;
+        const QString key = KeyOf(section, Folded(entry->key));
+        if (!index.keys.contains(key))
+            index.keys.insert(key, i);
     }
-    return at;
-}
-
-std::optional<QByteArray> FindValue(const QString& fileName, const QString& section,
-                                    const QString& key) {
-    const TProfileText text = LoadProfile(fileName);
-    const TLocation at = Locate(text, section, key);
-    if (at.keyLine < 0)
-        return std::nullopt;
-    return KeyLine(text.lines[at.keyLine])->value;
+    return index;
 }
 
 QString CutToLimit(const QString& value) {
@@ -210,25 +211,50 @@ void SaveProfile(const QString& fileName, const TProfileText& text) {
 
 } // namespace
 
-TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+struct TIniEditor::TState {
+    TProfileText text;
+    TProfileIndex index;
+    bool changed = false;
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    const auto value = FindValue(FFileName, section, key);
+    std::optional<QByteArray> Find(const QString& section, const QString& key) const {
+        const auto at = index.keys.constFind(
+            KeyOf(section.trimmed().toCaseFolded(), key.trimmed().toCaseFolded()));
+        if (at == index.keys.constEnd())
+            return std::nullopt;
+        return KeyLine(text.lines[*at])->value;
+    }
+};
+
+TIniEditor::TIniEditor(QString fileName)
+    : FFileName(std::move(fileName)), FState(std::make_unique<TState>()) {
+    FState->text = LoadProfile(FFileName);
+    FState->index = IndexProfile(FState->text);
+}
+
+TIniEditor::~TIniEditor() = default;
+
+QString TIniEditor::ReadString(const QString& section, const QString& key,
+                               const QString& def) const {
+    const auto value = FState->Find(section, key);
     return CutToLimit(value ? Decode(*value) : def);
 }
 
-int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
-    const auto value = FindValue(FFileName, section, key);
+std::optional<int> TIniEditor::FindInteger(const QString& section, const QString& key) const {
+    const auto value = FState->Find(section, key);
     if (!value)
-        return def;
-    return ParseInteger(CutToLimit(Decode(*value))).value_or(def);
+        return std::nullopt;
+    return ParseInteger(CutToLimit(Decode(*value)));
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+int TIniEditor::ReadInteger(const QString& section, const QString& key, int def) const {
+    return FindInteger(section, key).value_or(def);
+}
+
+bool TIniEditor::ReadBool(const QString& section, const QString& key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void TIniEditor::WriteString(const QString& section, const QString& key, const QString& value) {
     // A line break would split the entry and leave a stray line behind it.
     QString oneLine = value;
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -236,25 +262,69 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     oneLine.replace(u'\n', u' ');
     const QByteArray bytes = oneLine.toUtf8();
 
-    TProfileText text = LoadProfile(FFileName);
+    TProfileText& text = FState->text;
     // Writing what little could be read would throw the rest of the file away.
     if (text.unreadable)
         throw EIniFileException("Cannot read the settings file '" + FFileName.toStdString() + "'.");
-    const TLocation at = Locate(text, section, key);
-    if (at.keyLine >= 0) {
-        const TKeyLine entry = *KeyLine(text.lines[at.keyLine]);
+    const QString foldedSection = section.trimmed().toCaseFolded();
+    const auto keyAt =
+        FState->index.keys.constFind(KeyOf(foldedSection, key.trimmed().toCaseFolded()));
+    if (keyAt != FState->index.keys.constEnd()) {
+        const TKeyLine entry = *KeyLine(text.lines[*keyAt]);
         if (entry.value == bytes)
             return; // already there: the file stays as it is
-        text.lines[at.keyLine] = entry.key + '=' + bytes;
-    } else if (at.firstSection >= 0) {
-        text.lines.insert(at.insertAfter + 1, key.trimmed().toUtf8() + '=' + bytes);
+        text.lines[*keyAt] = entry.key + '=' + bytes;
+        FState->changed = true;
+        return;
+    }
+    const auto sectionAt = FState->index.sections.constFind(foldedSection);
+    if (sectionAt != FState->index.sections.constEnd()) {
+        text.lines.insert(sectionAt->insertAfter + 1, key.trimmed().toUtf8() + '=' + bytes);
     } else {
         if (!text.lines.isEmpty() && !text.lines.last().trimmed().isEmpty())
             text.lines.append(QByteArray());
         text.lines.append('[' + section.trimmed().toUtf8() + ']');
         text.lines.append(key.trimmed().toUtf8() + '=' + bytes);
     }
-    SaveProfile(FFileName, text);
+    // A line came in: the places after it moved. New keys are rare (a first start), so the index
+    // is simply made again.
+    FState->index = IndexProfile(text);
+    FState->changed = true;
+}
+
+void TIniEditor::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniEditor::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniEditor::Save() {
+    if (!FState->changed)
+        return;
+    SaveProfile(FFileName, FState->text);
+    FState->changed = false;
+}
+
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    return TIniEditor(FFileName).ReadString(section, key, def);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    return TIniEditor(FFileName).ReadInteger(section, key, def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    TIniEditor editor(FFileName);
+    editor.WriteString(section, key, value);
+    editor.Save();
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

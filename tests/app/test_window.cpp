@@ -358,19 +358,30 @@ void TestWindow::loadSettings_data() {
     QTest::newRow("all nine keys") << kAllNineKeys << 3 << 2 << "/stored/folder/"
                                    << "1024"
                                    << "768" << true;
-    // Reading stops at the missing rotation: both boxes fall back, the folder is not loaded,
-    // what came before it (the sizes) is.
+    // Each key falls back to its own default alone: a missing or bad rotation leaves the format,
+    // the folder and the sizes as stored.
     QTest::newRow("format without rotate")
-        << QByteArray("[options]\nformat=2\nOutPutDir=/stored/\nX=1234\nAutoResize=1\n") << 0 << 0
-        << ""
+        << QByteArray("[options]\nformat=2\nOutPutDir=/stored/\nX=1234\nAutoResize=1\n") << 2 << 0
+        << "/stored/"
         << "1234"
         << "600" << true;
     QTest::newRow("rotate no integer")
-        << QByteArray("[Options]\nFormat=2\nRotate=x\nOutPutDir=/stored/\n") << 0 << 0 << ""
+        << QByteArray("[Options]\nFormat=2\nRotate=x\nOutPutDir=/stored/\n") << 2 << 0 << "/stored/"
         << "800"
         << "600" << false;
-    QTest::newRow("format 7 leaves no selection")
-        << QByteArray("[Options]\nFormat=7\nRotate=1\n") << -1 << 1 << ""
+    QTest::newRow("format no integer")
+        << QByteArray("[Options]\nFormat=png\nRotate=3\nOutPutDir=/stored/\nY=480\n") << 0 << 3
+        << "/stored/"
+        << "800"
+        << "480" << false;
+    // An index outside a box's items selects its first item (never no item at all).
+    QTest::newRow("format 7 selects the first item")
+        << QByteArray("[Options]\nFormat=7\nRotate=1\n") << 0 << 1 << ""
+        << "800"
+        << "600" << false;
+    QTest::newRow("format 99 and rotate -1")
+        << QByteArray("[Options]\nFormat=99\nRotate=-1\nOutPutDir=/stored/\n") << 0 << 0
+        << "/stored/"
         << "800"
         << "600" << false;
     QTest::newRow("X 99999 clamped")

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -193,6 +194,54 @@ TEST_F(IniFileTest, WrittenValuesReadBackInTheirWrittenForms) {
     EXPECT_TRUE(ini.ReadBool("Options", "Del", false));
     EXPECT_FALSE(ini.ReadBool("Options", "SaveToDir", true));
     EXPECT_EQ(ini.ReadString("Options", "OutputDir", ""), "/home/пользователь/out dir/");
+}
+
+// The editor of many keys follows the same rules as key-by-key access, from one reading of the
+// file, and replaces the file once: the same writes give the same bytes as TIniFile's, nothing
+// reaches the file before Save, and a Save with nothing changed leaves the file alone.
+TEST_F(IniFileTest, TheEditorReadsOnceAndWritesOnceByTheSameRules) {
+    ASSERT_TRUE(WriteFile(path(), Sample));
+    TIniEditor editor(path());
+    ASSERT_TRUE(WriteFile(path(), "[Options]\nFormat=1\n")); // read before this: not seen
+    EXPECT_EQ(editor.ReadString("OPTIONS", "fOrMaT", "d"), "2");
+    EXPECT_EQ(editor.ReadString("General", "Format", "d"), "9");
+    EXPECT_EQ(editor.ReadString("Options", "Rotate", "d"), "2");
+    EXPECT_EQ(editor.ReadString("Options", "Sum", "d"), "a=b");
+    EXPECT_EQ(editor.ReadInteger("Options", "Text", -3), -3);
+    EXPECT_EQ(editor.FindInteger("Options", "Text"), std::nullopt);
+    EXPECT_EQ(editor.FindInteger("Options", "Format"), 2);
+    EXPECT_EQ(editor.FindInteger("Options", "Missing"), std::nullopt);
+
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Write writes[] = {{"options", "FORMAT", "4"}, {"Options", "X", "800"},
+                            {"Options", "Y", "600"},    {"New", "Key", "v"},
+                            {"General", "Format", "9"}, {"new", "Other", "w"}};
+    const QString byKeys = P("by-keys.ini");
+    ASSERT_TRUE(WriteFile(path(), Sample));
+    ASSERT_TRUE(WriteFile(byKeys, Sample));
+    TIniEditor many(path());
+    for (const Write& w : writes) {
+        many.WriteString(w.section, w.key, w.value);
+        TIniFile(byKeys).WriteString(w.section, w.key, w.value);
+    }
+    EXPECT_EQ(ReadFile(path()), Sample) << "nothing is written before Save";
+    EXPECT_EQ(many.ReadString("Options", "X", "d"), "800") << "reads see the editor's writes";
+    many.Save();
+    EXPECT_EQ(ReadFile(path()), ReadFile(byKeys));
+
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    TIniEditor same(path());
+    same.WriteString("Options", "X", "800");
+    same.Save();
+    EXPECT_EQ(inode(), before) << "a value already stored does not replace the file";
 }
 
 TEST_F(IniFileTest, WritesNobodyCanMakeRaiseAndChangeNothing) {
