@@ -138,7 +138,10 @@ void TForm1::ShowEntryResult(int index, const TEntryResult& result) {
     switch (result.Outcome.Result) {
     case TConvertResult::Converted:
         SetEntryImageIndex(index, kIconDone);
-        SetEntryStatus(index, QString::fromUtf8(kStatusDone));
+        // An original that changed during its conversion is kept, and the entry says so.
+        SetEntryStatus(index, result.Outcome.SourceKept
+                                  ? QStringLiteral("Выполнено! Оригинал изменился и не удалён")
+                                  : QString::fromUtf8(kStatusDone));
         break;
     case TConvertResult::ReadFailed:
         SetEntryImageIndex(index, kIconNotDone);

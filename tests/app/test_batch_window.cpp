@@ -252,8 +252,11 @@ void TestBatchWindow::fullBatch() {
     for (const QString& source : sources) {
         QVERIFY(QFile::exists(source));
         const QFileInfo info(source);
+        // Beside its source, a picture of the source's own format takes the next free name: the
+        // originals are kept.
+        const bool ownFormat = !toFolder && u'.' + info.suffix() == extension;
         const QString output = (toFolder ? FDir->filePath("out") : info.path()) + u'/' +
-                               info.completeBaseName() + extension;
+                               info.completeBaseName() + (ownFormat ? " (2)" : "") + extension;
         QCOMPARE(Identify(output), size);
         // The red quadrant moves with the turn: top left, bottom left, bottom right, top right.
         const QImage picture(output);
@@ -266,7 +269,7 @@ void TestBatchWindow::fullBatch() {
         QVERIFY2(red.red() > 180 && red.blue() < 90, qPrintable(output));
     }
     // Nothing else was written.
-    QCOMPARE(Files(FDir->filePath("src")).size(), toFolder ? 4 : extension == ".gif" ? 8 : 7);
+    QCOMPARE(Files(FDir->filePath("src")).size(), toFolder ? 4 : 8);
 }
 
 void TestBatchWindow::checksBeforeTheBatch_data() {
@@ -451,14 +454,15 @@ void TestBatchWindow::deleteOriginals() {
     TForm1& f = *FForm;
     f.FDeleteOriginals = deleteOriginals;
     f.Format->setCurrentIndex(1);
-    // same.jpg is converted onto itself: whatever the option, its converted picture stays.
+    // same.jpg to JPG: with the originals deleted it is replaced in place by its converted
+    // picture; with the originals kept it stays and its picture takes the next free name.
     AddSources({"a.png", "same.jpg", "b.bmp"});
     Run();
 
     QCOMPARE(Icons(), QList<int>(3, kIconDone));
-    const QStringList expected = deleteOriginals
-                                     ? QStringList{"a.jpg", "b.jpg", "same.jpg"}
-                                     : QStringList{"a.jpg", "a.png", "b.bmp", "b.jpg", "same.jpg"};
+    const QStringList expected = deleteOriginals ? QStringList{"a.jpg", "b.jpg", "same.jpg"}
+                                                 : QStringList{"a.jpg", "a.png",        "b.bmp",
+                                                               "b.jpg", "same (2).jpg", "same.jpg"};
     QCOMPARE(Files(FDir->filePath("src")), expected);
     QCOMPARE(Identify(FDir->filePath("src/same.jpg")), QString("64 48"));
 }
