@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,54 +83,73 @@ std::optional<TKeyLine> KeyLine(const QByteArray& line) {
     return TKeyLine{trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed()};
 }
 
-// Where keys and sections are, found in one pass over the lines. Names are compared without
-// regard to case (folded), after trimming.
-struct TSectionPlace {
-    qsizetype firstSection = -1; // header of the first section of that name
-    qsizetype insertAfter = -1;  // where a new key of that section goes: after its last key line
+// Where the sections are, found in one cheap pass over the lines (only lines that begin with "["
+// are looked at closely); keys are then searched only among the lines of the sections asked for.
+// Names are compared without regard to case (folded), after trimming.
+struct TSectionLines {
+    QString name;     // folded
+    qsizetype header; // the "[name]" line
+    qsizetype end;    // the line after its last line
 };
 
-struct TProfileIndex {
-    QHash<QString, qsizetype> keys;         // folded "section\nkey" -> line of its first occurrence
-    QHash<QString, TSectionPlace> sections; // folded name -> its first section
+struct TLocation {
+    qsizetype keyLine = -1;     // the line holding the key, when it exists
+    qsizetype insertAfter = -1; // where a new key of that section goes (-1: no such section)
 };
 
 QString Folded(const QByteArray& name) {
     return Decode(name).toCaseFolded();
 }
 
-QString KeyOf(const QString& foldedSection, const QString& foldedKey) {
-    return foldedSection + u'\n' + foldedKey;
+bool StartsSection(const QByteArray& line) {
+    for (const char c : line) {
+        if (c == '[')
+            return true;
+        if (c != ' ' && (c < '\t' || c > '\r')) // the blanks trimmed() removes
+            return false;
+    }
+    return false;
 }
 
-// Sections of the same name are searched in file order; the first key found wins.
-TProfileIndex IndexProfile(const TProfileText& text) {
-    TProfileIndex index;
-    QString section;
-    bool inSection = false;
-    bool inFirst = false;
+std::vector<TSectionLines> IndexSections(const TProfileText& text) {
+    std::vector<TSectionLines> sections;
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
-        const QByteArray& line = text.lines[i];
-        if (const auto name = SectionName(line)) {
-            section = Folded(*name);
-            inSection = true;
-            inFirst = !index.sections.contains(section);
-            if (inFirst)
-                index.sections.insert(section, TSectionPlace{i, i});
+        if (!StartsSection(text.lines[i]))
             continue;
-        }
-        if (!inSection)
-            continue;
-        const auto entry = KeyLine(line);
-        if (!entry)
-            continue;
-        if (inFirst)
-            index.sections[section].insertAfter = i;
-        const QString key = KeyOf(section, Folded(entry->key));
-        if (!index.keys.contains(key))
-            index.keys.insert(key, i);
+        if (!sections.empty())
+            sections.back().end = i;
+        sections.push_back({Folded(*SectionName(text.lines[i])), i, text.lines.size()});
     }
-    return index;
+    return sections;
+}
+
+// Sections of the same name are searched in file order; the first key found wins. A new key goes
+// after the last key of the first section of that name.
+TLocation Locate(const TProfileText& text, const std::vector<TSectionLines>& sections,
+                 const QString& section, const QString& key) {
+    const QString wantedSection = section.trimmed().toCaseFolded();
+    const QString wantedKey = key.trimmed().toCaseFolded();
+    TLocation at;
+    bool first = true;
+    for (const TSectionLines& lines : sections) {
+        if (lines.name != wantedSection)
+            continue;
+        if (first)
+            at.insertAfter = lines.header;
+        for (qsizetype i = lines.header + 1; i < lines.end; ++i) {
+            const auto entry = KeyLine(text.lines[i]);
+            if (!entry)
+                continue;
+            if (first)
+                at.insertAfter = i;
+            if (Folded(entry->key) == wantedKey) {
+                at.keyLine = i;
+                return at;
+            }
+        }
+        first = false;
+    }
+    return at;
 }
 
 QString CutToLimit(const QString& value) {
@@ -197,9 +216,16 @@ void SaveProfile(const QString& fileName, const TProfileText& text) {
     const QFileInfo info(fileName);
     if (info.exists() && !info.isWritable())
         throw EIniFileException("The settings file '" + fileName.toStdString() + "' is read-only.");
-    QByteArray data = text.bom;
+    qsizetype size = text.bom.size();
     for (const QByteArray& line : text.lines)
-        data += line + text.eol;
+        size += line.size() + text.eol.size();
+    QByteArray data;
+    data.reserve(size);
+    data += text.bom;
+    for (const QByteArray& line : text.lines) {
+        data += line;
+        data += text.eol;
+    }
 
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
@@ -213,22 +239,21 @@ void SaveProfile(const QString& fileName, const TProfileText& text) {
 
 struct TIniEditor::TState {
     TProfileText text;
-    TProfileIndex index;
+    std::vector<TSectionLines> sections;
     bool changed = false;
 
     std::optional<QByteArray> Find(const QString& section, const QString& key) const {
-        const auto at = index.keys.constFind(
-            KeyOf(section.trimmed().toCaseFolded(), key.trimmed().toCaseFolded()));
-        if (at == index.keys.constEnd())
+        const TLocation at = Locate(text, sections, section, key);
+        if (at.keyLine < 0)
             return std::nullopt;
-        return KeyLine(text.lines[*at])->value;
+        return KeyLine(text.lines[at.keyLine])->value;
     }
 };
 
 TIniEditor::TIniEditor(QString fileName)
     : FFileName(std::move(fileName)), FState(std::make_unique<TState>()) {
     FState->text = LoadProfile(FFileName);
-    FState->index = IndexProfile(FState->text);
+    FState->sections = IndexSections(FState->text);
 }
 
 TIniEditor::~TIniEditor() = default;
@@ -266,29 +291,26 @@ void TIniEditor::WriteString(const QString& section, const QString& key, const Q
     // Writing what little could be read would throw the rest of the file away.
     if (text.unreadable)
         throw EIniFileException("Cannot read the settings file '" + FFileName.toStdString() + "'.");
-    const QString foldedSection = section.trimmed().toCaseFolded();
-    const auto keyAt =
-        FState->index.keys.constFind(KeyOf(foldedSection, key.trimmed().toCaseFolded()));
-    if (keyAt != FState->index.keys.constEnd()) {
-        const TKeyLine entry = *KeyLine(text.lines[*keyAt]);
+    const TLocation at = Locate(text, FState->sections, section, key);
+    if (at.keyLine >= 0) {
+        const TKeyLine entry = *KeyLine(text.lines[at.keyLine]);
         if (entry.value == bytes)
             return; // already there: the file stays as it is
-        text.lines[*keyAt] = entry.key + '=' + bytes;
+        text.lines[at.keyLine] = entry.key + '=' + bytes;
         FState->changed = true;
         return;
     }
-    const auto sectionAt = FState->index.sections.constFind(foldedSection);
-    if (sectionAt != FState->index.sections.constEnd()) {
-        text.lines.insert(sectionAt->insertAfter + 1, key.trimmed().toUtf8() + '=' + bytes);
+    if (at.insertAfter >= 0) {
+        text.lines.insert(at.insertAfter + 1, key.trimmed().toUtf8() + '=' + bytes);
     } else {
         if (!text.lines.isEmpty() && !text.lines.last().trimmed().isEmpty())
             text.lines.append(QByteArray());
         text.lines.append('[' + section.trimmed().toUtf8() + ']');
         text.lines.append(key.trimmed().toUtf8() + '=' + bytes);
     }
-    // A line came in: the places after it moved. New keys are rare (a first start), so the index
-    // is simply made again.
-    FState->index = IndexProfile(text);
+    // A line came in: the sections after it moved. New keys are rare (a first start), so the
+    // sections are simply found again.
+    FState->sections = IndexSections(text);
     FState->changed = true;
 }
 
