@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 #include "FileNames.h"
+#include "Load.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
 #include "OutputPlanner.h"
@@ -130,6 +131,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // Reading: decoding, the fit and the turn. Whatever they raise (running out of memory among
     // it) fails this entry as unreadable; nothing has been written yet.
     TMySkinGDIPlusImage::Ptr converted;
+    TakeDecodeRefusal(); // none of an earlier file on this thread
     try {
         TMyCustomBitmap bitmap;
         {
@@ -138,6 +140,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
                 options.Resize ? image->StretchToHBitmap(width, height, true) : image->GetHBitmap();
             if (!handle) {
                 outcome.Result = TConvertResult::ReadFailed;
+                outcome.Error = TakeDecodeRefusal();
                 return outcome;
             }
             bitmap.SetHandle(handle);

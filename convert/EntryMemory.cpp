@@ -1,5 +1,6 @@
 #include "EntryMemory.h"
 
+#include "Coverage.h"
 #include "MySkinGDIPlus.h"
 #include "ReducedDecode.h"
 
@@ -70,6 +71,9 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         return 0; // fails at once when converted
     const std::int64_t fileBytes = file.size();
     const QByteArray head = file.read(256 << 10);
+    // A PNG chunk running past the end would cost the header reader its declared length.
+    if (!PngHeaderChunkOverrun(file).isEmpty())
+        return fileBytes;
     file.seek(0);
     QImageReader reader(&file);
     const QSize size = reader.size();
