@@ -47,9 +47,8 @@ struct TReadJobOwner {
     }
 };
 
-// Reads the header and chooses the output: false when the layout is not one this reader takes
-// (CMYK and YCCK go to the general reader) or the data is broken.
-bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
+// Reads the header up to the first scan.
+bool ReadHeader(TReadJob& job, const QByteArray& bytes, TJpegHeader& header) {
     job.Info.err = jpeg_std_error(&job.Error.Manager);
     job.Error.Manager.error_exit = ReadErrorExit;
     job.Error.Manager.emit_message = ReadMessage;
@@ -61,6 +60,21 @@ bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
     jpeg_mem_src(&job.Info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&job.Info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    header.Width = job.Info.image_width;
+    header.Height = job.Info.image_height;
+    header.Arithmetic = job.Info.arith_code;
+    header.ScanAt = bytes.size() - qsizetype(job.Info.src->bytes_in_buffer);
+    return true;
+}
+
+// Reads the header and chooses the output: false when the layout is not one this reader takes
+// (CMYK and YCCK go to the general reader) or the data is broken.
+bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
+    TJpegHeader header;
+    if (!ReadHeader(job, bytes, header))
+        return false;
+    if (setjmp(job.Error.Jump))
         return false;
     const J_COLOR_SPACE space = job.Info.jpeg_color_space;
     const int components = job.Info.num_components;
@@ -101,6 +115,12 @@ bool ReadRows(TReadJob& job, uchar* bits, qsizetype stride) {
 }
 
 } // namespace
+
+bool ReadJpegHeader(const QByteArray& bytes, TJpegHeader& header) {
+    TReadJob job{};
+    TReadJobOwner owner{job};
+    return ReadHeader(job, bytes, header);
+}
 
 TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
     TReadJob job{};

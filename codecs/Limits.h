@@ -17,8 +17,14 @@ constexpr std::int64_t MaxDecodeBytes = MaxDecodePixels * 8;
 // True for a picture of at least one pixel that decoding accepts. Every check of the pixel limit
 // goes through here; a caller that lets empty sizes through tests them first.
 constexpr bool WithinPixelLimit(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width * height <= MaxDecodePixels;
+    // Divided, not multiplied: the sides of a header may be anything up to 64 bits.
+    return width > 0 && height > 0 && width <= MaxDecodePixels / height;
 }
+
+// Pictures up to this many pixels are decoded without checking first that their data can cover
+// them (Coverage.h): a reader's allocation for them is harmless even when the data turns out to be
+// missing. Above it, a file whose data is far too small for its declared size is refused.
+constexpr std::int64_t UncheckedPixels = 16'000'000;
 
 // ---- Format limits: the largest side each format can store ----
 

@@ -2,9 +2,12 @@
 // and, when there is none or it declines the file, to Qt's readers (QtLoad.cpp).
 #include "Load.h"
 
+#include "Coverage.h"
 #include "Limits.h"
 #include "Loaders.h"
 #include "QtLoad.h"
+
+#include <utility>
 
 namespace {
 
@@ -31,13 +34,33 @@ bool TooLarge(QSize size) {
     return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
 }
 
+// Why the last probe or decode on this thread refused its file; see TakeDecodeRefusal.
+thread_local QString Refusal;
+
+// True, with the reason kept, when `reason` refuses the file.
+bool Refused(QString reason) {
+    if (reason.isEmpty())
+        return false;
+    Refusal = std::move(reason);
+    return true;
+}
+
 } // namespace
 
+QString TakeDecodeRefusal() {
+    return std::exchange(Refusal, QString());
+}
+
 bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
+    Refusal.clear();
+    if (Refused(PngChunkOverrun(bytes)))
+        return false;
     TQtReader r(bytes);
     if (!r.Reader.canRead())
         return false;
     probe.Format = r.Reader.format();
+    if (Refused(UncoveredPicture(bytes, probe.Format)))
+        return false;
     probe.StoredSize = r.Reader.size();
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
@@ -50,10 +73,14 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
 }
 
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
+    if (Refused(PngChunkOverrun(bytes)))
+        return {};
     TQtReader r(bytes);
     if (!r.Reader.canRead())
         return {};
     const QByteArray format = r.Reader.format();
+    if (Refused(UncoveredPicture(bytes, format)))
+        return {};
     const QSize stored = r.Reader.size();
     if (TooLarge(stored))
         return {};

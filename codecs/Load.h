@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 // What the header of an encoded picture says.
 struct TDecodeProbe {
@@ -26,3 +27,9 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // size. A null image on any failure, also for files that decode only in part because their data
 // is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
+
+// Why the last ProbeEncoded or DecodeEncoded on this thread refused its file when it was refused
+// before any reader saw it (a PNG chunk running past the end, a large picture whose data cannot
+// cover its declared size), as one line of text; empty otherwise. Taking it clears it; each probe
+// starts afresh.
+QString TakeDecodeRefusal();

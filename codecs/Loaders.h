@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstdint>
+
 enum class TLoadResult {
     NotMine, // not a layout this loader takes, or data it is not sure of: the next reader decides
     Loaded,  // `image` holds the picture as shown
@@ -37,6 +39,17 @@ using TLoader = TLoadResult (*)(const QByteArray& bytes, const TLoadRequest& req
 // layouts (CMYK, YCCK) and for data the decoder warns about: the general reader then takes the
 // file, so broken files behave as they always did.
 TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
+
+// What libjpeg reads of a JPEG's header (up to its first scan): the stored size, whether the data
+// is arithmetic coded, and the offset at which the first scan's data begins.
+struct TJpegHeader {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+    bool Arithmetic = false;
+    qsizetype ScanAt = 0;
+};
+// False when libjpeg cannot read the header up to the first scan.
+bool ReadJpegHeader(const QByteArray& bytes, TJpegHeader& header);
 
 // The PNG layouts photographs use (8-bit RGB, RGBA and grey, not interlaced), at full size and
 // only when no orientation is to be applied. NotMine for any other layout and for anything not

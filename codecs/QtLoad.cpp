@@ -5,10 +5,10 @@
 // size that Qt's reader is asked for.
 #include "QtLoad.h"
 
+#include "Coverage.h"
+#include "GifGlue.h"
 #include "Limits.h"
 #include "ReducedDecode.h"
-
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
@@ -20,39 +20,6 @@ namespace {
 
 // Room for the largest accepted picture at 8 bytes a pixel (16-bit channels), in megabytes.
 constexpr int AllocationLimitMB = int(MaxDecodeBytes >> 20);
-
-std::uint32_t Le32(const QByteArray& b, int at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t Le16(const QByteArray& b, int at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-// A BMP whose declared file size or uncompressed pixel data runs past the end of the file: the
-// reader would fill the missing part with black.
-bool BmpCutShort(const QByteArray& bytes) {
-    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
-        return false;
-    const std::int64_t length = bytes.size();
-    if (Le32(bytes, 2) > length)
-        return true;
-    const std::uint32_t offBits = Le32(bytes, 10);
-    const std::uint32_t headerSize = Le32(bytes, 14);
-    if (headerSize < 40 || bytes.size() < 14 + 40)
-        return false; // OS/2 headers: left to the reader
-    const std::int64_t width = std::int32_t(Le32(bytes, 18));
-    const std::int64_t height = std::int32_t(Le32(bytes, 22));
-    const int bitCount = Le16(bytes, 28);
-    const std::uint32_t compression = Le32(bytes, 30);
-    if (compression != 0 && compression != 3 && compression != 6)
-        return false; // run-length and embedded data have no fixed size
-    if (width <= 0 || height == 0 || bitCount == 0)
-        return false;
-    const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
-    return std::int64_t(offBits) + stride * std::abs(height) > length;
-}
 
 // Palette indexes beyond the colour table: the file is broken, the reader would invent colours.
 bool IndexOutsidePalette(const QImage& image) {
@@ -69,28 +36,6 @@ bool IndexOutsidePalette(const QImage& image) {
     }
     return false;
 }
-
-struct TGifInput {
-    const QByteArray* Bytes;
-    qsizetype Position;
-};
-
-int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* in = static_cast<TGifInput*>(gif->UserData);
-    const qsizetype n = std::min<qsizetype>(count, in->Bytes->size() - in->Position);
-    if (n <= 0)
-        return 0;
-    std::memcpy(buffer, in->Bytes->constData() + in->Position, size_t(n));
-    in->Position += n;
-    return int(n);
-}
-
-struct TGifCloser {
-    void operator()(GifFileType* gif) const noexcept {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
 
 // The first frame of a GIF must be complete: a positive size inside the canvas and all of its
 // compressed data. The reader of Qt shows a frame cut short with its missing part blank.

@@ -3,6 +3,7 @@
 #include "FileIdentity.h"
 #include "FileNames.h"
 #include "FileStreamW.h"
+#include "Load.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
 #include "NativeNames.h"
@@ -158,6 +159,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // without waiting, and what it was when read is kept for the check before it is deleted.
     TMySkinGDIPlusImage::Ptr converted;
     std::optional<TFileState> readState;
+    TakeDecodeRefusal(); // none of an earlier file on this thread
     try {
         TMyCustomBitmap bitmap;
         {
@@ -176,6 +178,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             if (!handle) {
                 outcome.Result = TConvertResult::ReadFailed;
                 outcome.ErrorNumber = file.LastError();
+                outcome.Error = TakeDecodeRefusal();
                 return outcome;
             }
             bitmap.SetHandle(handle);

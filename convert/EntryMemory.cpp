@@ -1,6 +1,7 @@
 #include "EntryMemory.h"
 
 #include "FileStreamW.h"
+#include "Coverage.h"
 #include "MySkinGDIPlus.h"
 #include "ReducedDecode.h"
 
@@ -80,6 +81,9 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
     }
     const std::int64_t fileBytes = file.size();
     const QByteArray head = file.read(256 << 10);
+    // A PNG chunk running past the end would cost the header reader its declared length.
+    if (!PngHeaderChunkOverrun(file).isEmpty())
+        return fileBytes;
     file.seek(0);
     QImageReader reader(&file);
     const QSize size = reader.size();
