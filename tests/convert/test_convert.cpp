@@ -64,7 +64,9 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
             ASSERT_TRUE(picture.save(source));
             const TConvertOutcome outcome = ConvertOneImage(source, Options(format, rotation));
             ASSERT_EQ(outcome.Result, TConvertResult::Converted);
-            EXPECT_EQ(outcome.OutputPath, P(name + formats[format].Extension));
+            // A PNG source converted to PNG is kept, so its output takes the next free name.
+            EXPECT_EQ(outcome.OutputPath,
+                      P(name + (format == 2 ? " (2)" : "") + formats[format].Extension));
             EXPECT_EQ(ContentFormat(outcome.OutputPath), QByteArray(formats[format].Decodes));
 
             const QImage out = ReadImage(outcome.OutputPath);

@@ -158,11 +158,14 @@ TEST_F(FaultTest, OutputFolderGoneMidBatch) {
     QDir().mkpath(P("out"));
     TBatch batch(sources);
     std::vector<TConvertOutcome> outcomes(sources.size());
-    QObject::connect(&batch, &TBatch::EntryFinished, [&](int index, const TEntryResult& r) {
-        outcomes[index] = r.Outcome;
-        if (index == 0)
+    // The folder goes when the third entry has its turn, so every entry from it on meets no folder
+    // (the first two may be written or in flight).
+    QObject::connect(&batch, &TBatch::EntryStarted, [&](int index) {
+        if (index == 2)
             QDir(P("out")).removeRecursively();
     });
+    QObject::connect(&batch, &TBatch::EntryFinished,
+                     [&](int index, const TEntryResult& r) { outcomes[index] = r.Outcome; });
     batch.Run([&](int) {
         TConvertOptions o = Options(2);
         o.SaveToDir = true;
@@ -170,17 +173,13 @@ TEST_F(FaultTest, OutputFolderGoneMidBatch) {
         o.DeleteOriginals = true;
         return o;
     });
-    EXPECT_EQ(outcomes[0].Result, TConvertResult::Converted);
-    int failed = 0;
-    for (std::size_t i = 1; i < outcomes.size(); ++i) {
-        if (outcomes[i].Result != TConvertResult::WriteFailed)
-            continue; // an entry already in flight when the folder went may have been written
-        ++failed;
+    for (std::size_t i = 2; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].Result, TConvertResult::WriteFailed) << i;
         EXPECT_EQ(outcomes[i].ErrorNumber, ENOENT) << i;
+        EXPECT_EQ(outcomes[i].FailedPath, P(QStringLiteral("out/p%1.png").arg(i))) << i;
         EXPECT_TRUE(QFileInfo::exists(sources[int(i)])) << i;
     }
-    EXPECT_GE(failed, 3);
-    EXPECT_EQ(batch.Failed(), failed);
+    EXPECT_GE(batch.Failed(), 4);
     EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
 }
 
