@@ -5,6 +5,7 @@
 
 #include "Batch.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ public:
     void SetEntryImageIndex(int index, int imageIndex);
     // Appends an entry for `path`: "Не выполнено", red disc.
     void AppendEntry(const QString& path);
+    // Appends an entry for each path, in order, serving the window's events now and then (with
+    // the count so far in the status bar), and refreshes the counters.
+    void AppendEntries(const QStringList& paths);
     // Both status-bar panels anew, with nothing processed.
     void RefreshCounters();
     QString PanelText(int panel) const;
@@ -178,10 +182,16 @@ private:
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
     QTreeWidgetItem* Entry(int index) const;
+    static std::unique_ptr<QTreeWidgetItem> NewEntry(const QString& path);
+    void RemoveSelectedEntries();
     // The batch view (Unit1Batch.cpp): the options of an entry as the controls show them, the
     // state of the controls, and what the job reports.
     TConvertOptions BatchOptions(const TFormatRow& row) const;
     void SetBatchControls(bool running);
+    // Stop and close: no entry starts any more; the window stays busy with `message` in the status
+    // bar until the entries in hand are done (then the batch ends, and with a close the program).
+    void StopBatchAndClose();
+    void ShowWindingDown(const QString& message);
     void ShowEntryStarted(int index);
     void ShowEntryResult(int index, const TEntryResult& result);
     void ShowBatchFinished();
@@ -193,6 +203,7 @@ private:
     QLabel* FPanels[2] = {nullptr, nullptr};
     // The running batch.
     std::unique_ptr<TBatch> FBatch;
+    QElapsedTimer FEventsServed; // since the batch view last served the window's events
     int FBatchInFlight = TBatch::DefaultInFlight();
     TConvertFunction FBatchConversion = ConvertOneImage;
 };

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -26,6 +27,22 @@ const QString kCaption = QStringLiteral("Quarvel");
 
 void Warn(QWidget* owner, const QString& text) {
     Seams().MessageBox(owner, kCaption, text, TMessageIcon::Warning);
+}
+
+// While a batch runs the window serves its events at least this often (milliseconds).
+constexpr qint64 kBatchEventPeriodMs = 30;
+
+// One copy of each status text, shared by every entry that shows it.
+struct TStatusTexts {
+    QString NotDone = QString::fromUtf8(kStatusNotDone);
+    QString Processing = QString::fromUtf8(kStatusProcessing);
+    QString Done = QString::fromUtf8(kStatusDone);
+    QString ReadError = QStringLiteral("Ошибка чтения");
+    QString WriteError = QStringLiteral("Ошибка записи");
+};
+const TStatusTexts& StatusTexts() {
+    static const TStatusTexts texts;
+    return texts;
 }
 
 } // namespace
@@ -63,10 +80,8 @@ void TForm1::ConvertClick() {
     connect(FBatch.get(), &TBatch::EntryFinished, this, &TForm1::ShowEntryResult);
     connect(FBatch.get(), &TBatch::BatchFinished, this, &TForm1::ShowBatchFinished);
 
-    for (int i = 0; i < count; ++i) {
-        QCoreApplication::processEvents();
+    for (int i = 0; i < count; ++i)
         SetEntryImageIndex(i, kIconNotDone);
-    }
     SetBatchControls(true);
     Progress->setValue(0);
     Progress->setMaximum(count);
@@ -85,16 +100,29 @@ void TForm1::ConvertClick() {
 }
 
 void TForm1::stopClick() {
-    if (FBatch)
-        FBatch->Stop();
-    Convert->setVisible(true);
-    stop->setVisible(false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize,
-                                                            AddFiles, DeleteFiles})
-        control->setEnabled(true);
-    Processing = 0;
-    Rotate->setEnabled(true);
     Progress->setValue(Progress->maximum());
+    if (FBatch) {
+        FBatch->Stop();
+        ShowWindingDown(QStringLiteral("Остановка: дождитесь окончания обработки начатых "
+                                       "изображений…"));
+        return;
+    }
+    SetBatchControls(false);
+    Processing = 0;
+}
+
+void TForm1::StopBatchAndClose() {
+    FBatch->RequestClose();
+    Progress->setValue(Progress->maximum());
+    ShowWindingDown(QStringLiteral("Завершение работы: дождитесь окончания обработки начатых "
+                                   "изображений…"));
+}
+
+void TForm1::ShowWindingDown(const QString& message) {
+    // No entry starts any more, but those in hand are still converted: until the job reports its
+    // end the window stays busy, with the stop already given, and says what it waits for.
+    stop->setEnabled(false);
+    Status->showMessage(message);
 }
 
 TConvertOptions TForm1::BatchOptions(const TFormatRow& row) const {
@@ -116,37 +144,43 @@ void TForm1::SetBatchControls(bool running) {
     Convert->setVisible(!running);
     Rotate->setEnabled(!running);
     stop->setVisible(running);
+    stop->setEnabled(true);
     for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize})
         control->setEnabled(!running);
 }
 
 void TForm1::ShowEntryStarted(int index) {
-    SetEntryStatus(index, QString::fromUtf8(kStatusProcessing));
+    SetEntryStatus(index, StatusTexts().Processing);
     SetEntryImageIndex(index, kIconProcessing);
     Progress->setValue(Progress->value() + 1);
     emit EntryStarted(index);
-    QCoreApplication::processEvents();
+    // The job serves events whenever it waits; on many quick entries the window still repaints at
+    // a steady rate, not once per entry.
+    if (!FEventsServed.isValid() || FEventsServed.elapsed() >= kBatchEventPeriodMs) {
+        QCoreApplication::processEvents();
+        FEventsServed.start();
+    }
 }
 
 void TForm1::ShowEntryResult(int index, const TEntryResult& result) {
     if (result.BatchError) {
         // The entry that ended the batch: back to not done; the error box follows at the end.
         SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, QString::fromUtf8(kStatusNotDone));
+        SetEntryStatus(index, StatusTexts().NotDone);
         return;
     }
     switch (result.Outcome.Result) {
     case TConvertResult::Converted:
         SetEntryImageIndex(index, kIconDone);
-        SetEntryStatus(index, QString::fromUtf8(kStatusDone));
+        SetEntryStatus(index, StatusTexts().Done);
         break;
     case TConvertResult::ReadFailed:
         SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, QStringLiteral("Ошибка чтения"));
+        SetEntryStatus(index, StatusTexts().ReadError);
         break;
     case TConvertResult::WriteFailed:
         SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, QStringLiteral("Ошибка записи"));
+        SetEntryStatus(index, StatusTexts().WriteError);
         break;
     }
     SetPanelText(1, ProcessedPanelText(FBatch->Processed(), EntryCount()));
@@ -154,6 +188,7 @@ void TForm1::ShowEntryResult(int index, const TEntryResult& result) {
 
 void TForm1::ShowBatchFinished() {
     SetBatchControls(false);
+    Status->clearMessage();
     Processing = 0;
     if (const std::exception_ptr error = FBatch->Error()) {
         try {
