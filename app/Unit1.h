@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -194,6 +195,10 @@ private:
     void ShowWindingDown(const QString& message);
     void ShowEntryStarted(int index);
     void ShowEntryResult(int index, const TEntryResult& result);
+    // The entries' icons and texts, the progress and the count change together: now when the
+    // last showing is long enough ago (true then), else a little later.
+    bool ShowBatchChangesWhenDue();
+    void ShowBatchChanges();
     void ShowBatchFinished();
 
     TForm1Options FOptions;
@@ -203,7 +208,19 @@ private:
     QLabel* FPanels[2] = {nullptr, nullptr};
     // The running batch.
     std::unique_ptr<TBatch> FBatch;
-    QElapsedTimer FEventsServed; // since the batch view last served the window's events
+    // What the batch view has yet to show: entries' icons and status texts (shared texts), the
+    // entries started and whether the count of converted ones changed.
+    struct TEntryChange {
+        int Index;
+        int ImageIndex;
+        const QString* Status;
+    };
+    std::vector<TEntryChange> FEntryChanges;
+    int FStarted = 0;
+    int FStartedShown = 0;
+    bool FCounterChanged = false;
+    bool FChangesScheduled = false;
+    QElapsedTimer FChangesShown; // since the batch view last showed its changes
     int FBatchInFlight = TBatch::DefaultInFlight();
     TConvertFunction FBatchConversion = ConvertOneImage;
 };

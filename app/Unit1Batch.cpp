@@ -13,8 +13,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -85,6 +87,7 @@ void TForm1::ConvertClick() {
     SetBatchControls(true);
     Progress->setValue(0);
     Progress->setMaximum(count);
+    FStartedShown = FStarted = 0;
     Processing = 1;
 
     // Each entry takes the options the controls show when its turn comes.
@@ -100,6 +103,7 @@ void TForm1::ConvertClick() {
 }
 
 void TForm1::stopClick() {
+    ShowBatchChanges();
     Progress->setValue(Progress->maximum());
     if (FBatch) {
         FBatch->Stop();
@@ -113,6 +117,7 @@ void TForm1::stopClick() {
 
 void TForm1::StopBatchAndClose() {
     FBatch->RequestClose();
+    ShowBatchChanges();
     Progress->setValue(Progress->maximum());
     ShowWindingDown(QStringLiteral("Завершение работы: дождитесь окончания обработки начатых "
                                    "изображений…"));
@@ -150,43 +155,74 @@ void TForm1::SetBatchControls(bool running) {
 }
 
 void TForm1::ShowEntryStarted(int index) {
-    SetEntryStatus(index, StatusTexts().Processing);
-    SetEntryImageIndex(index, kIconProcessing);
-    Progress->setValue(Progress->value() + 1);
+    FEntryChanges.push_back({index, kIconProcessing, &StatusTexts().Processing});
+    ++FStarted;
+    // Whoever listens sees the entry announced.
+    if (isSignalConnected(QMetaMethod::fromSignal(&TForm1::EntryStarted)))
+        ShowBatchChanges();
     emit EntryStarted(index);
-    // The job serves events whenever it waits; on many quick entries the window still repaints at
-    // a steady rate, not once per entry.
-    if (!FEventsServed.isValid() || FEventsServed.elapsed() >= kBatchEventPeriodMs) {
+    if (ShowBatchChangesWhenDue())
         QCoreApplication::processEvents();
-        FEventsServed.start();
-    }
 }
 
 void TForm1::ShowEntryResult(int index, const TEntryResult& result) {
+    const TStatusTexts& texts = StatusTexts();
     if (result.BatchError) {
         // The entry that ended the batch: back to not done; the error box follows at the end.
-        SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, StatusTexts().NotDone);
-        return;
+        FEntryChanges.push_back({index, kIconNotDone, &texts.NotDone});
+    } else {
+        switch (result.Outcome.Result) {
+        case TConvertResult::Converted:
+            FEntryChanges.push_back({index, kIconDone, &texts.Done});
+            break;
+        case TConvertResult::ReadFailed:
+            FEntryChanges.push_back({index, kIconNotDone, &texts.ReadError});
+            break;
+        case TConvertResult::WriteFailed:
+            FEntryChanges.push_back({index, kIconNotDone, &texts.WriteError});
+            break;
+        }
+        FCounterChanged = true;
     }
-    switch (result.Outcome.Result) {
-    case TConvertResult::Converted:
-        SetEntryImageIndex(index, kIconDone);
-        SetEntryStatus(index, StatusTexts().Done);
-        break;
-    case TConvertResult::ReadFailed:
-        SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, StatusTexts().ReadError);
-        break;
-    case TConvertResult::WriteFailed:
-        SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, StatusTexts().WriteError);
-        break;
+    ShowBatchChangesWhenDue();
+}
+
+bool TForm1::ShowBatchChangesWhenDue() {
+    // Every change repaints the window once the events run, and on many small pictures the
+    // repaints cost more than the conversions: the changes are shown together, at most every
+    // kBatchEventPeriodMs, and a timer shows what is left when no entry comes in time.
+    if (FChangesShown.isValid() && FChangesShown.elapsed() < kBatchEventPeriodMs) {
+        if (!FChangesScheduled) {
+            FChangesScheduled = true;
+            QTimer::singleShot(kBatchEventPeriodMs - FChangesShown.elapsed(), this, [this] {
+                FChangesScheduled = false;
+                ShowBatchChanges();
+            });
+        }
+        return false;
     }
-    SetPanelText(1, ProcessedPanelText(FBatch->Processed(), EntryCount()));
+    ShowBatchChanges();
+    return true;
+}
+
+void TForm1::ShowBatchChanges() {
+    for (const TEntryChange& change : FEntryChanges) {
+        SetEntryImageIndex(change.Index, change.ImageIndex);
+        SetEntryStatus(change.Index, *change.Status);
+    }
+    FEntryChanges.clear();
+    if (FStartedShown != FStarted) {
+        Progress->setValue(Progress->value() + FStarted - FStartedShown);
+        FStartedShown = FStarted;
+    }
+    if (FCounterChanged && FBatch)
+        SetPanelText(1, ProcessedPanelText(FBatch->Processed(), EntryCount()));
+    FCounterChanged = false;
+    FChangesShown.start();
 }
 
 void TForm1::ShowBatchFinished() {
+    ShowBatchChanges();
     SetBatchControls(false);
     Status->clearMessage();
     Processing = 0;
