@@ -5,7 +5,11 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <QCoreApplication>
+
+#include <array>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -234,6 +238,19 @@ const TPaint& Painter(int index) {
     return painters[index];
 }
 
+// The image list: each picture painted once per application at every size and shared by all who
+// show it (every entry of the list holds a reference, not a copy). Pixmaps belong to the
+// application, so the list goes with it and is painted anew for the next one.
+using TImageList = std::array<QIcon, kPictureCount>;
+std::unique_ptr<TImageList>& ImageListStore() {
+    static std::unique_ptr<TImageList> store;
+    return store;
+}
+
+void DropImageList() {
+    ImageListStore().reset();
+}
+
 } // namespace
 
 QPixmap ListPicture(int index, int size) {
@@ -245,7 +262,14 @@ QPixmap ListPicture(int index, int size) {
 QIcon ListIcon(int index) {
     if (index < 0 || index >= kPictureCount)
         return {};
-    return IconOf(Painter(index));
+    std::unique_ptr<TImageList>& list = ImageListStore();
+    if (!list) {
+        list = std::make_unique<TImageList>();
+        for (int i = 0; i < kPictureCount; ++i)
+            (*list)[i] = IconOf(Painter(i));
+        qAddPostRoutine(DropImageList);
+    }
+    return (*list)[index];
 }
 
 QIcon HammerIcon() {

@@ -12,6 +12,7 @@
 inline constexpr int kPictureCount = 10;
 
 QPixmap ListPicture(int index, int size = 16);
+// Shared: painted once per application.
 QIcon ListIcon(int index);
 QIcon HammerIcon();
 QIcon StopIcon();

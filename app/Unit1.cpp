@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -40,6 +41,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 QString ProgramDir;
 unsigned char Processing = 0;
 
@@ -53,6 +57,9 @@ constexpr int kClientHeight = 505;
 constexpr int kProgressRightGap = kClientWidth - (376 + 112);
 
 const QString kSection = QString::fromLatin1(kOptionsSection);
+
+// While files are added the window serves its events this often (milliseconds).
+constexpr qint64 kListEventPeriodMs = 30;
 
 // Grid lines between the cells of the list.
 class TGridDelegate : public QStyledItemDelegate {
@@ -309,11 +316,9 @@ void TForm1::FormDestroy() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (FBatch) {
-        // Stop as the button does; ConvertClick closes the window once the images in hand are
-        // done.
-        FBatch->RequestClose();
-        stopClick();
-        hide();
+        // Stop as the button does; the window stays up and says so until the images in hand are
+        // done, then ConvertClick closes it.
+        StopBatchAndClose();
         event->ignore();
         return;
     }
@@ -539,18 +544,59 @@ void TForm1::SetEntryStatus(int index, const QString& text) {
 }
 
 void TForm1::SetEntryImageIndex(int index, int imageIndex) {
-    if (QTreeWidgetItem* item = Entry(index)) {
-        item->setData(0, Qt::UserRole, imageIndex);
-        item->setIcon(0, ListIcon(imageIndex));
-    }
+    QTreeWidgetItem* item = Entry(index);
+    if (!item || item->data(0, Qt::UserRole) == QVariant(imageIndex))
+        return;
+    item->setData(0, Qt::UserRole, imageIndex);
+    item->setIcon(0, ListIcon(imageIndex));
+}
+
+std::unique_ptr<QTreeWidgetItem> TForm1::NewEntry(const QString& path) {
+    // The status text and the icon are shared by every entry; an entry holds only its path.
+    static const QString notDone = QString::fromUtf8(kStatusNotDone);
+    auto item = std::make_unique<QTreeWidgetItem>(QStringList{path, notDone});
+    item->setData(0, Qt::UserRole, kIconNotDone);
+    item->setIcon(0, ListIcon(kIconNotDone));
+    return item;
 }
 
 void TForm1::AppendEntry(const QString& path) {
-    auto* item = new QTreeWidgetItem(ImageList);
-    item->setText(0, path);
-    item->setText(1, QString::fromUtf8(kStatusNotDone));
-    item->setData(0, Qt::UserRole, kIconNotDone);
-    item->setIcon(0, ListIcon(kIconNotDone));
+    ImageList->addTopLevelItem(NewEntry(path).release());
+}
+
+void TForm1::AppendEntries(const QStringList& paths) {
+    // The window serves its events before the first entry and then every kListEventPeriodMs, not
+    // after every file: a repaint per file made long additions take minutes. Each pause lays the
+    // whole list out anew, so the work between pauses is at least twice the last pause, which
+    // keeps the pauses' share bounded however long the list grows. The entries made since the
+    // last pause go into the list together, before the events run, so whatever the user does in
+    // the pause sees every file added so far.
+    QCoreApplication::processEvents();
+    QElapsedTimer sincePause;
+    sincePause.start();
+    qint64 period = kListEventPeriodMs;
+    QList<QTreeWidgetItem*> pending;
+    auto flush = [&] {
+        ImageList->addTopLevelItems(pending);
+        pending.clear();
+    };
+    bool announced = false;
+    for (int i = 0; i < paths.size(); ++i) {
+        pending << NewEntry(paths[i]).release();
+        if (sincePause.elapsed() >= period) {
+            flush();
+            Status->showMessage(
+                QStringLiteral("Добавление файлов: %1 из %2").arg(i + 1).arg(paths.size()));
+            announced = true;
+            sincePause.restart();
+            QCoreApplication::processEvents();
+            period = std::max(kListEventPeriodMs, 2 * sincePause.restart());
+        }
+    }
+    flush();
+    if (announced)
+        Status->clearMessage();
+    RefreshCounters();
 }
 
 void TForm1::RefreshCounters() {
@@ -573,11 +619,7 @@ void TForm1::AddFilesClick() {
         Seams().OpenFileNames(this, QStringLiteral("Добавить файлы"), OpenDialogFilters());
     if (files.isEmpty())
         return;
-    for (const QString& file : files) {
-        QCoreApplication::processEvents();
-        AppendEntry(file);
-    }
-    RefreshCounters();
+    AppendEntries(files);
 }
 
 void TForm1::DeleteFilesClick() {
@@ -587,16 +629,51 @@ void TForm1::DeleteFilesClick() {
                            TMessageIcon::Warning);
         return;
     }
-    if (EntryCount() > 0) {
-        ImageList->setUpdatesEnabled(false);
-        for (int i = EntryCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* item = Entry(i);
-            if (item->isSelected())
-                delete ImageList->takeTopLevelItem(i);
-        }
-        ImageList->setUpdatesEnabled(true);
-    }
+    RemoveSelectedEntries();
     RefreshCounters();
+}
+
+void TForm1::RemoveSelectedEntries() {
+    // The list is rebuilt in one pass: the kept entries are copied (their texts are shared, not
+    // copied), the list is emptied at once and the copies go in together. Taking entries out one
+    // by one moves all those after each, which made removing half of a long list take minutes.
+    const int count = EntryCount();
+    std::vector<std::unique_ptr<QTreeWidgetItem>> kept;
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = Entry(i);
+        if (!item->isSelected())
+            kept.emplace_back(item->clone());
+        else if (first < 0)
+            first = i;
+    }
+    if (first < 0)
+        return;
+    // The entry at the top of the view and how many kept entries lie above it, to keep the view
+    // where it was.
+    const int top = ImageList->indexAt(QPoint(0, 0)).row();
+    int keptAboveTop = 0;
+    for (int i = 0; i < top; ++i)
+        keptAboveTop += Entry(i)->isSelected() ? 0 : 1;
+
+    ImageList->setUpdatesEnabled(false);
+    ImageList->clear();
+    QList<QTreeWidgetItem*> entries;
+    entries.reserve(static_cast<qsizetype>(kept.size()));
+    for (std::unique_ptr<QTreeWidgetItem>& item : kept)
+        entries << item.release();
+    ImageList->addTopLevelItems(entries);
+    // As when rows are removed one by one: the entry that took the place of the first removed one
+    // becomes current, without being selected.
+    if (!entries.isEmpty()) {
+        QTreeWidgetItem* current = entries[std::min<qsizetype>(first, entries.size() - 1)];
+        ImageList->selectionModel()->setCurrentIndex(ImageList->indexFromItem(current),
+                                                     QItemSelectionModel::NoUpdate);
+        if (top > 0)
+            ImageList->scrollToItem(entries[std::min<qsizetype>(keptAboveTop, entries.size() - 1)],
+                                    QAbstractItemView::PositionAtTop);
+    }
+    ImageList->setUpdatesEnabled(true);
 }
 
 void TForm1::ImageListKeyDown(int key) {
@@ -605,11 +682,12 @@ void TForm1::ImageListKeyDown(int key) {
 }
 
 void TForm1::WMDropFiles(const QStringList& paths) {
+    QStringList accepted;
     for (const QString& path : paths) {
         if (HasAcceptedDropExtension(path))
-            AppendEntry(path);
+            accepted << path;
     }
-    RefreshCounters();
+    AppendEntries(accepted);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -5,12 +5,14 @@
 
 #include "Batch.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -70,6 +72,9 @@ public:
     void SetEntryImageIndex(int index, int imageIndex);
     // Appends an entry for `path`: "Не выполнено", red disc.
     void AppendEntry(const QString& path);
+    // Appends an entry for each path, in order, serving the window's events now and then (with
+    // the count so far in the status bar), and refreshes the counters.
+    void AppendEntries(const QStringList& paths);
     // Both status-bar panels anew, with nothing processed.
     void RefreshCounters();
     QString PanelText(int panel) const;
@@ -178,12 +183,22 @@ private:
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
     QTreeWidgetItem* Entry(int index) const;
+    static std::unique_ptr<QTreeWidgetItem> NewEntry(const QString& path);
+    void RemoveSelectedEntries();
     // The batch view (Unit1Batch.cpp): the options of an entry as the controls show them, the
     // state of the controls, and what the job reports.
     TConvertOptions BatchOptions(const TFormatRow& row) const;
     void SetBatchControls(bool running);
+    // Stop and close: no entry starts any more; the window stays busy with `message` in the status
+    // bar until the entries in hand are done (then the batch ends, and with a close the program).
+    void StopBatchAndClose();
+    void ShowWindingDown(const QString& message);
     void ShowEntryStarted(int index);
     void ShowEntryResult(int index, const TEntryResult& result);
+    // The entries' icons and texts, the progress and the count change together: now when the
+    // last showing is long enough ago (true then), else a little later.
+    bool ShowBatchChangesWhenDue();
+    void ShowBatchChanges();
     void ShowBatchFinished();
 
     TForm1Options FOptions;
@@ -193,6 +208,19 @@ private:
     QLabel* FPanels[2] = {nullptr, nullptr};
     // The running batch.
     std::unique_ptr<TBatch> FBatch;
+    // What the batch view has yet to show: entries' icons and status texts (shared texts), the
+    // entries started and whether the count of converted ones changed.
+    struct TEntryChange {
+        int Index;
+        int ImageIndex;
+        const QString* Status;
+    };
+    std::vector<TEntryChange> FEntryChanges;
+    int FStarted = 0;
+    int FStartedShown = 0;
+    bool FCounterChanged = false;
+    bool FChangesScheduled = false;
+    QElapsedTimer FChangesShown; // since the batch view last showed its changes
     int FBatchInFlight = TBatch::DefaultInFlight();
     TConvertFunction FBatchConversion = ConvertOneImage;
 };

@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -26,6 +29,24 @@ const QString kCaption = QStringLiteral("Quarvel");
 
 void Warn(QWidget* owner, const QString& text) {
     Seams().MessageBox(owner, kCaption, text, TMessageIcon::Warning);
+}
+
+// While a batch runs the window serves its events at least this often (milliseconds).
+constexpr qint64 kBatchEventPeriodMs = 30;
+
+// One copy of each status text, shared by every entry that shows it.
+struct TStatusTexts {
+    QString NotDone = QString::fromUtf8(kStatusNotDone);
+    QString Processing = QString::fromUtf8(kStatusProcessing);
+    QString Done = QString::fromUtf8(kStatusDone);
+    QString ReadError = QStringLiteral("Ошибка чтения");
+    QString WriteError = QStringLiteral("Ошибка записи");
+    // An original that changed during its conversion is kept, and the entry says so.
+    QString DoneSourceKept = QStringLiteral("Выполнено! Оригинал изменился и не удалён");
+};
+const TStatusTexts& StatusTexts() {
+    static const TStatusTexts texts;
+    return texts;
 }
 
 } // namespace
@@ -63,13 +84,12 @@ void TForm1::ConvertClick() {
     connect(FBatch.get(), &TBatch::EntryFinished, this, &TForm1::ShowEntryResult);
     connect(FBatch.get(), &TBatch::BatchFinished, this, &TForm1::ShowBatchFinished);
 
-    for (int i = 0; i < count; ++i) {
-        QCoreApplication::processEvents();
+    for (int i = 0; i < count; ++i)
         SetEntryImageIndex(i, kIconNotDone);
-    }
     SetBatchControls(true);
     Progress->setValue(0);
     Progress->setMaximum(count);
+    FStartedShown = FStarted = 0;
     Processing = 1;
 
     // Each entry takes the options the controls show when its turn comes.
@@ -85,16 +105,31 @@ void TForm1::ConvertClick() {
 }
 
 void TForm1::stopClick() {
-    if (FBatch)
-        FBatch->Stop();
-    Convert->setVisible(true);
-    stop->setVisible(false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize,
-                                                            AddFiles, DeleteFiles})
-        control->setEnabled(true);
-    Processing = 0;
-    Rotate->setEnabled(true);
+    ShowBatchChanges();
     Progress->setValue(Progress->maximum());
+    if (FBatch) {
+        FBatch->Stop();
+        ShowWindingDown(QStringLiteral("Остановка: дождитесь окончания обработки начатых "
+                                       "изображений…"));
+        return;
+    }
+    SetBatchControls(false);
+    Processing = 0;
+}
+
+void TForm1::StopBatchAndClose() {
+    FBatch->RequestClose();
+    ShowBatchChanges();
+    Progress->setValue(Progress->maximum());
+    ShowWindingDown(QStringLiteral("Завершение работы: дождитесь окончания обработки начатых "
+                                   "изображений…"));
+}
+
+void TForm1::ShowWindingDown(const QString& message) {
+    // No entry starts any more, but those in hand are still converted: until the job reports its
+    // end the window stays busy, with the stop already given, and says what it waits for.
+    stop->setEnabled(false);
+    Status->showMessage(message);
 }
 
 TConvertOptions TForm1::BatchOptions(const TFormatRow& row) const {
@@ -116,47 +151,84 @@ void TForm1::SetBatchControls(bool running) {
     Convert->setVisible(!running);
     Rotate->setEnabled(!running);
     stop->setVisible(running);
+    stop->setEnabled(true);
     for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize})
         control->setEnabled(!running);
 }
 
 void TForm1::ShowEntryStarted(int index) {
-    SetEntryStatus(index, QString::fromUtf8(kStatusProcessing));
-    SetEntryImageIndex(index, kIconProcessing);
-    Progress->setValue(Progress->value() + 1);
+    FEntryChanges.push_back({index, kIconProcessing, &StatusTexts().Processing});
+    ++FStarted;
+    // Whoever listens sees the entry announced.
+    if (isSignalConnected(QMetaMethod::fromSignal(&TForm1::EntryStarted)))
+        ShowBatchChanges();
     emit EntryStarted(index);
-    QCoreApplication::processEvents();
+    if (ShowBatchChangesWhenDue())
+        QCoreApplication::processEvents();
 }
 
 void TForm1::ShowEntryResult(int index, const TEntryResult& result) {
+    const TStatusTexts& texts = StatusTexts();
     if (result.BatchError) {
         // The entry that ended the batch: back to not done; the error box follows at the end.
-        SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, QString::fromUtf8(kStatusNotDone));
-        return;
+        FEntryChanges.push_back({index, kIconNotDone, &texts.NotDone});
+    } else {
+        switch (result.Outcome.Result) {
+        case TConvertResult::Converted:
+            FEntryChanges.push_back(
+                {index, kIconDone,
+                 result.Outcome.SourceKept ? &texts.DoneSourceKept : &texts.Done});
+            break;
+        case TConvertResult::ReadFailed:
+            FEntryChanges.push_back({index, kIconNotDone, &texts.ReadError});
+            break;
+        case TConvertResult::WriteFailed:
+            FEntryChanges.push_back({index, kIconNotDone, &texts.WriteError});
+            break;
+        }
+        FCounterChanged = true;
     }
-    switch (result.Outcome.Result) {
-    case TConvertResult::Converted:
-        SetEntryImageIndex(index, kIconDone);
-        // An original that changed during its conversion is kept, and the entry says so.
-        SetEntryStatus(index, result.Outcome.SourceKept
-                                  ? QStringLiteral("Выполнено! Оригинал изменился и не удалён")
-                                  : QString::fromUtf8(kStatusDone));
-        break;
-    case TConvertResult::ReadFailed:
-        SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, QStringLiteral("Ошибка чтения"));
-        break;
-    case TConvertResult::WriteFailed:
-        SetEntryImageIndex(index, kIconNotDone);
-        SetEntryStatus(index, QStringLiteral("Ошибка записи"));
-        break;
+    ShowBatchChangesWhenDue();
+}
+
+bool TForm1::ShowBatchChangesWhenDue() {
+    // Every change repaints the window once the events run, and on many small pictures the
+    // repaints cost more than the conversions: the changes are shown together, at most every
+    // kBatchEventPeriodMs, and a timer shows what is left when no entry comes in time.
+    if (FChangesShown.isValid() && FChangesShown.elapsed() < kBatchEventPeriodMs) {
+        if (!FChangesScheduled) {
+            FChangesScheduled = true;
+            QTimer::singleShot(kBatchEventPeriodMs - FChangesShown.elapsed(), this, [this] {
+                FChangesScheduled = false;
+                ShowBatchChanges();
+            });
+        }
+        return false;
     }
-    SetPanelText(1, ProcessedPanelText(FBatch->Processed(), EntryCount()));
+    ShowBatchChanges();
+    return true;
+}
+
+void TForm1::ShowBatchChanges() {
+    for (const TEntryChange& change : FEntryChanges) {
+        SetEntryImageIndex(change.Index, change.ImageIndex);
+        SetEntryStatus(change.Index, *change.Status);
+    }
+    FEntryChanges.clear();
+    if (FStartedShown != FStarted) {
+        Progress->setValue(Progress->value() + FStarted - FStartedShown);
+        FStartedShown = FStarted;
+    }
+    if (FCounterChanged && FBatch)
+        SetPanelText(1, ProcessedPanelText(FBatch->Processed(), EntryCount()));
+    FCounterChanged = false;
+    FChangesShown.start();
 }
 
 void TForm1::ShowBatchFinished() {
+    ShowBatchChanges();
     SetBatchControls(false);
+    Status->clearMessage();
     Processing = 0;
     if (const std::exception_ptr error = FBatch->Error()) {
         try {

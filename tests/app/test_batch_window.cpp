@@ -17,8 +17,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -85,6 +88,8 @@ private slots:
     void removalDuringABatchIsRefused();
     void droppedFilesWaitForTheNextBatch();
     void closingDuringABatch();
+    void windingDownOnASlowPicture_data();
+    void windingDownOnASlowPicture();
     void noFormatChosen();
     void sizeChangedDuringABatchAppliesFromTheNextEntry();
 
@@ -340,8 +345,10 @@ void TestBatchWindow::stopInTheMiddle() {
     AddSources({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
     When(2, [&] {
         f.stop->click();
-        // Stop puts the controls back at once; the entry in hand is still converted.
-        QVERIFY(!f.Convert->isHidden() && f.stop->isHidden() && f.AddFiles->isEnabled());
+        // The entry in hand is still converted: the window stays busy and says so.
+        QVERIFY(f.Convert->isHidden() && !f.stop->isHidden() && !f.stop->isEnabled());
+        QVERIFY(!f.AddFiles->isEnabled());
+        QVERIFY(f.Status->currentMessage().startsWith("Остановка"));
         QCOMPARE(f.Progress->value(), f.Progress->maximum());
     });
     Run();
@@ -352,6 +359,7 @@ void TestBatchWindow::stopInTheMiddle() {
     QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 5"));
     QCOMPARE(f.Progress->value(), 5);
     CheckIdle();
+    QVERIFY(f.Status->currentMessage().isEmpty());
     QCOMPARE(FDesktop->Boxes.size(), 1);
     QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
     QCOMPARE(FDesktop->Opened, (QList<QUrl>{QUrl::fromLocalFile(FDir->filePath("out") + "/")}));
@@ -582,6 +590,85 @@ void TestBatchWindow::closingDuringABatch() {
     QVERIFY(FDesktop->Boxes.isEmpty());
     // The settings were saved on the way out.
     QVERIFY(QFile::exists(settings));
+}
+
+void TestBatchWindow::windingDownOnASlowPicture_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("stop") << false;
+    QTest::newRow("close") << true;
+}
+
+void TestBatchWindow::windingDownOnASlowPicture() {
+    QFETCH(bool, closing);
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(1);
+    f.Format->setCurrentIndex(2);
+    // Noise that takes the PNG encoder a good while, then a small picture that must not start.
+    {
+        QImage noise(2600, 2600, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y) {
+            random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+        }
+        QVERIFY(noise.save(FDir->filePath("src/big.bmp")));
+    }
+    AddSources({"big.bmp", "small.bmp"});
+
+    // What the window shows every few milliseconds while the big picture is still converted.
+    struct TLook {
+        bool Visible, Busy, StopGiven;
+        QString Message;
+    };
+    QList<TLook> looks;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, &f, [&] {
+        if (!f.BatchRunning()) {
+            return;
+        }
+        looks.append({f.isVisible(),
+                      f.Convert->isHidden() && !f.AddFiles->isEnabled() &&
+                          !f.DeleteFiles->isEnabled() && !f.Format->isEnabled() &&
+                          int(Processing) == 1,
+                      !f.stop->isHidden() && !f.stop->isEnabled(), f.Status->currentMessage()});
+        // A new start meanwhile is refused without a box; the window already says why.
+        f.N2->trigger();
+    });
+    When(0, [&] {
+        if (closing) {
+            QVERIFY(!f.close());
+        } else {
+            f.stop->click();
+        }
+        watch.start();
+    });
+    Run();
+    watch.stop();
+
+    QVERIFY2(!looks.isEmpty(), "the big picture was converted before the window was looked at");
+    const QString expected =
+        closing ? QStringLiteral("Завершение работы") : QStringLiteral("Остановка");
+    for (const TLook& look : looks) {
+        QVERIFY(look.Visible);
+        QVERIFY(look.Busy);
+        QVERIFY(look.StopGiven);
+        QVERIFY2(look.Message.startsWith(expected), qPrintable(look.Message));
+    }
+    QVERIFY(QFile::exists(FDir->filePath("src/big.png")));
+    QVERIFY(!QFile::exists(FDir->filePath("src/small.png")));
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconNotDone}));
+    QVERIFY(!f.BatchRunning());
+    QVERIFY(f.Status->currentMessage().isEmpty());
+    if (closing) {
+        // Only now, with the picture in hand written, is the window gone; no closing box.
+        QVERIFY(!f.isVisible());
+        QVERIFY(FDesktop->Boxes.isEmpty());
+    } else {
+        QVERIFY(f.isVisible());
+        CheckIdle();
+        QCOMPARE(FDesktop->Boxes.size(), 1);
+        QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+    }
 }
 
 void TestBatchWindow::noFormatChosen() {

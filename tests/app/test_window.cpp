@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +141,7 @@ private slots:
     void addFiles();
     void dropFiles();
     void deleteEntries();
+    void aLongList();
     void deleteKeyRemovesOnce_data();
     void deleteKeyRemovesOnce();
     void menuItems_data();
@@ -725,6 +727,52 @@ void TestWindow::deleteEntries() {
     form->N5->trigger();
     QCOMPARE(form->EntryCount(), 2);
     QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 0 \\ 2"));
+}
+
+void TestWindow::aLongList() {
+    TSeamsScope seams;
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QStringList chosen;
+    for (int i = 0; i < 20000; ++i)
+        chosen << QStringLiteral("/archive/%1.jpg").arg(i);
+    seams.Fake.FilesAnswer = chosen;
+    form->AddFiles->click();
+    QCOMPARE(Paths(*form), chosen);
+    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 20000"));
+    QVERIFY(form->Status->currentMessage().isEmpty());
+    // One icon and one status text for every entry, not a copy each.
+    const QTreeWidgetItem* first = form->ImageList->topLevelItem(0);
+    const QTreeWidgetItem* last = form->ImageList->topLevelItem(19999);
+    QVERIFY(!first->icon(0).isNull());
+    QCOMPARE(last->icon(0).cacheKey(), first->icon(0).cacheKey());
+    QCOMPARE(last->text(1).constData(), first->text(1).constData());
+
+    // Every other entry from 5001 on, and the first one, go at once; the view stays where it was.
+    form->ImageList->scrollToItem(form->ImageList->topLevelItem(9000),
+                                  QAbstractItemView::PositionAtTop);
+    const int top = form->ImageList->indexAt(QPoint(0, 0)).row();
+    QVERIFY(top > 8000);
+    QItemSelection chosenRows;
+    QAbstractItemModel* model = form->ImageList->model();
+    chosenRows.select(model->index(0, 0), model->index(0, 1));
+    for (int row = 5001; row < 20000; row += 2)
+        chosenRows.select(model->index(row, 0), model->index(row, 1));
+    form->ImageList->selectionModel()->select(chosenRows, QItemSelectionModel::Select);
+    form->N5->trigger();
+
+    QStringList kept = chosen.mid(1, 5000);
+    for (int i = 5002; i < 20000; i += 2)
+        kept << chosen[i];
+    QCOMPARE(Paths(*form), kept);
+    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 12499"));
+    QVERIFY(form->ImageList->selectedItems().isEmpty());
+    // The entry that took the first removed one's place is current.
+    QCOMPARE(form->ImageList->currentItem(), form->ImageList->topLevelItem(0));
+    const QString topPath = form->EntryPath(form->ImageList->indexAt(QPoint(0, 0)).row());
+    QVERIFY2(qAbs(chosen.indexOf(topPath) - top) <= 1, qPrintable(topPath));
 }
 
 void TestWindow::deleteKeyRemovesOnce_data() {
