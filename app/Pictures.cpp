@@ -257,3 +257,6 @@ QIcon StopIcon() {
 QIcon ApplicationIcon() {
     return IconOf(Application);
 }
+QPixmap ApplicationPicture(int size) {
+    return Render(size, Application);
+}
