@@ -263,8 +263,9 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::FitControlsToFont() {
-    // The boxes are 249 pixels wide, which holds their longest item in Tahoma 8 pt. A wider font
-    // widens the left column until every item shows whole; the right column moves along and the
+    // The boxes are at least 249 pixels wide. When the font and the style leave too little room
+    // for an item (Qt's own style draws a wider arrow than the 249 pixels were made for), the
+    // left column widens until every item shows whole; the right column moves along and the
     // window's smallest width grows by as much.
     int comboWidth = 249;
     for (QComboBox* box : {Format, Rotate}) {
