@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 // QUARVEL_HOME_PAGE and QUARVEL_SUPPORT_MAIL come from the build settings.
 
@@ -59,6 +60,34 @@ bool HasAcceptedDropExtension(const QString& path) {
     return false;
 }
 
+QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
+                          QStringList& missing) {
+    QStringList files;
+    const QDir base(workingDir);
+    for (const QString& argument : arguments) {
+        QString path = argument;
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QUrl url(argument);
+            path = url.isLocalFile() ? url.toLocalFile() : QString();
+        }
+        const QFileInfo info(path.isEmpty() ? QString() : base.absoluteFilePath(path));
+        if (path.isEmpty() || !info.isFile()) {
+            missing << argument;
+            continue;
+        }
+        files << QDir::cleanPath(info.absoluteFilePath());
+    }
+    return files;
+}
+
+QString NoSuchFileText(const QString& argument) {
+    return QStringLiteral("нет такого файла: %1").arg(argument);
+}
+
+QString NoRunningInstanceText() {
+    return QStringLiteral("запущенная программа не отвечает, файлы не переданы");
+}
+
 QString OutputDirText(const QString& chosenFolder) {
     if (chosenFolder.endsWith(QLatin1Char('/')))
         return chosenFolder;
@@ -97,7 +126,16 @@ QString DefaultSettingsFile(const QString& programDir) {
 }
 
 QString HelpFilePath(const QString& programDir) {
-    return programDir + QStringLiteral("/Help.chm");
+    QStringList candidates = {programDir + QStringLiteral("/Help.chm"),
+                              programDir + QStringLiteral("/Help.html"),
+                              programDir + QStringLiteral("/../share/quarvel/Help.html")};
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        candidates << data + QStringLiteral("/quarvel/Help.html");
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
+    return QString();
 }
 
 QString HomePageAddress() {
@@ -122,12 +160,35 @@ QString AboutText() {
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+bool HaveTahoma() {
+    const QString family = QStringLiteral("Tahoma");
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        return true;
+    // Debian's fonts-wine keeps its fonts out of the system's font folders.
+    static const bool loaded = [] {
+        bool any = false;
+        for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
+            any |= QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") +
+                                                     QLatin1String(file)) >= 0;
+        return any;
+    }();
+    return loaded && QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QFont WindowFont() {
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
+    if (HaveTahoma()) {
         QFont tahoma(QStringLiteral("Tahoma"));
         tahoma.setPixelSize(11); // 8 pt at 96 dots per inch
         return tahoma;
     }
+    return FallbackWindowFont();
+}
+
+QFont FallbackWindowFont() {
     QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     sans.setPixelSize(11);
     return sans;

@@ -33,6 +33,17 @@ std::optional<QString> ClampedDimension(const QString& text);
 // True when a dropped file's name ends in .jpg, .bmp, .png, .gif or .tif (any letter case).
 bool HasAcceptedDropExtension(const QString& path);
 
+// The files named on the command line: each argument is a path (relative ones to `workingDir`)
+// or a file:// address, as a file manager passes them. Existing files come back as full paths in
+// their order; the arguments that name no file go to `missing` as they were given.
+QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
+                          QStringList& missing);
+
+// What the program prints for an argument that names no file, and when the running instance does
+// not take the files of a later start.
+QString NoSuchFileText(const QString& argument);
+QString NoRunningInstanceText();
+
 // The output-folder text for a folder chosen in the dialog: it always ends in "/".
 QString OutputDirText(const QString& chosenFolder);
 
@@ -47,7 +58,9 @@ QString ProcessedPanelText(int processed, int total);
 // configuration folder (created when missing).
 QString DefaultSettingsFile(const QString& programDir);
 
-// Help.chm beside the executable.
+// The help file to open: Help.chm or Help.html beside the executable, else the installed help page
+// (share/quarvel/Help.html next to the executable's bin folder, then in the data folders of
+// $XDG_DATA_DIRS). Empty when there is none.
 QString HelpFilePath(const QString& programDir);
 
 // The home page and the mail link of the help menu.
@@ -57,5 +70,8 @@ QString SupportMailLink();
 // The About text, lines separated by line feeds.
 QString AboutText();
 
-// Tahoma 8 pt where the system has it, else the system's sans font at the same pixel height.
+// Tahoma 8 pt where the system has it or the set-up installed its metric-compatible substitute
+// (Debian's fonts-wine, loaded from its folder), else the fallback below.
 QFont WindowFont();
+// The desktop's own font at the same pixel height; the window widens its boxes to fit it.
+QFont FallbackWindowFont();

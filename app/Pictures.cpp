@@ -281,3 +281,6 @@ QIcon StopIcon() {
 QIcon ApplicationIcon() {
     return IconOf(Application);
 }
+QPixmap ApplicationPicture(int size) {
+    return Render(size, Application);
+}

@@ -17,3 +17,5 @@ QIcon ListIcon(int index);
 QIcon HammerIcon();
 QIcon StopIcon();
 QIcon ApplicationIcon();
+// The application icon at `size` x `size` pixels (the PNG icons of dist/icons are made from it).
+QPixmap ApplicationPicture(int size);

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,14 +35,18 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 QString ProgramDir;
@@ -74,6 +79,16 @@ public:
         painter->drawLine(r.bottomLeft(), r.bottomRight());
         painter->drawLine(r.topRight(), r.bottomRight());
         painter->restore();
+    }
+    // The path column shows long paths shortened in the middle; its tooltip is the whole path.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip && index.column() == 0) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
+                               option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 };
 
@@ -123,8 +138,8 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     BuildControls();
     BuildMenu();
-    resize(kClientWidth, kClientHeight);
-    setMinimumSize(kClientWidth, kClientHeight);
+    FitControlsToFont();
+    resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
@@ -181,14 +196,9 @@ void TForm1::BuildControls() {
         edit->setMaxLength(kDimensionMaxLength);
         edit->setEnabled(false);
     }
-    // 33 pixels hold five digits of Tahoma 8 pt. A wider font (the fallback when Tahoma is
-    // missing) widens both fields to the left, so that "30000" shows whole; Y keeps its right
-    // edge and the 4-pixel gap to X stays.
-    const int frame = X->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, X);
-    const int fieldWidth =
-        qMax(33, X->fontMetrics().horizontalAdvance(QStringLiteral("30000")) + 2 * (frame + 2) + 2);
-    Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
-    X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
+    change->setToolTip(QStringLiteral("Выбрать папку для сохранения"));
+    X->setToolTip(QStringLiteral("Ширина в пикселях, от 1 до 30000"));
+    Y->setToolTip(QStringLiteral("Высота в пикселях, от 1 до 30000"));
 
     ImageList = Named(new QTreeWidget(central), "ImageList");
     ImageList->setColumnCount(2);
@@ -203,6 +213,7 @@ void TForm1::BuildControls() {
     ImageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ImageList->setIconSize(QSize(16, 16));
     ImageList->setItemDelegate(new TGridDelegate(ImageList));
+    ImageList->setTextElideMode(Qt::ElideMiddle);
     ImageList->header()->setStretchLastSection(false);
     ImageList->header()->setSectionsMovable(false);
     column->addWidget(ImageList, 1);
@@ -249,28 +260,79 @@ void TForm1::BuildControls() {
                                                       Autoresize, change})
         w->installEventFilter(this);
     Panel1->installEventFilter(this);
+
+    // Tab goes through the options top left to bottom right, then the list and the buttons.
+    QWidget* order[] = {Format, OutputDir, change,  Rotate, Autoresize, X,
+                        Y,      ImageList, Convert, stop,   AddFiles,   DeleteFiles};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::FitControlsToFont() {
+    // The boxes are at least 249 pixels wide. When the font and the style leave too little room
+    // for an item (Qt's own style draws a wider arrow than the 249 pixels were made for), the
+    // left column widens until every item shows whole; the right column moves along and the
+    // window's smallest width grows by as much.
+    int comboWidth = 249;
+    for (QComboBox* box : {Format, Rotate}) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.rect = QRect(0, 0, 249, 22);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, box);
+        // The label is drawn one pixel inside the field on each side.
+        const int chrome = 249 - field.width() + 2;
+        for (int i = 0; i < box->count(); ++i)
+            comboWidth =
+                qMax(comboWidth, box->fontMetrics().horizontalAdvance(box->itemText(i)) + chrome);
+    }
+    const int grow = comboWidth - 249;
+    for (QComboBox* box : {Format, Rotate})
+        box->setGeometry(8, 16, comboWidth, 22);
+    GroupBox1->setGeometry(0, 0, 261 + grow, 49);
+    GroupBox4->setGeometry(0, 51, 261 + grow, 49);
+    GroupBox2->setGeometry(264 + grow, 0, 221, 49);
+    GroupBox3->setGeometry(264 + grow, 51, 221, 49);
+
+    // 33 pixels hold five digits of Tahoma 8 pt. A wider font widens both fields to the left, so
+    // that "30000" shows whole; Y keeps its right edge and the 4-pixel gap to X stays.
+    const int frame = X->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, X);
+    const int fieldWidth =
+        qMax(33, X->fontMetrics().horizontalAdvance(QStringLiteral("30000")) + 2 * (frame + 2) + 2);
+    Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
+    X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
+
+    setMinimumSize(kClientWidth + grow, kClientHeight);
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange && Format)
+        FitControlsToFont();
 }
 
 void TForm1::BuildMenu() {
     MainMenu1 = Named(menuBar(), "MainMenu1");
-    N1 = Named(MainMenu1->addMenu(QStringLiteral("Файл")), "N1");
-    N2 = MenuItem(N1, "N2", QStringLiteral("Конвертировать"), ListIcon(4),
+    N1 = Named(MainMenu1->addMenu(QStringLiteral("&Файл")), "N1");
+    N2 = MenuItem(N1, "N2", QStringLiteral("&Конвертировать"), ListIcon(4),
                   QKeySequence(Qt::CTRL | Qt::Key_K));
     N3 = Named(N1->addSeparator(), "N3");
-    N4 = MenuItem(N1, "N4", QStringLiteral("Добавить файлы"), ListIcon(6),
+    N4 = MenuItem(N1, "N4", QStringLiteral("&Добавить файлы"), ListIcon(6),
                   QKeySequence(Qt::CTRL | Qt::Key_F));
-    N5 = MenuItem(N1, "N5", QStringLiteral("Удалить файлы"), ListIcon(5),
+    N5 = MenuItem(N1, "N5", QStringLiteral("&Удалить файлы"), ListIcon(5),
                   QKeySequence(Qt::Key_Delete));
     N6 = Named(N1->addSeparator(), "N6");
-    N7 = MenuItem(N1, "N7", QStringLiteral("Выход"), QIcon(), QKeySequence());
-    N8 = Named(MainMenu1->addMenu(QStringLiteral("Опции")), "N8");
-    N9 = MenuItem(N8, "N9", QStringLiteral("Настройки"), HammerIcon(),
+    N7 = MenuItem(N1, "N7", QStringLiteral("&Выход"), QIcon(), QKeySequence());
+    N8 = Named(MainMenu1->addMenu(QStringLiteral("&Опции")), "N8");
+    N9 = MenuItem(N8, "N9", QStringLiteral("&Настройки"), HammerIcon(),
                   QKeySequence(Qt::CTRL | Qt::Key_P));
-    N11 = Named(MainMenu1->addMenu(QStringLiteral("?")), "N11");
-    N12 = MenuItem(N11, "N12", QStringLiteral("Справка"), ListIcon(0), QKeySequence(Qt::Key_F1));
-    N13 = MenuItem(N11, "N13", QStringLiteral("Домашняя страница"), ListIcon(1), QKeySequence());
-    N14 = MenuItem(N11, "N14", QStringLiteral("Написать письмо"), ListIcon(2), QKeySequence());
-    N16 = MenuItem(N11, "N16", QStringLiteral("О программе"), ListIcon(3), QKeySequence());
+    N11 = Named(MainMenu1->addMenu(QStringLiteral("&?")), "N11");
+    N12 = MenuItem(N11, "N12", QStringLiteral("&Справка"), ListIcon(0), QKeySequence(Qt::Key_F1));
+    N13 = MenuItem(N11, "N13", QStringLiteral("&Домашняя страница"), ListIcon(1), QKeySequence());
+    N14 = MenuItem(N11, "N14", QStringLiteral("&Написать письмо"), ListIcon(2), QKeySequence());
+    N16 = MenuItem(N11, "N16", QStringLiteral("&О программе"), ListIcon(3), QKeySequence());
 
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(N4, &QAction::triggered, this, [this] { N4Click(); });
@@ -281,6 +343,11 @@ void TForm1::BuildMenu() {
     connect(N13, &QAction::triggered, this, [this] { N13Click(); });
     connect(N14, &QAction::triggered, this, [this] { N14Click(); });
     connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+
+    // F10 opens the first menu, as on other desktops; the arrows and Alt+letter go on from there.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(N1->menuAction()); });
 }
 
 void TForm1::PlaceControls() {
@@ -299,9 +366,19 @@ void TForm1::FormCreate() {
     LoadSettings();
     setAcceptDrops(true);
     Processing = 0;
-    if (FOptions.SingleInstance && !TakeSingleInstanceLock()) {
-        FStoppedByGuard = true;
-        return;
+    if (FOptions.SingleInstance) {
+        if (!TakeSingleInstanceLock()) {
+            FStoppedByGuard = true;
+            return;
+        }
+        // Without the socket a later start cannot hand its files over; the window still works.
+        FInstanceServer = std::make_unique<TInstanceServer>();
+        connect(FInstanceServer.get(), &TInstanceServer::FilesArrived, this,
+                [this](const QStringList& files) {
+                    AddFileArguments(files);
+                    BringToFront();
+                });
+        FInstanceServer->Listen();
     }
     setWindowTitle(QStringLiteral("Quarvel"));
 }
@@ -690,6 +767,19 @@ void TForm1::WMDropFiles(const QStringList& paths) {
     AppendEntries(accepted);
 }
 
+void TForm1::AddFileArguments(const QStringList& paths) {
+    if (!paths.isEmpty())
+        AppendEntries(paths);
+}
+
+void TForm1::BringToFront() {
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
@@ -733,7 +823,7 @@ void TForm1::N9Click() {
 
 void TForm1::N12Click() {
     const QString help = HelpFilePath(ProgramDir);
-    if (QFileInfo(help).isFile())
+    if (!help.isEmpty())
         Seams().OpenUrl(QUrl::fromLocalFile(help));
     else
         Seams().MessageBox(this, QStringLiteral("Quarvel"),

@@ -28,6 +28,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TForm2;
+class TInstanceServer;
 
 // The folder of the executable, set when the main window is created.
 extern QString ProgramDir;
@@ -105,6 +106,11 @@ public:
     void ImageListKeyDown(int key);
     // Files dropped on the window, as full paths.
     void WMDropFiles(const QStringList& paths);
+    // Files named on the command line of this or a later start (full paths): added as the open
+    // dialog adds its choice.
+    void AddFileArguments(const QStringList& paths);
+    // Shows the window un-minimised, raised and active (a later start asked for it).
+    void BringToFront();
     // The batch: the job (convert/Batch.h) converts and counts; the window starts it, shows what
     // it reports and passes stop and close on to it (Unit1Batch.cpp).
     void ConvertClick();
@@ -173,11 +179,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenu();
     void PlaceControls();
+    // Widens the format and rotation boxes and the size fields until their texts fit the font.
+    void FitControlsToFont();
     bool FilterDimensionKeys(QLineEdit* edit, QEvent* event);
     bool IsMenuShortcut(QEvent* event) const;
     void SetEditText(QLineEdit* edit, const QString& text);
@@ -204,6 +213,8 @@ private:
     TForm1Options FOptions;
     QString FSettingsFile;
     bool FStoppedByGuard = false;
+    // Listens for later starts while this window holds the single-instance lock.
+    std::unique_ptr<TInstanceServer> FInstanceServer;
     TForm2* FSettingsDialog = nullptr;
     QLabel* FPanels[2] = {nullptr, nullptr};
     // The running batch.

@@ -1,16 +1,34 @@
-// The program's entry: one window, one instance per user.
+// The program's entry: one window, one instance per user. Files named on the command line go to
+// the list; when an instance runs already, they go to its list instead and this one ends.
 #include "Application.h"
+#include "MainWindowRules.h"
+#include "SingleInstance.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QDir>
+
+#include <cstdio>
+
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
+    QStringList missing;
+    const QStringList files =
+        FileArguments(QCoreApplication::arguments().mid(1), QDir::currentPath(), missing);
+    for (const QString& name : missing)
+        std::fprintf(stderr, "quarvel: %s\n", qPrintable(NoSuchFileText(name)));
     TForm1 form(TForm1Options{QString(), /*SingleInstance=*/true});
-    if (form.StoppedByGuard())
-        return 0;
+    if (form.StoppedByGuard()) {
+        // No second window: the running one takes the files (or only comes to the front).
+        if (HandToRunningInstance(files))
+            return 0;
+        std::fprintf(stderr, "quarvel: %s\n", qPrintable(NoRunningInstanceText()));
+        return files.isEmpty() ? 0 : 1;
+    }
     // Hidden until "Настройки"; its creation reads the autostart entry.
     auto* settings = new TForm2(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir);
     form.SetSettingsDialog(settings);
+    form.AddFileArguments(files);
     form.show();
     return app.exec();
 }

@@ -25,12 +25,11 @@ QString Message(const char* text) {
 }
 
 QString ConfigFolder() {
-    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    // Relative entries are not valid there and are skipped.
-    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(dir))
-            return QDir::cleanPath(dir);
-    return QStringLiteral("/etc/xdg");
+    // A relative value is not valid there and counts as unset.
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    return QDir::homePath() + QStringLiteral("/.config");
 }
 
 bool IsKeyName(QStringView key) {
@@ -167,7 +166,7 @@ void WriteValue(const QString& program) {
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         FailWrite();
-    // Every user's session reads the entry.
+    // Read by the user's session; like any desktop entry, not secret.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
     if (file.write(data) != data.size() || !file.flush() || !file.commit())

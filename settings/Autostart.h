@@ -1,6 +1,7 @@
-// Starting the program with the desktop session: the system-wide autostart entry
-// "<first folder of $XDG_CONFIG_DIRS>/autostart/Quarvel.desktop". The entry plays the part of a
-// named value: it is "set" when the file exists with a non-empty Exec, and its data is that Exec.
+// Starting the program with the desktop session: the user's own autostart entry
+// "$XDG_CONFIG_HOME/autostart/Quarvel.desktop" (default ~/.config/autostart), which every user may
+// write. The entry plays the part of a named value: it is "set" when the file exists with a
+// non-empty Exec, and its data is that Exec.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,8 @@ namespace Autostart {
 // The name of the entry, also its Name key.
 inline constexpr char ValueName[] = "Quarvel";
 
-// Where the entry lives now ($XDG_CONFIG_DIRS is read on every call; default /etc/xdg).
+// Where the entry lives now ($XDG_CONFIG_HOME is read on every call; when it is unset, empty or
+// relative, ~/.config).
 QString EntryPath();
 
 // The Exec of the entry; empty when there is no entry, its folder is missing, or it has no Exec.

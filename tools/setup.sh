@@ -10,6 +10,11 @@ packages=(
   fonts-dejavu-core fonts-urw-base35
   googletest libgtest-dev
   imagemagick
+  # Tahoma's metric-compatible substitute for the window's font
+  fonts-wine
+  # validators of the installed desktop entry and AppStream metainfo (ctest install_layout)
+  desktop-file-utils
+  appstream
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "IniFile.h"
+#include "MainWindowRules.h"
 #include "Pictures.h"
 #include "Unit2.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,8 +23,10 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -152,6 +156,11 @@ private slots:
     void aboutBox();
     void exitClosesAndSaves();
     void settingsCommandShowsDialog();
+    void menuFromTheKeyboard();
+    void tabOrderAndTooltips();
+    void fontFit();
+    void longPathsElidedWithTooltip();
+    void fileArgumentsJoinTheList();
 };
 
 void TestWindow::layout_data() {
@@ -206,6 +215,14 @@ void TestWindow::layout() {
     QVERIFY2(widget, qPrintable(name));
     QVERIFY(widget->inherits(kind.toLatin1()));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
+    // The boxes widen until their items fit the font (see fontFit); the left column grows, the
+    // right one moves along, and the window with its progress bar widens as much.
+    const int grow = form->Format->width() - 249;
+    QVERIFY(grow >= 0);
+    if (QStringList({"GroupBox1", "GroupBox4", "Format", "Rotate", "Progress"}).contains(name))
+        place.setWidth(place.width() + grow);
+    if (QStringList({"GroupBox2", "GroupBox3"}).contains(name))
+        place.translate(grow, 0);
     QCOMPARE(widget->geometry(), place);
     QString text;
     if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -842,7 +859,9 @@ void TestWindow::menuItems() {
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     auto* action = form->findChild<QAction*>(name);
     QVERIFY(action);
-    QCOMPARE(action->text(), caption);
+    // The visible text, with one letter underlined for Alt+letter.
+    QCOMPARE(QString(action->text()).remove(QLatin1Char('&')), caption);
+    QCOMPARE(action->text().count(QLatin1Char('&')), 1);
     QCOMPARE(action->shortcut(), shortcut);
     QCOMPARE(!action->icon().isNull(), picture);
     QVERIFY(action->isEnabled() && action->isVisible() && !action->isCheckable());
@@ -853,9 +872,9 @@ void TestWindow::menuItems() {
     // Menus in their order, with their items and separators in order.
     const QList<QAction*> bar = form->MainMenu1->actions();
     QCOMPARE(bar.size(), 3);
-    QCOMPARE(bar[0]->text(), QString::fromUtf8("Файл"));
-    QCOMPARE(bar[1]->text(), QString::fromUtf8("Опции"));
-    QCOMPARE(bar[2]->text(), QStringLiteral("?"));
+    QCOMPARE(bar[0]->text(), QString::fromUtf8("&Файл"));
+    QCOMPARE(bar[1]->text(), QString::fromUtf8("&Опции"));
+    QCOMPARE(bar[2]->text(), QStringLiteral("&?"));
     const QList<QAction*> file = form->N1->actions();
     QCOMPARE(file.size(), 6);
     QVERIFY(file[1]->isSeparator() && file[4]->isSeparator());
@@ -865,28 +884,72 @@ void TestWindow::menuItems() {
 }
 
 void TestWindow::helpFile_data() {
-    QTest::addColumn<QString>("beside");
-    QTest::newRow("missing") << "";
-    QTest::newRow("a folder of that name") << "folder";
-    QTest::newRow("present") << "file";
+    QTest::addColumn<QString>("chm");       // Help.chm beside the program: "file", "folder" or ""
+    QTest::addColumn<QString>("html");      // Help.html beside the program
+    QTest::addColumn<QString>("installed"); // share/quarvel/Help.html: "prefix", "data dir" or ""
+    QTest::addColumn<QString>("expected");  // the file opened, relative to the test folder
+    QTest::newRow("missing") << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("a folder of that name") << "folder"
+                                           << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("Help.chm") << "file"
+                              << "file"
+                              << "prefix"
+                              << "bin/Help.chm";
+    QTest::newRow("the page beside the program") << "folder"
+                                                 << "file"
+                                                 << "prefix"
+                                                 << "bin/Help.html";
+    QTest::newRow("installed beside bin") << ""
+                                          << ""
+                                          << "prefix"
+                                          << "share/quarvel/Help.html";
+    QTest::newRow("installed in a data folder") << ""
+                                                << ""
+                                                << "data dir"
+                                                << "data/quarvel/Help.html";
 }
 
 void TestWindow::helpFile() {
-    QFETCH(QString, beside);
+    QFETCH(QString, chm);
+    QFETCH(QString, html);
+    QFETCH(QString, installed);
+    QFETCH(QString, expected);
     TSeamsScope seams;
     QTemporaryDir dir;
+    // The machine's own data folders stay out of the lookup.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("home-data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", dir.filePath(QStringLiteral("data")).toUtf8());
+    const auto restore = qScopeGuard([] {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_DATA_DIRS");
+    });
     auto form = MakeForm(dir);
     ShowActive(*form);
-    ProgramDir = dir.path();
-    const QString help = dir.filePath(QStringLiteral("Help.chm"));
-    if (beside == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(help));
-    else if (beside == QLatin1String("file"))
-        QVERIFY(WriteFile(help, "ITSF"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    ProgramDir = dir.filePath(QStringLiteral("bin"));
+    const auto place = [&](const QString& how, const QString& path) {
+        const QString full = dir.filePath(path);
+        QVERIFY(QDir().mkpath(QFileInfo(full).path()));
+        if (how == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(full));
+        else if (!how.isEmpty())
+            QVERIFY(WriteFile(full, "<html></html>"));
+    };
+    place(chm, QStringLiteral("bin/Help.chm"));
+    place(html, QStringLiteral("bin/Help.html"));
+    if (installed == QLatin1String("prefix"))
+        place(installed, QStringLiteral("share/quarvel/Help.html"));
+    if (installed == QLatin1String("data dir"))
+        place(installed, QStringLiteral("data/quarvel/Help.html"));
 
     QTest::keyClick(form.get(), Qt::Key_F1);
-    if (beside == QLatin1String("file")) {
-        QCOMPARE(seams.Fake.Opened, QList<QUrl>({QUrl::fromLocalFile(help)}));
+    if (!expected.isEmpty()) {
+        QCOMPARE(seams.Fake.Opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath(expected))}));
         QVERIFY(seams.Fake.Boxes.isEmpty());
     } else {
         QVERIFY(seams.Fake.Opened.isEmpty());
@@ -941,7 +1004,7 @@ void TestWindow::exitClosesAndSaves() {
 
 void TestWindow::settingsCommandShowsDialog() {
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("xdg")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
     auto form = MakeForm(dir);
     form->FSaveToDir = true;
     form->FDeleteOriginals = false;
@@ -965,7 +1028,120 @@ void TestWindow::settingsCommandShowsDialog() {
     QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(shown);
     QVERIFY(!form->FDeleteOriginals);
-    qunsetenv("XDG_CONFIG_DIRS");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestWindow::menuFromTheKeyboard() {
+    TSeamsScope seams;
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    ShowActive(*form);
+
+    // F10 opens the first menu; the arrow keys move on to the next one.
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), form->N1);
+    QTest::keyClick(form->N1, Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), form->N8);
+    QTest::keyClick(form->N8, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : static_cast<QWidget*>(form.get()),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    // Alt+? opens the help menu; the underlined letter of "О программе" runs it.
+    QTest::keyClick(form.get(), Qt::Key_Question, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), form->N11);
+    QTest::sendKeyEvent(QTest::Click, form->N11, Qt::Key(0x041E), QString(QChar(0x043E)),
+                        Qt::NoModifier);
+    QTRY_COMPARE(seams.Fake.Boxes.size(), 1);
+    QCOMPARE(seams.Fake.Boxes[0].Caption, QString::fromUtf8("О программе"));
+
+    // Alt+Ф opens "Файл"; "в" is "Выход".
+    form->Rotate->setCurrentIndex(2);
+    QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key(0x0424), QString(QChar(0x0444)),
+                        Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), form->N1);
+    QTest::sendKeyEvent(QTest::Click, form->N1, Qt::Key(0x0412), QString(QChar(0x0432)),
+                        Qt::NoModifier);
+    QTRY_VERIFY(!form->isVisible());
+    QVERIFY(ReadFile(SettingsPath(dir)).contains("Rotate=2\n"));
+}
+
+void TestWindow::tabOrderAndTooltips() {
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    ShowActive(*form);
+    form->Autoresize->setChecked(true);
+    form->Format->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Format);
+    // The hidden "Остановить" is skipped; after the last button Tab comes round to the start.
+    const QList<QWidget*> order = {
+        form->OutputDir, form->change,  form->Rotate,   form->Autoresize,  form->X,     form->Y,
+        form->ImageList, form->Convert, form->AddFiles, form->DeleteFiles, form->Format};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(form->change), static_cast<QWidget*>(form->X),
+                       static_cast<QWidget*>(form->Y)})
+        QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
+    QVERIFY(form->X->toolTip().contains(QStringLiteral("30000")));
+}
+
+void TestWindow::fontFit() {
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    form->show();
+    for (const QFont& font : {WindowFont(), FallbackWindowFont()}) {
+        form->setFont(font);
+        QApplication::processEvents();
+        const QString family = QFontInfo(form->Format->font()).family();
+        // Every item shows whole in its closed box (the label is drawn one pixel inside the
+        // field on each side).
+        for (QComboBox* box : {form->Format, form->Rotate}) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            for (int i = 0; i < box->count(); ++i)
+                QVERIFY2(box->fontMetrics().horizontalAdvance(box->itemText(i)) <=
+                             field.width() - 2,
+                         qPrintable(family + QStringLiteral(": ") + box->itemText(i)));
+            QVERIFY(box->geometry().right() < box->parentWidget()->width());
+        }
+        // The columns do not overlap and the window holds both.
+        QVERIFY(form->GroupBox1->geometry().right() < form->GroupBox2->x());
+        QCOMPARE(form->GroupBox2->x(), form->GroupBox3->x());
+        QVERIFY(form->GroupBox2->geometry().right() < form->Panel->width());
+        QCOMPARE(form->minimumWidth(), form->GroupBox2->geometry().right() + 1 + 8);
+        QVERIFY(form->X->width() - 8 >= form->X->fontMetrics().horizontalAdvance("30000"));
+    }
+}
+
+void TestWindow::longPathsElidedWithTooltip() {
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    ShowActive(*form);
+    const QString path = QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) +
+                         QStringLiteral("/holiday photo.JPG");
+    form->AppendEntry(path);
+    QCOMPARE(form->ImageList->textElideMode(), Qt::ElideMiddle);
+    const QRect row = form->ImageList->visualItemRect(form->ImageList->topLevelItem(0));
+    QWidget* viewport = form->ImageList->viewport();
+    QHelpEvent help(QEvent::ToolTip, row.center(), viewport->mapToGlobal(row.center()));
+    QApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), path);
+    QToolTip::hideText();
+}
+
+void TestWindow::fileArgumentsJoinTheList() {
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    form->AppendEntry(QStringLiteral("/before.png"));
+    form->AddFileArguments({QStringLiteral("/a b/c.jpg"), QStringLiteral("/d.png")});
+    QCOMPARE(Paths(*form), QStringList({"/before.png", "/a b/c.jpg", "/d.png"}));
+    QCOMPARE(form->EntryStatus(2), QString::fromUtf8("Не выполнено"));
+    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 3"));
 }
 
 QTEST_MAIN(TestWindow)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -68,6 +69,24 @@ TEST(DroppedFiles, ExtensionTest) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(HasAcceptedDropExtension(QString::fromUtf8(c.path)), c.accepted) << c.path;
+}
+
+TEST(CommandLine, FileArgumentsBecomeFullPaths) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    for (const char* name : {"a.jpg", "sub/b c.png", "Фото 100%.tif"})
+        ASSERT_TRUE(WriteFile(dir.filePath(QString::fromUtf8(name)), "x"));
+    const QString photo = dir.filePath(QString::fromUtf8("Фото 100%.tif"));
+    QStringList missing;
+    const QStringList files = FileArguments({"a.jpg", "./sub/../sub/b c.png", photo,
+                                             QUrl::fromLocalFile(photo).toString(), "gone.png",
+                                             "sub", "", "https://example.org/x.png",
+                                             QUrl::fromLocalFile(dir.filePath("a.jpg")).toString()},
+                                            dir.path(), missing);
+    EXPECT_EQ(files, QStringList({dir.filePath("a.jpg"), dir.filePath("sub/b c.png"), photo, photo,
+                                  dir.filePath("a.jpg")}));
+    EXPECT_EQ(missing, QStringList({"gone.png", "sub", "", "https://example.org/x.png"}));
 }
 
 TEST(OutputFolder, TextEndsInSlash) {

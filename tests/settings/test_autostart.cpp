@@ -18,41 +18,42 @@ namespace {
 // Each test gets its own configuration folder; the one of the machine is never touched.
 class AutostartTest : public TTempFolderTest {
 protected:
-    QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
-    bool hadDirs = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
+    QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    bool hadHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
 
     void SetUp() override {
         TTempFolderTest::SetUp();
-        qputenv("XDG_CONFIG_DIRS", Dir.path().toUtf8() + ":/etc/xdg");
+        qputenv("XDG_CONFIG_HOME", Dir.path().toUtf8());
     }
     void TearDown() override {
-        if (hadDirs)
-            qputenv("XDG_CONFIG_DIRS", savedDirs);
+        if (hadHome)
+            qputenv("XDG_CONFIG_HOME", savedHome);
         else
-            qunsetenv("XDG_CONFIG_DIRS");
+            qunsetenv("XDG_CONFIG_HOME");
     }
     QString autostartDir() const { return P("autostart"); }
     QString entry() const { return P("autostart/Quarvel.desktop"); }
 };
 
-TEST_F(AutostartTest, TheEntryLivesInTheFirstConfigFolder) {
+TEST_F(AutostartTest, TheEntryLivesInTheUsersConfigFolder) {
+    const QString home = QDir::homePath();
     const struct {
-        std::optional<QByteArray> dirs;
-        const char* expected;
+        std::optional<QByteArray> configHome;
+        QString expected;
     } cases[] = {
-        {std::nullopt, "/etc/xdg/autostart/Quarvel.desktop"},
-        {QByteArray(""), "/etc/xdg/autostart/Quarvel.desktop"},
-        {QByteArray("/opt/conf:/etc/xdg"), "/opt/conf/autostart/Quarvel.desktop"},
-        {QByteArray(":relative/conf:/srv/conf/"), "/srv/conf/autostart/Quarvel.desktop"},
+        {std::nullopt, home + "/.config/autostart/Quarvel.desktop"},
+        {QByteArray(""), home + "/.config/autostart/Quarvel.desktop"},
+        {QByteArray("relative/conf"), home + "/.config/autostart/Quarvel.desktop"},
+        {QByteArray("/opt/conf/"), "/opt/conf/autostart/Quarvel.desktop"},
         {QByteArray("/путь с пробелом"), "/путь с пробелом/autostart/Quarvel.desktop"},
     };
     for (const auto& c : cases) {
-        if (c.dirs)
-            qputenv("XDG_CONFIG_DIRS", *c.dirs);
+        if (c.configHome)
+            qputenv("XDG_CONFIG_HOME", *c.configHome);
         else
-            qunsetenv("XDG_CONFIG_DIRS");
-        EXPECT_EQ(Autostart::EntryPath().toStdString(), c.expected)
-            << (c.dirs ? c.dirs->constData() : "(unset)");
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(Autostart::EntryPath().toStdString(), c.expected.toStdString())
+            << (c.configHome ? c.configHome->constData() : "(unset)");
     }
 }
 
@@ -139,7 +140,7 @@ TEST_F(AutostartTest, ARefusedWriteRaisesAndChangesNothing) {
     // create the entry below it.
     const QString plain = P("plain");
     ASSERT_TRUE(WriteFile(plain, "x"));
-    qputenv("XDG_CONFIG_DIRS", plain.toUtf8());
+    qputenv("XDG_CONFIG_HOME", plain.toUtf8());
     try {
         Autostart::WriteValue("/usr/bin/quarvel");
         ADD_FAILURE() << "no exception";
@@ -150,7 +151,7 @@ TEST_F(AutostartTest, ARefusedWriteRaisesAndChangesNothing) {
     EXPECT_NO_THROW(Autostart::DeleteValue());
 
     // A folder where the entry should be.
-    qputenv("XDG_CONFIG_DIRS", Dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", Dir.path().toUtf8());
     ASSERT_TRUE(QDir().mkpath(entry()));
     EXPECT_THROW(Autostart::WriteValue("/usr/bin/quarvel"), EAutostartException);
     EXPECT_TRUE(QFileInfo(entry()).isDir());

@@ -69,7 +69,7 @@ class TestSettingsDialog : public QObject {
 
 private slots:
     void init() {
-        qputenv("XDG_CONFIG_DIRS", dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         QDir(dir.filePath("autostart")).removeRecursively();
         seams.Boxes.clear();
         options = {};
@@ -265,7 +265,7 @@ private slots:
             QVERIFY(QFile::setPermissions(autostartDir, QFile::ReadOwner | QFile::ExeOwner));
         } else {
             QVERIFY(WriteFile(dir.filePath("plain"), "x"));
-            qputenv("XDG_CONFIG_DIRS", dir.filePath("plain").toUtf8());
+            qputenv("XDG_CONFIG_HOME", dir.filePath("plain").toUtf8());
         }
         const auto restore = qScopeGuard([&] {
             QFile::setPermissions(autostartDir,

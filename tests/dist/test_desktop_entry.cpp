@@ -1,0 +1,88 @@
+// The desktop entry offers the program for the image types it reads: every type it lists is a
+// picture the engine decodes (checked with a real file of that type), and every extension the
+// window and quarvel-cli accept has its type in the list.
+#include "Formats.h"
+#include "Load.h"
+#include "TestFiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QMimeDatabase>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList ListedTypes() {
+    const QString text = QString::fromUtf8(ReadFile(
+        QStringLiteral(QUARVEL_DIST_DIR) + QStringLiteral("/org.example.quarvel.desktop")));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("MimeType=")))
+            return line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return {};
+}
+
+// A small picture of the type, written by Qt's writer for it, or taken from the test corpus.
+QByteArray Sample(const QString& type) {
+    if (type == QLatin1String("image/gif"))
+        return ReadFile(QDir(QStringLiteral(QUARVEL_CORPUS_DIR "/gif/giflib"))
+                            .entryInfoList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)
+                            .value(0)
+                            .filePath());
+    if (type == QLatin1String("image/x-tga")) {
+        // Qt reads TGA but does not write it: an uncompressed 24-bit picture, bottom row first.
+        QByteArray bytes(18, '\0');
+        bytes[2] = 2;              // true colour, uncompressed
+        bytes[12] = bytes[14] = 4; // 4 x 4
+        bytes[16] = 24;            // bits per pixel
+        for (int i = 0; i < 16; ++i)
+            bytes += QByteArray::fromRawData("\x20\x80\xe0", 3);
+        return bytes;
+    }
+    for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
+        QImageWriter probe;
+        probe.setFormat(format);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(
+            QStringLiteral("x.") + QString::fromLatin1(format), QMimeDatabase::MatchExtension);
+        if (!mime.inherits(type) && mime.name() != type)
+            continue;
+        QImage picture(16, 16, QImage::Format_RGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture.setPixel(x, y, qRgb(x * 16, y * 16, 128));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (writer.write(picture))
+            return bytes;
+    }
+    return {};
+}
+
+TEST(DesktopEntry, EveryListedTypeDecodes) {
+    const QStringList types = ListedTypes();
+    ASSERT_FALSE(types.isEmpty());
+    for (const QString& type : types) {
+        const QByteArray bytes = Sample(type);
+        ASSERT_FALSE(bytes.isEmpty()) << "no sample for " << type.toStdString();
+        const QImage picture = DecodeEncoded(bytes);
+        EXPECT_FALSE(picture.isNull()) << type.toStdString();
+    }
+}
+
+TEST(DesktopEntry, ListsTheTypeOfEveryReadableExtension) {
+    const QStringList types = ListedTypes();
+    const QMimeDatabase mimes;
+    for (const QString& extension : ReadableExtensions()) {
+        const QMimeType mime =
+            mimes.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+        bool listed = types.contains(mime.name());
+        for (const QString& alias : mime.aliases())
+            listed |= types.contains(alias);
+        EXPECT_TRUE(listed) << extension.toStdString() << " (" << mime.name().toStdString() << ")";
+    }
+}
+
+} // namespace
