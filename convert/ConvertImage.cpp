@@ -161,7 +161,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         path = planner ? planner->Reserve(plain, source) : plain;
         // Looked at before the save, which puts a new file in place of the old one.
         replacesSource = IsSameFile(path, source);
-        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex))) {
+        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex),
+                                   options.Quality)) {
             if (planner)
                 planner->Release(path);
             outcome.Result = TConvertResult::WriteFailed;

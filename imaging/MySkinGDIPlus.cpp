@@ -355,13 +355,15 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
 
 // ---- Saving ----
 
-bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index) {
+bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index, int quality) {
     if (index >= EncoderMimeTypes.size())
         return false;
     const CLSID clsid = FindEncoderClsid(QString::fromUtf16(EncoderMimeTypes[index]));
     if (!FNativeImage)
         return false;
-    return GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, nullptr) == Ok;
+    const UINT value = static_cast<UINT>(std::clamp(quality, 1, 100));
+    EncoderParameters parameters{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, &value}}};
+    return GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, &parameters) == Ok;
 }
 
 namespace {
@@ -376,7 +378,7 @@ QString TemporarySibling(const QString& target) {
 
 } // namespace
 
-bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index) {
+bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, int quality) {
     if (!FNativeImage || index >= EncoderMimeTypes.size() || path.isEmpty())
         return false;
     // Through a symbolic link the file it names is replaced, and the link stays.
@@ -401,7 +403,7 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index) {
             return false;
         TStreamAdapter stream(file);
         try {
-            written = SaveToStream(stream, index);
+            written = SaveToStream(stream, index, quality);
         } catch (...) {
             // An encoder that raises (out of memory, say) leaves no half-written file behind.
             ::unlink(nativeTemporary.constData());

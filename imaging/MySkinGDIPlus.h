@@ -39,6 +39,9 @@ void FinalizeGdiPlus();
 constexpr std::array<const char16_t*, 5> EncoderMimeTypes = {
     u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff"};
 
+// The quality a save asks the lossy encoders for unless told otherwise.
+constexpr int DefaultSaveQuality = 75;
+
 // The identifier of the first encoder whose MIME type equals `mime` without regard to case; all
 // zero when there is none.
 CLSID FindEncoderClsid(const QString& mime);
@@ -118,9 +121,10 @@ public:
     // Without an image, with an unknown index, when the encoder fails or when the target cannot
     // be written (missing folder, no rights, a read-only file), nothing at `path` changes and no
     // file is left behind; the same when the encoder raises, whose exception passes on.
-    bool SaveToFile(const QString& path, std::uint8_t index);
+    // `quality` (1..100) is handed to the encoder as its quality parameter; the lossy ones use it.
+    bool SaveToFile(const QString& path, std::uint8_t index, int quality = DefaultSaveQuality);
     // Encodes into the stream from its position; true when the encoder succeeded.
-    bool SaveToStream(IStream& stream, std::uint8_t index);
+    bool SaveToStream(IStream& stream, std::uint8_t index, int quality = DefaultSaveQuality);
 
     GpBitmap* NativeImage() const { return FNativeImage.get(); }
     TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }
