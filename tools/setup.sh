@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core fonts-urw-base35
   googletest libgtest-dev
   imagemagick
+  # GNU parallel: the test of a list split over several quarvel-cli processes
+  parallel
 )
 
 missing=()
