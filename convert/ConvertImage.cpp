@@ -103,6 +103,8 @@ QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
     QString folder = options.OutputDir;
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
+    if (!options.OutputStem.isEmpty())
+        return folder + options.OutputStem + extension;
     return folder + ChangeFileExt(FileNamePart(source), extension);
 }
 
