@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,5 +56,10 @@ int main(int argc, char** argv) {
         return 2;
     QTextStream out(stdout);
     QTextStream err(&errFile);
-    return RunCli(app.arguments().mid(1), out, err, ::isatty(errFd) != 0);
+    const bool terminal = ::isatty(errFd) != 0;
+    winsize window{};
+    const int columns = terminal && ::ioctl(errFd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0
+                            ? window.ws_col
+                            : 80;
+    return RunCli(app.arguments().mid(1), out, err, terminal, ConvertOneImage, columns);
 }
