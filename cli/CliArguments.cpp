@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace {
 
 constexpr int MaxFitSide = 30000;
@@ -201,67 +203,108 @@ QString CliVersion() {
     return QStringLiteral("quarvel-cli " QUARVEL_VERSION);
 }
 
+namespace {
+
+// One option of the help text: how it is written and what it does.
+struct THelpRow {
+    const char* Option;
+    QString Text;
+};
+
+// The rows in two columns: options from column 2, their texts from column 24, words wrapped
+// before column 80.
+QString HelpColumns(const std::vector<THelpRow>& rows) {
+    constexpr int TextColumn = 24;
+    constexpr int Width = 79;
+    QString text;
+    for (const THelpRow& row : rows) {
+        QString line = QStringLiteral("  ") + QString::fromLatin1(row.Option);
+        if (line.size() > TextColumn - 2) {
+            text += line + u'\n';
+            line.clear();
+        }
+        line = line.leftJustified(TextColumn, u' ');
+        qsizetype used = TextColumn;
+        for (const QString& word : row.Text.split(u' ', Qt::SkipEmptyParts)) {
+            if (used > TextColumn && used + 1 + word.size() > Width) {
+                text += line + u'\n';
+                line = QString(TextColumn, u' ');
+                used = TextColumn;
+            }
+            if (used > TextColumn) {
+                line += u' ';
+                ++used;
+            }
+            line += word;
+            used += word.size();
+        }
+        text += line + u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
 QString CliUsage() {
-    return QStringLiteral(
-               "Usage: quarvel-cli [OPTION]... FILE...\n"
-               "       quarvel-cli [OPTION]... --files-from LIST [FILE]...\n"
-               "Converts each FILE into the chosen format.\n"
+    const std::vector<THelpRow> made{
+        {"-f, --format FORMAT",
+         QStringLiteral("output format: %1 (default bmp)").arg(FormatList())},
+        {"-r, --rotate DEGREES",
+         "turn the picture counter-clockwise by 0 (default), 90, 180 or 270"},
+        {"    --fit WxH",
+         "scale the picture, keeping its proportions, so that its longer side equals the "
+         "smaller of W and H (whole numbers from 1 to 30000); the scaling comes before the turn"},
+        {"-q, --quality N", "JPEG and WebP quality, 1 to 100 (default 75)"},
+        {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
+    };
+    const std::vector<THelpRow> where{
+        {"-o, --output-dir DIR",
+         "write into the existing folder DIR instead of beside each source"},
+        {"    --keep-structure",
+         "with -o: keep each source's folders below DIR (made as needed, never outside DIR): "
+         "a FILE keeps the folders of its name as given, without a leading / and without .., "
+         "a picture found with -R the folders below the folder given"},
+        {"    --overwrite", "replace an output that exists (the default)"},
+        {"    --skip-existing",
+         "keep an output that exists and is not older than its source; the entry counts as "
+         "skipped"},
+        {"    --delete-originals", "delete each source once its converted picture is written"},
+    };
+    const std::vector<THelpRow> which{
+        {"    --files-from LIST",
+         "read more names from the file LIST (- for standard input), one per line; an empty "
+         "list converts nothing"},
+        {"-0, --null", "the names in LIST end in NUL bytes (as find -print0 writes them)"},
+        {"-R, --recursive",
+         "a folder stands for the pictures below it (by their extensions, in name order; names "
+         "starting with . and linked folders are left out)"},
+        {"--", "what follows is a FILE even when it starts with -"},
+    };
+    const std::vector<THelpRow> run{
+        {"    --report json",
+         "print one JSON object per FILE on standard output (source, output, status converted, "
+         "skipped, read-failed or write-failed, reason, width, height, bytes, ms) and a summary "
+         "object last; the plain lines go to standard error then (--report text: the default)"},
+        {"    --jobs N",
+         "convert at most N files at once (default 2 on two or more cores, else 1)"},
+        {"-h, --help", "show this text"},
+        {"    --version", "show the version"},
+    };
+    return QStringLiteral("Usage: quarvel-cli [OPTION]... FILE...\n"
+                          "       quarvel-cli [OPTION]... --files-from LIST [FILE]...\n"
+                          "Converts each FILE into the chosen format.\n"
+                          "\nWhat is made:\n") +
+           HelpColumns(made) + QStringLiteral("\nWhere it goes:\n") + HelpColumns(where) +
+           QStringLiteral("\nWhich files:\n") + HelpColumns(which) +
+           QStringLiteral("\nThe run:\n") + HelpColumns(run) +
+           QStringLiteral(
                "\n"
-               "What is made:\n"
-               "  -f, --format FORMAT   output format: %1 (default bmp)\n"
-               "  -r, --rotate DEGREES  turn the picture counter-clockwise by 0 (default), 90, "
-               "180\n"
-               "                        or 270\n"
-               "      --fit WxH         scale the picture, keeping its proportions, so that its\n"
-               "                        longer side equals the smaller of W and H (whole numbers\n"
-               "                        from 1 to 30000); the scaling comes before the turn\n"
-               "  -q, --quality N       JPEG and WebP quality, 1 to 100 (default 75)\n"
-               "      --strip-metadata  write no EXIF, IPTC or XMP data of the source\n"
-               "\n"
-               "Where it goes:\n"
-               "  -o, --output-dir DIR  write into the existing folder DIR instead of beside each\n"
-               "                        source\n"
-               "      --keep-structure  with -o: keep each source's folders below DIR (created as\n"
-               "                        needed, never outside DIR): a FILE keeps the folders of "
-               "its\n"
-               "                        name as given (without a leading / and without ..), a\n"
-               "                        picture found with -R the folders below the folder given\n"
-               "      --overwrite       replace an output that exists (the default)\n"
-               "      --skip-existing   keep an output that exists and is not older than its\n"
-               "                        source; the entry counts as skipped\n"
-               "      --delete-originals  delete each source once its converted picture is "
-               "written\n"
-               "\n"
-               "Which files:\n"
-               "      --files-from LIST read more names from the file LIST (- for standard "
-               "input),\n"
-               "                        one per line; an empty list converts nothing\n"
-               "  -0, --null            the names in LIST end in NUL bytes (find -print0)\n"
-               "  -R, --recursive       a folder stands for the pictures below it (by their\n"
-               "                        extensions, in name order; names starting with . and\n"
-               "                        linked folders are left out)\n"
-               "  --                    what follows is a FILE even when it starts with -\n"
-               "\n"
-               "The run:\n"
-               "      --report json     print one JSON object per FILE on standard output "
-               "(source,\n"
-               "                        output, status converted, skipped, read-failed or\n"
-               "                        write-failed, reason, width, height, bytes, ms) and a\n"
-               "                        summary object last; the lines below go to standard\n"
-               "                        error then (--report text: the default)\n"
-               "      --jobs N          convert at most N files at once (default 2 on two or more\n"
-               "                        cores, else 1)\n"
-               "  -h, --help            show this text\n"
-               "      --version         show the version\n"
-               "\n"
-               "An output never replaces a file written earlier in the same run or another FILE;\n"
-               "it is then named \"name (2).ext\", \"name (3).ext\", ... With --keep-structure,\n"
-               "pictures of one folder that share a name (a.jpg, a.png) are named from that\n"
-               "folder's contents, so that processes given different parts of one list never\n"
-               "write the same name.\n"
-               "Prints \"SOURCE -> OUTPUT\" for each converted file and \"SOURCE: reason\" on "
-               "standard\n"
-               "error for each failure; on a terminal a progress bar stays on standard error.\n"
-               "Exit status: 0 all converted or skipped, 1 some failed, 2 usage error.\n")
-        .arg(FormatList());
+               "An output never replaces a file written earlier in the same run or another\n"
+               "FILE; it is then named \"name (2).ext\", \"name (3).ext\", ... With\n"
+               "--keep-structure, pictures of one folder that share a name (a.jpg, a.png) are\n"
+               "named from that folder's contents, so that processes given different parts of\n"
+               "one list never write the same name.\n"
+               "Prints \"SOURCE -> OUTPUT\" for each converted file and \"SOURCE: reason\" on\n"
+               "standard error for each failure; on a terminal a progress bar stays on standard\n"
+               "error. Exit status: 0 all converted or skipped, 1 some failed, 2 usage error.\n");
 }
