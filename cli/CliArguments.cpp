@@ -1,18 +1,24 @@
 #include "CliArguments.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace {
 
 constexpr int MaxFitSide = 30000;
+constexpr int MaxJobs = 256;
 
-// Format names accepted by -f, with the format index each stands for.
+// Format names accepted by -f, with the format index each stands for. A name counts only when the
+// conversion has a row for its index.
 struct TFormatName {
     const char* Name;
     int FormatIndex;
 };
 constexpr TFormatName FormatNames[] = {
-    {"bmp", 0}, {"jpg", 1}, {"jpeg", 1}, {"png", 2}, {"gif", 3}, {"tif", 4}, {"tiff", 4},
+    {"bmp", 0}, {"jpg", 1}, {"jpeg", 1}, {"png", 2},
+    {"gif", 3}, {"tif", 4}, {"tiff", 4}, {"webp", 5},
 };
 
 // Degrees counter-clockwise, as -r takes them, with the rotation index of the window's items.
@@ -29,121 +35,276 @@ TCliCommand UsageError(const QString& message) {
     return command;
 }
 
-// A side of --fit: decimal digits only, 1 to MaxFitSide.
-bool ParseSide(const QString& text, int& side) {
+// "bmp, jpg, png, gif or tif": the first name of each format this build writes.
+QString FormatList() {
+    QStringList names;
+    int last = -1;
+    for (const TFormatName& f : FormatNames)
+        if (f.FormatIndex != last && FormatRow(f.FormatIndex)) {
+            names << QString::fromLatin1(f.Name);
+            last = f.FormatIndex;
+        }
+    const QString tail = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + tail;
+}
+
+// Decimal digits only, from `low` to `high`.
+bool ParseWhole(const QString& text, int low, int high, int& value) {
     if (text.isEmpty() || text.size() > 9)
         return false;
     for (const QChar c : text)
         if (c < u'0' || c > u'9')
             return false;
-    side = text.toInt();
-    return side >= 1 && side <= MaxFitSide;
+    value = text.toInt();
+    return value >= low && value <= high;
+}
+
+// The option as the user would write it: "-x" for one letter, else "--name".
+QString Spelled(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
 } // namespace
 
 TCliCommand ParseCliArguments(const QStringList& arguments) {
-    TCliCommand command;
-    bool optionsEnd = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (optionsEnd || arg == QLatin1String("-") || !arg.startsWith(u'-')) {
-            command.Files.append(arg);
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            TCliCommand help;
-            help.Kind = TCliCommand::TKind::Help;
-            return help;
-        }
-        if (arg == QLatin1String("--delete-originals")) {
-            command.Options.DeleteOriginals = true;
-            continue;
-        }
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help({"h", "help"}, {});
+    const QCommandLineOption version(QStringLiteral("version"), {});
+    const QCommandLineOption format({"f", "format"}, {}, "FORMAT");
+    const QCommandLineOption rotate({"r", "rotate"}, {}, "DEGREES");
+    const QCommandLineOption fit(QStringLiteral("fit"), {}, "WxH");
+    const QCommandLineOption outputDir({"o", "output-dir"}, {}, "DIR");
+    const QCommandLineOption deleteOriginals(QStringLiteral("delete-originals"), {});
+    const QCommandLineOption quality({"q", "quality"}, {}, "1..100");
+    const QCommandLineOption filesFrom(QStringLiteral("files-from"), {}, "FILE");
+    const QCommandLineOption null({"0", "null"}, {});
+    const QCommandLineOption recursive({"R", "recursive"}, {});
+    const QCommandLineOption keepStructure(QStringLiteral("keep-structure"), {});
+    const QCommandLineOption skipExisting(QStringLiteral("skip-existing"), {});
+    const QCommandLineOption overwrite(QStringLiteral("overwrite"), {});
+    const QCommandLineOption report(QStringLiteral("report"), {}, "FORMAT");
+    const QCommandLineOption jobs(QStringLiteral("jobs"), {}, "N");
+    const QCommandLineOption stripMetadata(QStringLiteral("strip-metadata"), {});
+    parser.addOptions({help, version, format, rotate, fit, outputDir, deleteOriginals, quality,
+                       filesFrom, null, recursive, keepStructure, skipExisting, overwrite, report,
+                       jobs, stripMetadata});
 
-        // The remaining options take a value: "--fit=WxH" or the next argument.
-        QString name = arg;
-        QString value;
-        bool hasValue = false;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
-            name = arg.left(arg.indexOf(u'='));
-            value = arg.mid(arg.indexOf(u'=') + 1);
-            hasValue = true;
-        }
-        const bool known = name == QLatin1String("-f") || name == QLatin1String("-r") ||
-                           name == QLatin1String("-o") || name == QLatin1String("--fit");
-        if (!known)
-            return UsageError(QStringLiteral("unknown option '%1'").arg(arg));
-        if (!hasValue) {
-            if (i + 1 >= arguments.size())
-                return UsageError(QStringLiteral("option '%1' needs a value").arg(name));
-            value = arguments[++i];
-        }
-
-        if (name == QLatin1String("-f")) {
-            const QString wanted = value.toLower();
-            int index = -1;
-            for (const TFormatName& f : FormatNames)
-                if (wanted == QLatin1String(f.Name))
-                    index = f.FormatIndex;
-            if (index < 0)
-                return UsageError(
-                    QStringLiteral("unknown format '%1' (bmp, jpg, png, gif or tif)").arg(value));
-            command.Options.FormatIndex = index;
-        } else if (name == QLatin1String("-r")) {
-            int index = -1;
-            for (const TRotationName& r : RotationNames)
-                if (value == QLatin1String(r.Degrees))
-                    index = r.RotationIndex;
-            if (index < 0)
-                return UsageError(
-                    QStringLiteral("rotation '%1' is not 0, 90, 180 or 270 degrees").arg(value));
-            command.Options.RotationIndex = index;
-        } else if (name == QLatin1String("-o")) {
-            if (value.isEmpty())
-                return UsageError(QStringLiteral("option '-o' needs a folder"));
-            command.Options.SaveToDir = true;
-            command.Options.OutputDir = value.endsWith(u'/') ? value : value + u'/';
-        } else {
-            const qsizetype x = value.indexOf(QRegularExpression(QStringLiteral("[xX]")));
-            int width = 0;
-            int height = 0;
-            if (x < 0 || !ParseSide(value.left(x), width) || !ParseSide(value.mid(x + 1), height))
-                return UsageError(
-                    QStringLiteral("fit '%1' is not WIDTHxHEIGHT with whole numbers from 1 to %2")
-                        .arg(value)
-                        .arg(MaxFitSide));
-            command.Options.Resize = true;
-            command.Options.XText = QString::number(width);
-            command.Options.YText = QString::number(height);
-        }
+    // QCommandLineParser expects the program name first.
+    if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return UsageError(QStringLiteral("unknown option '%1'").arg(Spelled(unknown.first())));
+        return UsageError(parser.errorText());
     }
-    if (command.Files.isEmpty())
+    TCliCommand command;
+    if (parser.isSet(help)) {
+        command.Kind = TCliCommand::TKind::Help;
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.Kind = TCliCommand::TKind::Version;
+        return command;
+    }
+    TConvertOptions& options = command.Options;
+
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format);
+        const QString wanted = value.toLower();
+        int index = -1;
+        for (const TFormatName& f : FormatNames)
+            if (wanted == QLatin1String(f.Name) && FormatRow(f.FormatIndex))
+                index = f.FormatIndex;
+        if (index < 0)
+            return UsageError(QStringLiteral("unknown format '%1' (%2)").arg(value, FormatList()));
+        options.FormatIndex = index;
+    }
+    if (parser.isSet(rotate)) {
+        const QString value = parser.value(rotate);
+        int index = -1;
+        for (const TRotationName& r : RotationNames)
+            if (value == QLatin1String(r.Degrees))
+                index = r.RotationIndex;
+        if (index < 0)
+            return UsageError(
+                QStringLiteral("rotation '%1' is not 0, 90, 180 or 270 degrees").arg(value));
+        options.RotationIndex = index;
+    }
+    if (parser.isSet(fit)) {
+        const QString value = parser.value(fit);
+        const qsizetype x = value.indexOf(QRegularExpression(QStringLiteral("[xX]")));
+        int width = 0;
+        int height = 0;
+        if (x < 0 || !ParseWhole(value.left(x), 1, MaxFitSide, width) ||
+            !ParseWhole(value.mid(x + 1), 1, MaxFitSide, height))
+            return UsageError(
+                QStringLiteral("fit '%1' is not WIDTHxHEIGHT with whole numbers from 1 to %2")
+                    .arg(value)
+                    .arg(MaxFitSide));
+        options.Resize = true;
+        options.XText = QString::number(width);
+        options.YText = QString::number(height);
+    }
+    if (parser.isSet(outputDir)) {
+        const QString value = parser.value(outputDir);
+        if (value.isEmpty())
+            return UsageError(QStringLiteral("option '-o' needs a folder"));
+        options.SaveToDir = true;
+        options.OutputDir = value.endsWith(u'/') ? value : value + u'/';
+    }
+    if (parser.isSet(quality)) {
+        const QString value = parser.value(quality);
+        if (!ParseWhole(value, 1, 100, options.Quality))
+            return UsageError(
+                QStringLiteral("quality '%1' is not a whole number from 1 to 100").arg(value));
+    }
+    if (parser.isSet(jobs)) {
+        const QString value = parser.value(jobs);
+        if (!ParseWhole(value, 1, MaxJobs, command.Jobs))
+            return UsageError(QStringLiteral("jobs '%1' is not a whole number from 1 to %2")
+                                  .arg(value)
+                                  .arg(MaxJobs));
+    }
+    if (parser.isSet(report)) {
+        const QString value = parser.value(report);
+        if (value != QLatin1String("json") && value != QLatin1String("text"))
+            return UsageError(QStringLiteral("report '%1' is not json or text").arg(value));
+        command.JsonReport = value == QLatin1String("json");
+    }
+    if (parser.isSet(filesFrom)) {
+        command.FilesFrom = parser.value(filesFrom);
+        if (command.FilesFrom.isEmpty())
+            return UsageError(
+                QStringLiteral("option '--files-from' needs a file (or - for standard input)"));
+    }
+    options.DeleteOriginals = parser.isSet(deleteOriginals);
+    options.StripMetadata = parser.isSet(stripMetadata);
+    command.NullSeparated = parser.isSet(null);
+    command.Recursive = parser.isSet(recursive);
+    command.KeepStructure = parser.isSet(keepStructure);
+    command.SkipExisting = parser.isSet(skipExisting);
+    command.Files = parser.positionalArguments();
+
+    if (command.NullSeparated && command.FilesFrom.isEmpty())
+        return UsageError(QStringLiteral("option '-0' applies to the list of '--files-from'"));
+    if (command.KeepStructure && !options.SaveToDir)
+        return UsageError(
+            QStringLiteral("option '--keep-structure' needs an output folder (-o DIR)"));
+    if (command.SkipExisting && parser.isSet(overwrite))
+        return UsageError(
+            QStringLiteral("options '--skip-existing' and '--overwrite' exclude each other"));
+    if (command.Files.isEmpty() && command.FilesFrom.isEmpty())
         return UsageError(QStringLiteral("no input files"));
     return command;
 }
 
+QString CliVersion() {
+    return QStringLiteral("quarvel-cli " QUARVEL_VERSION);
+}
+
+namespace {
+
+// One option of the help text: how it is written and what it does.
+struct THelpRow {
+    const char* Option;
+    QString Text;
+};
+
+// The rows in two columns: options from column 2, their texts from column 24, words wrapped
+// before column 80.
+QString HelpColumns(const std::vector<THelpRow>& rows) {
+    constexpr int TextColumn = 24;
+    constexpr int Width = 79;
+    QString text;
+    for (const THelpRow& row : rows) {
+        QString line = QStringLiteral("  ") + QString::fromLatin1(row.Option);
+        if (line.size() > TextColumn - 2) {
+            text += line + u'\n';
+            line.clear();
+        }
+        line = line.leftJustified(TextColumn, u' ');
+        qsizetype used = TextColumn;
+        for (const QString& word : row.Text.split(u' ', Qt::SkipEmptyParts)) {
+            if (used > TextColumn && used + 1 + word.size() > Width) {
+                text += line + u'\n';
+                line = QString(TextColumn, u' ');
+                used = TextColumn;
+            }
+            if (used > TextColumn) {
+                line += u' ';
+                ++used;
+            }
+            line += word;
+            used += word.size();
+        }
+        text += line + u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
 QString CliUsage() {
-    return QStringLiteral(
-        "Usage: quarvel-cli [-f bmp|jpg|png|gif|tif] [-r 0|90|180|270] [--fit WxH] [-o DIR]\n"
-        "                   [--delete-originals] FILE...\n"
-        "Converts each FILE into the chosen format.\n"
-        "\n"
-        "  -f FORMAT           output format: bmp (default), jpg, png, gif or tif\n"
-        "  -r DEGREES          turn the picture counter-clockwise by 0 (default), 90, 180 or 270\n"
-        "  --fit WxH           scale the picture, keeping its proportions, so that its longer\n"
-        "                      side equals the smaller of W and H (whole numbers from 1 to\n"
-        "                      30000); the scaling comes before the turn\n"
-        "  -o DIR              write into the existing folder DIR instead of beside each source\n"
-        "  --delete-originals  delete each source once its converted picture is written\n"
-        "  --help              show this text\n"
-        "\n"
-        "An output never replaces a file written earlier in the same run or another FILE;\n"
-        "it is then named \"name (2).ext\", \"name (3).ext\", ...\n"
-        "Prints \"SOURCE -> OUTPUT\" for each converted file and \"SOURCE: reason\" on standard\n"
-        "error for each failure. Exit status: 0 all converted, 1 some failed, 2 usage error.\n");
+    const std::vector<THelpRow> made{
+        {"-f, --format FORMAT",
+         QStringLiteral("output format: %1 (default bmp)").arg(FormatList())},
+        {"-r, --rotate DEGREES",
+         "turn the picture counter-clockwise by 0 (default), 90, 180 or 270"},
+        {"    --fit WxH",
+         "scale the picture, keeping its proportions, so that its longer side equals the "
+         "smaller of W and H (whole numbers from 1 to 30000); the scaling comes before the turn"},
+        {"-q, --quality N", "JPEG and WebP quality, 1 to 100 (default 75)"},
+        {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
+    };
+    const std::vector<THelpRow> where{
+        {"-o, --output-dir DIR",
+         "write into the existing folder DIR instead of beside each source"},
+        {"    --keep-structure",
+         "with -o: keep each source's folders below DIR (made as needed, never outside DIR): "
+         "a FILE keeps the folders of its name as given, without a leading / and without .., "
+         "a picture found with -R the folders below the folder given"},
+        {"    --overwrite", "replace an output that exists (the default)"},
+        {"    --skip-existing",
+         "keep an output that exists and is not older than its source; the entry counts as "
+         "skipped"},
+        {"    --delete-originals", "delete each source once its converted picture is written"},
+    };
+    const std::vector<THelpRow> which{
+        {"    --files-from LIST",
+         "read more names from the file LIST (- for standard input), one per line; an empty "
+         "list converts nothing"},
+        {"-0, --null", "the names in LIST end in NUL bytes (as find -print0 writes them)"},
+        {"-R, --recursive",
+         "a folder stands for the pictures below it (by their extensions, in name order; names "
+         "starting with . and linked folders are left out)"},
+        {"--", "what follows is a FILE even when it starts with -"},
+    };
+    const std::vector<THelpRow> run{
+        {"    --report json",
+         "print one JSON object per FILE on standard output (source, output, status converted, "
+         "skipped, read-failed or write-failed, reason, width, height, bytes, ms) and a summary "
+         "object last; the plain lines go to standard error then (--report text: the default)"},
+        {"    --jobs N",
+         "convert at most N files at once (default 2 on two or more cores, else 1)"},
+        {"-h, --help", "show this text"},
+        {"    --version", "show the version"},
+    };
+    return QStringLiteral("Usage: quarvel-cli [OPTION]... FILE...\n"
+                          "       quarvel-cli [OPTION]... --files-from LIST [FILE]...\n"
+                          "Converts each FILE into the chosen format.\n"
+                          "\nWhat is made:\n") +
+           HelpColumns(made) + QStringLiteral("\nWhere it goes:\n") + HelpColumns(where) +
+           QStringLiteral("\nWhich files:\n") + HelpColumns(which) +
+           QStringLiteral("\nThe run:\n") + HelpColumns(run) +
+           QStringLiteral(
+               "\n"
+               "An output never replaces a file written earlier in the same run or another\n"
+               "FILE; it is then named \"name (2).ext\", \"name (3).ext\", ... With\n"
+               "--keep-structure, pictures of one folder that share a name (a.jpg, a.png) are\n"
+               "named from that folder's contents, so that processes given different parts of\n"
+               "one list never write the same name.\n"
+               "Prints \"SOURCE -> OUTPUT\" for each converted file and \"SOURCE: reason\" on\n"
+               "standard error for each failure; on a terminal a progress bar stays on standard\n"
+               "error. Exit status: 0 all converted or skipped, 1 some failed, 2 usage error.\n");
 }

@@ -1,4 +1,5 @@
-// The command line of quarvel-cli, read into the options of the conversion of one image.
+// The command line of quarvel-cli, read into the options of the conversion of one image and the
+// choices of the run (where the names come from, folders, existing outputs, report, jobs).
 #pragma once
 
 #include "ConvertImage.h"
@@ -7,11 +8,19 @@
 #include <QStringList>
 
 struct TCliCommand {
-    enum class TKind { Convert, Help, UsageError };
+    enum class TKind { Convert, Help, Version, UsageError };
     TKind Kind = TKind::Convert;
-    TConvertOptions Options; // format, rotation, fit and output folder as the window would set them
-    QStringList Files;       // the sources, in the order given
-    QString Error;           // one line naming what is wrong, for a usage error
+    TConvertOptions
+        Options;       // format, rotation, fit, output folder, quality as the window sets them
+    QStringList Files; // the sources and folders named as arguments, in the order given
+    QString FilesFrom; // --files-from: a file of names ("-": standard input); empty: none
+    bool NullSeparated = false; // the names of --files-from end in NUL bytes, not line ends
+    bool Recursive = false;     // a folder stands for the pictures below it
+    bool KeepStructure = false; // outputs keep the folders below -o DIR
+    bool SkipExisting = false;  // an output not older than its source is kept
+    bool JsonReport = false;    // one JSON object per entry on standard output
+    int Jobs = 0;               // entries converted at once; 0: the batch's default
+    QString Error;              // one line naming what is wrong, for a usage error
 };
 
 // Reads the arguments that follow the program name. Never raises.
@@ -19,3 +28,6 @@ TCliCommand ParseCliArguments(const QStringList& arguments);
 
 // The text that --help prints.
 QString CliUsage();
+
+// The line that --version prints, without its line end.
+QString CliVersion();

@@ -1,13 +1,26 @@
 #include "CliRun.h"
 
 #include "CliArguments.h"
+#include "CliInputs.h"
+#include "CliReport.h"
+#include "FileIdentity.h"
 #include "FileStreamW.h"
 #include "NativeNames.h"
 
-#include <cstring>
-#include <exception>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThreadPool>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -18,8 +31,13 @@ QString SystemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+bool IsFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(NativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Why a file was not converted, as its line on standard error says.
-QString FailureReason(const TEntryResult& result) {
+QString FailureReason(const QString& source, const TEntryResult& result) {
     if (result.BatchError) {
         try {
             std::rethrow_exception(result.BatchError);
@@ -38,6 +56,8 @@ QString FailureReason(const TEntryResult& result) {
                 .arg(outcome.FailedPath, SystemReason(outcome.ErrorNumber));
         return QStringLiteral("could not write %1").arg(outcome.FailedPath);
     }
+    if (outcome.ErrorNumber == NotARegularFile && IsFolder(source))
+        return QStringLiteral("could not read: is a folder (-R converts the pictures in it)");
     if (outcome.ErrorNumber != 0)
         return QStringLiteral("could not read: %1").arg(SystemReason(outcome.ErrorNumber));
     return QStringLiteral("could not read: not a picture it can decode");
@@ -51,25 +71,60 @@ QString KeptReason(const TConvertOutcome& outcome) {
     return QStringLiteral("original kept: it changed while it was converted");
 }
 
-bool IsFolder(const QString& path) {
-    struct stat st {};
-    return ::stat(NativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+// The names of a --files-from list; false, with the reason, when it cannot be read.
+bool ReadNameList(const QString& list, bool nullSeparated, QStringList& names, QString& error) {
+    QFile file;
+    const bool opened = list == QLatin1String("-")
+                            ? file.open(STDIN_FILENO, QIODevice::ReadOnly)
+                            : (file.setFileName(list), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    names = SplitNameList(bytes, nullSeparated);
+    return true;
 }
 
-// A progress line that the next report or the end wipes out again.
+// True when `output` exists as a file other than `source` and is not older than it.
+bool UpToDate(const QString& output, const QString& source) {
+    struct stat out {};
+    struct stat in {};
+    if (::stat(NativeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode) ||
+        ::stat(NativeName(source).constData(), &in) != 0 || IsSameFile(output, source))
+        return false;
+    if (out.st_mtim.tv_sec != in.st_mtim.tv_sec)
+        return out.st_mtim.tv_sec > in.st_mtim.tv_sec;
+    return out.st_mtim.tv_nsec >= in.st_mtim.tv_nsec;
+}
+
+// A progress bar that the next printed line or the end wipes out again; redrawn at most ten
+// times a second.
 class TProgressLine {
 public:
-    TProgressLine(QTextStream& err, bool enabled) : FErr(err), FEnabled(enabled) {}
+    TProgressLine(QTextStream& err, bool enabled, int columns)
+        : FErr(err), FEnabled(enabled), FColumns(columns) {
+        FClock.start();
+    }
     ~TProgressLine() { Clear(); }
     TProgressLine(const TProgressLine&) = delete;
     TProgressLine& operator=(const TProgressLine&) = delete;
 
-    void Show(qsizetype number, qsizetype total, const QString& current) {
+    void Show(qsizetype done, qsizetype total, const QString& current) {
         if (!FEnabled)
             return;
-        FErr << "\r\033[K[" << number << '/' << total << "] " << current;
+        const std::int64_t now = FClock.elapsed();
+        if (FDrawn && now - FLastDraw < 100)
+            return;
+        FErr << "\r\033[K" << ProgressBarText(done, total, now, current, FColumns);
         FErr.flush();
         FShown = true;
+        FDrawn = true;
+        FLastDraw = now;
     }
     void Clear() {
         if (!FShown)
@@ -82,17 +137,42 @@ public:
 private:
     QTextStream& FErr;
     bool FEnabled;
+    int FColumns;
+    QElapsedTimer FClock;
     bool FShown = false;
+    bool FDrawn = false;
+    std::int64_t FLastDraw = 0;
+};
+
+// Outputs kept by --skip-existing: written by pool threads, read by the job's thread.
+class TSkipped {
+public:
+    void Add(const QString& output) {
+        const std::lock_guard guard(FLock);
+        FOutputs.insert(output);
+    }
+    bool Take(const QString& output) {
+        const std::lock_guard guard(FLock);
+        return FOutputs.erase(output) > 0;
+    }
+
+private:
+    std::mutex FLock;
+    std::set<QString> FOutputs;
 };
 
 } // namespace
 
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, bool progress,
-           const TConvertFunction& convert) {
+           const TConvertFunction& convert, int columns) {
     const TCliCommand command = ParseCliArguments(arguments);
     switch (command.Kind) {
     case TCliCommand::TKind::Help:
         out << CliUsage();
+        out.flush();
+        return 0;
+    case TCliCommand::TKind::Version:
+        out << CliVersion() << "\n";
         out.flush();
         return 0;
     case TCliCommand::TKind::UsageError:
@@ -103,35 +183,141 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     case TCliCommand::TKind::Convert:
         break;
     }
-    if (command.Options.SaveToDir && !IsFolder(command.Options.OutputDir)) {
-        err << "quarvel-cli: output folder '" << command.Options.OutputDir << "' does not exist\n";
+    const TConvertOptions& base = command.Options;
+    if (base.SaveToDir && !IsFolder(base.OutputDir)) {
+        err << "quarvel-cli: output folder '" << base.OutputDir << "' does not exist\n";
         err.flush();
         return 2;
     }
+    QStringList inputs = command.Files;
+    if (!command.FilesFrom.isEmpty()) {
+        QStringList listed;
+        QString error;
+        if (!ReadNameList(command.FilesFrom, command.NullSeparated, listed, error)) {
+            err << "quarvel-cli: cannot read the list '" << command.FilesFrom << "': " << error
+                << "\n";
+            err.flush();
+            return 2;
+        }
+        inputs += listed;
+    }
 
-    const QStringList& files = command.Files;
+    QElapsedTimer runClock;
+    runClock.start();
+    const std::vector<TCliEntry> entries = ExpandInputs(inputs, command.Recursive);
+    QStringList files;
+    files.reserve(static_cast<qsizetype>(entries.size()));
+    for (const TCliEntry& entry : entries)
+        files << entry.Source;
     const qsizetype count = files.size();
-    TBatch batch(files, TBatch::DefaultInFlight(), convert);
-    TProgressLine line(err, progress);
+
+    const int jobs = command.Jobs > 0 ? command.Jobs : TBatch::DefaultInFlight();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->maxThreadCount() < jobs)
+        pool->setMaxThreadCount(jobs);
+
+    TKeptFolders kept(base.OutputDir);
+    TStemPlanner stems;
+    TSkipped skipped;
+    auto convertEntry = [&](const QString& source, const TConvertOptions& options,
+                            TOutputPlanner* planner) {
+        if (command.KeepStructure) {
+            const QString refusal = kept.Prepare(options.OutputDir.mid(base.OutputDir.size()));
+            if (!refusal.isEmpty()) {
+                TConvertOutcome outcome;
+                outcome.Result = TConvertResult::WriteFailed;
+                outcome.FailedPath = PlainOutputPath(source, options);
+                outcome.Error = refusal;
+                return outcome;
+            }
+        }
+        if (command.SkipExisting && planner) {
+            // The name this entry would write, as the planner gives it; kept when up to date, so
+            // that no later entry takes it.
+            const QString path = planner->Reserve(PlainOutputPath(source, options), source);
+            if (UpToDate(path, source)) {
+                skipped.Add(path);
+                TConvertOutcome outcome;
+                outcome.Result = TConvertResult::Converted;
+                outcome.OutputPath = path;
+                return outcome;
+            }
+            planner->Release(path);
+        }
+        return convert(source, options, planner);
+    };
+
+    QTextStream& human = command.JsonReport ? err : out;
+    TRunCounts counts;
+    counts.Entries = static_cast<int>(count);
+    TBatch batch(files, jobs, convertEntry);
+    TProgressLine line(err, progress, columns);
     QObject::connect(
         &batch, &TBatch::EntryFinished, &batch, [&](int index, const TEntryResult& result) {
             line.Clear();
-            if (result.Outcome.Result == TConvertResult::Converted && !result.BatchError) {
-                out << files[index] << " -> " << result.Outcome.OutputPath << "\n";
-                out.flush();
-                if (result.Outcome.SourceKept) {
-                    err << files[index] << ": " << KeptReason(result.Outcome) << "\n";
+            TEntryReport report;
+            report.Source = files[index];
+            report.Milliseconds = result.Milliseconds;
+            const TConvertOutcome& outcome = result.Outcome;
+            if (!result.BatchError && outcome.Result == TConvertResult::Converted) {
+                report.Output = outcome.OutputPath;
+                if (skipped.Take(outcome.OutputPath)) {
+                    report.Status = TEntryStatus::Skipped;
+                    report.Reason = QStringLiteral("the output is not older than the source");
+                    ++counts.Skipped;
+                    human << files[index] << " -> " << outcome.OutputPath
+                          << " (skipped: not older than the source)\n";
+                } else {
+                    report.Status = TEntryStatus::Converted;
+                    ++counts.Converted;
+                    human << files[index] << " -> " << outcome.OutputPath << "\n";
+                }
+                human.flush();
+                if (outcome.SourceKept) {
+                    err << files[index] << ": " << KeptReason(outcome) << "\n";
                     err.flush();
                 }
+                if (command.JsonReport) {
+                    const QSize size = QImageReader(outcome.OutputPath).size();
+                    report.Width = size.isValid() ? size.width() : -1;
+                    report.Height = size.isValid() ? size.height() : -1;
+                    report.Bytes = QFileInfo(outcome.OutputPath).size();
+                }
             } else {
-                err << files[index] << ": " << FailureReason(result) << "\n";
+                report.Reason = FailureReason(files[index], result);
+                if (!result.BatchError && outcome.Result == TConvertResult::WriteFailed) {
+                    report.Status = TEntryStatus::WriteFailed;
+                    ++counts.WriteFailed;
+                } else {
+                    report.Status = TEntryStatus::ReadFailed;
+                    ++counts.ReadFailed;
+                }
+                err << files[index] << ": " << report.Reason << "\n";
                 err.flush();
             }
+            if (command.JsonReport) {
+                out << JsonEntryLine(report) << "\n";
+                out.flush();
+            }
             if (index + 1 < count)
-                line.Show(index + 2, count, files[index + 1]);
+                line.Show(index + 1, count, QFileInfo(files[index + 1]).fileName());
         });
     if (count > 0)
-        line.Show(1, count, files[0]);
-    batch.Run([&](int) { return command.Options; });
+        line.Show(0, count, QFileInfo(files[0]).fileName());
+    batch.Run([&](int index) {
+        TConvertOptions options = base;
+        if (command.KeepStructure) {
+            const TCliEntry& entry = entries[static_cast<std::size_t>(index)];
+            options.OutputDir = base.OutputDir + entry.KeptFolder;
+            kept.Prepare(entry.KeptFolder); // before the batch looks at the output's folder
+            options.OutputStem = stems.StemFor(entry.Source);
+        }
+        return options;
+    });
+    line.Clear();
+    if (command.JsonReport) {
+        out << JsonSummaryLine(counts, runClock.elapsed()) << "\n";
+        out.flush();
+    }
     return batch.Failed() == 0 ? 0 : 1;
 }

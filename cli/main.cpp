@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,5 +64,10 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << NameFromNative(QByteArray(argv[i]));
-    return RunCli(arguments, out, err, ::isatty(errFd) != 0);
+    const bool terminal = ::isatty(errFd) != 0;
+    winsize window{};
+    const int columns = terminal && ::ioctl(errFd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0
+                            ? window.ws_col
+                            : 80;
+    return RunCli(arguments, out, err, terminal, ConvertOneImage, columns);
 }

@@ -5,6 +5,7 @@
 #include "FileNames.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QThread>
@@ -113,7 +114,10 @@ void TBatch::Launch(int index, const TConvertOptions& options) {
         ++FOnThreads;
     }
     QThreadPool::globalInstance()->start([this, index, source, options] {
+        QElapsedTimer timer;
+        timer.start();
         TEntryResult result = ConvertEntry(FConvert, source, options, &FPlanner);
+        result.Milliseconds = timer.elapsed();
         // Everything this thread does with the job happens under the lock, so that the job,
         // which waits for FOnThreads to reach 0 before it goes, outlives it.
         const std::lock_guard lock(FLock);

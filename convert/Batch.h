@@ -41,6 +41,8 @@ struct TEntryResult {
     TConvertOutcome Outcome;
     // Set when the entry ended the batch (sizes that are no numbers); Outcome is then not used.
     std::exception_ptr BatchError;
+    // How long its conversion took on its thread.
+    std::int64_t Milliseconds = 0;
 };
 
 // The conversion of one entry; ConvertOneImage, or a stand-in in tests.

@@ -130,6 +130,8 @@ QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
     QString folder = options.OutputDir;
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
+    if (!options.OutputStem.isEmpty())
+        return folder + options.OutputStem + extension;
     return folder + ChangeFileExt(FileNamePart(source), extension);
 }
 
@@ -209,7 +211,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         replacesSource = target && readState && *target == readState->Id;
         int saveError = 0;
         if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex),
-                                   &saveError)) {
+                                   options.Quality, &saveError)) {
             planner->Release(path);
             outcome.Result = TConvertResult::WriteFailed;
             outcome.FailedPath = path;

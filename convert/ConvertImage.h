@@ -41,6 +41,9 @@ struct TConvertOptions {
     int RotationIndex = 0; // 0..3, anything else means no rotation
     bool SaveToDir = false;
     QString OutputDir; // output folder text, normally ending in "/"
+    // In the output folder: the output's name before its extension, instead of the source's
+    // (empty: the source's). quarvel-cli sets it to keep names apart across processes.
+    QString OutputStem;
     bool DeleteOriginals = false;
     int Quality = 75;           // JPEG (and other lossy outputs) quality, 1..100
     bool StripMetadata = false; // write no EXIF, IPTC or XMP of the source into the output

@@ -361,13 +361,15 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
 
 // ---- Saving ----
 
-bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index) {
+bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index, int quality) {
     if (index >= EncoderMimeTypes.size())
         return false;
     const CLSID clsid = FindEncoderClsid(QString::fromUtf16(EncoderMimeTypes[index]));
     if (!FNativeImage)
         return false;
-    return GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, nullptr) == Ok;
+    const UINT value = static_cast<UINT>(std::clamp(quality, 1, 100));
+    EncoderParameters parameters{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, &value}}};
+    return GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, &parameters) == Ok;
 }
 
 namespace {
@@ -415,7 +417,8 @@ int FsyncRetrying(int fd) {
 
 } // namespace
 
-bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, int* error) {
+bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, int quality,
+                                     int* error) {
     int failure = 0;
     auto fail = [&](int code) {
         if (error)
@@ -451,7 +454,7 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, in
             return fail(errno);
         TStreamAdapter stream(file);
         try {
-            written = SaveToStream(stream, index);
+            written = SaveToStream(stream, index, quality);
         } catch (...) {
             // An encoder that raises (out of memory, say) leaves no half-written file behind.
             ::unlink(temporary.constData());

@@ -39,6 +39,9 @@ void FinalizeGdiPlus();
 constexpr std::array<const char16_t*, 5> EncoderMimeTypes = {
     u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff"};
 
+// The quality a save asks the lossy encoders for unless told otherwise.
+constexpr int DefaultSaveQuality = 75;
+
 // The identifier of the first encoder whose MIME type equals `mime` without regard to case; all
 // zero when there is none.
 CLSID FindEncoderClsid(const QString& mime);
@@ -122,9 +125,11 @@ public:
     // name of any legal length can be written; its data reach the disk (fsync) before the rename.
     // A stop by signal removes it (TemporaryFiles.h). When it returns false, `error` (if given)
     // gets the errno of the call that failed (0 when the encoder failed or refused the picture).
-    bool SaveToFile(const QString& path, std::uint8_t index, int* error = nullptr);
+    // `quality` (1..100) is handed to the encoder as its quality parameter; the lossy ones use it.
+    bool SaveToFile(const QString& path, std::uint8_t index, int quality = DefaultSaveQuality,
+                    int* error = nullptr);
     // Encodes into the stream from its position; true when the encoder succeeded.
-    bool SaveToStream(IStream& stream, std::uint8_t index);
+    bool SaveToStream(IStream& stream, std::uint8_t index, int quality = DefaultSaveQuality);
 
     GpBitmap* NativeImage() const { return FNativeImage.get(); }
     TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }

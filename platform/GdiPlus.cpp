@@ -764,6 +764,25 @@ GpStatus StatusOf(TSaveStatus status) {
     return GenericError;
 }
 
+// The encoder parameters into what the savers take; false for a parameter we do not know or a
+// value out of its range.
+bool ReadEncoderParameters(const EncoderParameters* encoderParams, TSaveParams& params) {
+    if (!encoderParams)
+        return true;
+    const EncoderParameter* parameter = encoderParams->Parameter;
+    for (UINT i = 0; i < encoderParams->Count; ++i, ++parameter) {
+        if (!(parameter->Guid == EncoderQuality) || parameter->NumberOfValues != 1 ||
+            parameter->Type != EncoderParameterValueTypeLong || !parameter->Value)
+            return false;
+        std::uint32_t quality = 0;
+        std::memcpy(&quality, parameter->Value, sizeof quality);
+        if (quality > 100)
+            return false;
+        params.Quality = std::max<int>(1, static_cast<int>(quality));
+    }
+    return true;
+}
+
 } // namespace
 
 GpStatus GdipGetImageEncodersSize(UINT* numEncoders, UINT* size) {
@@ -786,7 +805,8 @@ GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encod
 GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
                                const EncoderParameters* encoderParams) {
     return Guarded([&]() -> GpStatus {
-        if (!image || !stream || !clsidEncoder || encoderParams)
+        TSaveParams params;
+        if (!image || !stream || !clsidEncoder || !ReadEncoderParameters(encoderParams, params))
             return InvalidParameter;
         const TEncoder* encoder = nullptr;
         for (const TEncoder& e : Encoders)
@@ -799,6 +819,6 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
         const QImage pixels = AsDrawable(image->Pixels());
         if (pixels.isNull())
             return OutOfMemory;
-        return StatusOf(encoder->Encode(pixels, *stream, TSaveParams{}));
+        return StatusOf(encoder->Encode(pixels, *stream, params));
     });
 }

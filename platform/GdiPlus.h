@@ -100,7 +100,22 @@ struct ImageCodecInfo {
     const char16_t* MimeType;
 };
 
-struct EncoderParameters; // none are defined; saving always passes null
+// Parameters for an encoder, as a save passes them: Count entries follow one another in memory.
+// The only parameter known is EncoderQuality: one value of EncoderParameterValueTypeLong, 0..100.
+struct EncoderParameter {
+    CLSID Guid;
+    UINT NumberOfValues;
+    UINT Type;
+    const void* Value;
+};
+struct EncoderParameters {
+    UINT Count;
+    EncoderParameter Parameter[1];
+};
+constexpr UINT EncoderParameterValueTypeLong = 4;
+// Our identifier of the quality parameter (lossy encoders; the others ignore it).
+constexpr CLSID EncoderQuality{
+    0x5C3E8A27, 0x91D4, 0x4E0B, {0xA6, 0x2F, 0x73, 0x18, 0xC5, 0x0E, 0x94, 0x61}};
 
 // ---- Start-up and shutdown ----
 
@@ -231,12 +246,15 @@ GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encod
 // Encodes the image into the stream from its current position with the encoder of that
 // identifier:
 //   BMP  24-bit when every pixel is opaque, else 32-bit with an alpha mask;
-//   JPEG quality 75, 4:2:0 chroma subsampling, transparent pixels composited over white;
+//   JPEG quality 75 unless a parameter asks for another, 4:2:0 chroma subsampling, transparent
+//        pixels composited over white;
 //   PNG  zlib level 6, RGB when every pixel is opaque, else RGBA;
 //   GIF  up to 256 colours chosen by a quantiser, with dithering; pixels less than half opaque
 //        become transparent, the others are composited over white;
 //   TIFF LZW with horizontal differencing, RGB, or RGBA (unassociated alpha) when needed.
-// Parameters must be null. Fails with UnknownImageFormat for an unknown identifier,
+// Parameters may be null (quality 75); an EncoderQuality parameter sets the quality of the lossy
+// encoders (0 counts as 1) and any other parameter, or a quality above 100, is an
+// InvalidParameter. Fails with UnknownImageFormat for an unknown identifier,
 // Win32Error when the stream refuses bytes, and ValueOverflow when the picture is too large for
 // the format.
 GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,

@@ -15,6 +15,8 @@ packages=(
   # validators of the installed desktop entry and AppStream metainfo (ctest install_layout)
   desktop-file-utils
   appstream
+  # GNU parallel: the test of a list split over several quarvel-cli processes
+  parallel
 )
 
 missing=()

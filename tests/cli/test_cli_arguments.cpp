@@ -98,7 +98,7 @@ TEST(CliArguments, UsageErrorsNameTheProblem) {
     const Case cases[] = {
         {{}, "no input files"},
         {{"-f", "png"}, "no input files"},
-        {{"-f", "webp", "a"}, "webp"},
+        {{"-f", "avif", "a"}, "avif"},
         {{"-f"}, "-f"},
         {{"-r", "45", "a"}, "45"},
         {{"-r", "-90", "a"}, "-90"},
@@ -109,8 +109,20 @@ TEST(CliArguments, UsageErrorsNameTheProblem) {
         {{"--fit", "+8x6", "a"}, "+8x6"},
         {{"--fit", "8x6x2", "a"}, "8x6x2"},
         {{"-o", "", "a"}, "-o"},
-        {{"--rotate", "90", "a"}, "--rotate"},
+        {{"--spin", "90", "a"}, "--spin"},
         {{"-x", "a"}, "-x"},
+        {{"-q", "0", "a"}, "0"},
+        {{"--quality=101", "a"}, "101"},
+        {{"-q", "high", "a"}, "high"},
+        {{"--jobs", "0", "a"}, "0"},
+        {{"--jobs", "257", "a"}, "257"},
+        {{"--report", "xml", "a"}, "xml"},
+        {{"--files-from", ""}, "--files-from"},
+        {{"-0", "a"}, "-0"},
+        {{"--keep-structure", "a"}, "-o"},
+        {{"--skip-existing", "--overwrite", "a"}, "--overwrite"},
+        {{"--delete-originals=yes", "a"}, "--delete-originals"},
+        {{"-R"}, "no input files"},
     };
     for (const Case& c : cases) {
         const QStringList args = Args(c.Args);
@@ -121,4 +133,72 @@ TEST(CliArguments, UsageErrorsNameTheProblem) {
             << parsed.Error.toStdString();
         EXPECT_FALSE(parsed.Error.contains(u'\n'));
     }
+}
+
+// Each long form sets what its short form sets, and the new switches land in the command.
+TEST(CliArguments, LongFormsAndTheOptionsOfTheRun) {
+    const TCliCommand shortForms =
+        Parse({"-f", "png", "-r", "270", "-o", "out", "-q", "40", "-R", "x"});
+    const TCliCommand longForms = Parse({"--format=png", "--rotate", "270", "--output-dir", "out",
+                                         "--quality=40", "--recursive", "x"});
+    for (const TCliCommand* c : {&shortForms, &longForms}) {
+        ASSERT_EQ(c->Kind, TCliCommand::TKind::Convert) << c->Error.toStdString();
+        EXPECT_EQ(c->Options.FormatIndex, 2);
+        EXPECT_EQ(c->Options.RotationIndex, 3);
+        EXPECT_EQ(c->Options.OutputDir, "out/");
+        EXPECT_EQ(c->Options.Quality, 40);
+        EXPECT_TRUE(c->Recursive);
+        EXPECT_EQ(c->Files, QStringList{"x"});
+    }
+    // Compacted short options, as QCommandLineParser reads them.
+    EXPECT_EQ(Parse({"-Rfjpg", "-q90", "x"}).Options.Quality, 90);
+
+    const TCliCommand defaults = Parse({"x"});
+    EXPECT_EQ(defaults.Options.Quality, 75);
+    EXPECT_FALSE(defaults.Options.StripMetadata);
+    EXPECT_FALSE(defaults.SkipExisting || defaults.JsonReport || defaults.Recursive ||
+                 defaults.KeepStructure || defaults.NullSeparated);
+    EXPECT_EQ(defaults.Jobs, 0);
+    EXPECT_TRUE(defaults.FilesFrom.isEmpty());
+
+    const TCliCommand run =
+        Parse({"--files-from", "-", "-0", "-o", "o", "--keep-structure", "--skip-existing",
+               "--report", "json", "--jobs", "3", "--strip-metadata"});
+    ASSERT_EQ(run.Kind, TCliCommand::TKind::Convert) << run.Error.toStdString();
+    EXPECT_EQ(run.FilesFrom, "-");
+    EXPECT_TRUE(run.Files.isEmpty()); // the list may bring every name
+    EXPECT_TRUE(run.NullSeparated && run.KeepStructure && run.SkipExisting && run.JsonReport);
+    EXPECT_TRUE(run.Options.StripMetadata);
+    EXPECT_EQ(run.Jobs, 3);
+    EXPECT_EQ(Parse({"--overwrite", "--report=text", "x"}).Kind, TCliCommand::TKind::Convert);
+
+    // "-" and names after "--" are files, wherever they stand.
+    EXPECT_EQ(Parse({"-", "a", "--", "-q", "--help"}).Files,
+              (QStringList{"-", "a", "-q", "--help"}));
+}
+
+TEST(CliArguments, WebpOnlyWhenTheEngineWritesIt) {
+    const TCliCommand c = Parse({"-f", "webp", "x.png"});
+    if (FormatRow(5)) {
+        ASSERT_EQ(c.Kind, TCliCommand::TKind::Convert);
+        EXPECT_EQ(c.Options.FormatIndex, 5);
+        EXPECT_TRUE(CliUsage().contains("webp"));
+    } else {
+        ASSERT_EQ(c.Kind, TCliCommand::TKind::UsageError);
+        EXPECT_TRUE(c.Error.contains("webp"));
+        EXPECT_FALSE(c.Error.contains("or webp"));
+    }
+}
+
+TEST(CliArguments, VersionAndHelpNameEveryOption) {
+    EXPECT_EQ(Parse({"--version"}).Kind, TCliCommand::TKind::Version);
+    EXPECT_TRUE(CliVersion().startsWith("quarvel-cli 0."));
+    const QString help = CliUsage();
+    for (const char* option :
+         {"--format", "--rotate", "--fit", "--quality", "--strip-metadata", "--output-dir",
+          "--keep-structure", "--overwrite", "--skip-existing", "--delete-originals",
+          "--files-from", "--null", "--recursive", "--report", "--jobs", "--help", "--version"})
+        EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
+    for (const QString& line : help.split(u'\n'))
+        EXPECT_LE(line.size(), 80) << line.toStdString();
 }

@@ -1,16 +1,24 @@
 // quarvel-cli from its arguments to its printed lines and exit status, on real files (one of them
 // failing through an exception); and the built program itself.
+#include "CliInputs.h"
 #include "CliRun.h"
 #include "TestPictures.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <new>
+
+#include <utime.h>
 
 namespace {
 
@@ -106,11 +114,11 @@ TEST_F(CliRunTest, UsageErrorsAndHelp) {
 
 TEST_F(CliRunTest, ProgressLineStaysOnStandardError) {
     EXPECT_EQ(Run({"-f", "png", P("good.png"), P("broken.png")}, true), 1);
-    // Each progress line is wiped before the next report, so reports stay whole lines.
+    // The bar is wiped before each report, so reports stay whole lines, and at the end.
     const QString wipe = QStringLiteral("\r\033[K");
-    EXPECT_TRUE(Err.startsWith(wipe + "[1/2] " + P("good.png") + wipe)) << Err.toStdString();
-    EXPECT_TRUE(Err.endsWith(wipe + "[2/2] " + P("broken.png") + wipe + P("broken.png") +
-                             ": could not read: not a picture it can decode\n"))
+    EXPECT_TRUE(Err.startsWith(wipe + "[....................]  0/2  good.png" + wipe))
+        << Err.toStdString();
+    EXPECT_TRUE(Err.endsWith(P("broken.png") + ": could not read: not a picture it can decode\n"))
         << Err.toStdString();
     // The original is kept, so its own output takes the next free name.
     EXPECT_EQ(Out, P("good.png") + " -> " + P("good (2).png") + "\n");
@@ -128,4 +136,208 @@ TEST_F(CliRunTest, TheBuiltProgram) {
     EXPECT_TRUE(err.startsWith(P("broken.png") + ": ")) << err.toStdString();
     EXPECT_FALSE(err.contains(u'\r')); // not a terminal: no progress line
     EXPECT_EQ(ReadImage(P("good.tif")).size(), QSize(40, 20));
+}
+
+namespace {
+
+QJsonObject JsonLine(const QString& line) {
+    QJsonParseError error{};
+    const QJsonObject object = QJsonDocument::fromJson(line.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return object;
+}
+
+// Every file below a folder with its bytes' hash, by its path below the folder.
+std::map<QString, QByteArray> Tree(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path.mid(folder.size() + 1)] = FileHash(path);
+    }
+    return files;
+}
+
+// Sets a file's modification time, seconds from now.
+void Age(const QString& path, int seconds) {
+    const time_t when = time(nullptr) + seconds;
+    const utimbuf times{when, when};
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+} // namespace
+
+// -q reaches the JPEG encoder (ImageMagick reads the quality back); without it the bytes are
+// those of quality 75.
+TEST_F(CliRunTest, QualityReachesTheJpegFile) {
+    ASSERT_TRUE(PhotoLike(96, 64).save(P("photo.png")));
+    QDir().mkpath(P("q75"));
+    QDir().mkpath(P("q30"));
+    QDir().mkpath(P("plain"));
+    EXPECT_EQ(Run({"-f", "jpg", "-q", "75", "-o", P("q75"), P("photo.png")}), 0);
+    EXPECT_EQ(Run({"--format=jpeg", "--quality=30", "-o", P("q30"), P("photo.png")}), 0);
+    EXPECT_EQ(Run({"-f", "jpg", "-o", P("plain"), P("photo.png")}), 0);
+    EXPECT_EQ(MagickFormat(P("q30/photo.jpg"), "%Q"), "30");
+    EXPECT_EQ(MagickFormat(P("plain/photo.jpg"), "%Q"), "75");
+    EXPECT_EQ(FileHash(P("plain/photo.jpg")), FileHash(P("q75/photo.jpg")));
+}
+
+// A second run with --skip-existing keeps the outputs that are not older than their sources and
+// converts the rest; skipped entries are no failures. The JSON report tells each entry.
+TEST_F(CliRunTest, SkipExistingAndTheJsonReport) {
+    ASSERT_TRUE(QuadrantImage(30, 10).save(P("other.png")));
+    QDir().mkpath(P("out"));
+    const QStringList args{"-f",   "png",         "-o",           P("out"),       "--report",
+                           "json", P("good.png"), P("other.png"), P("broken.png")};
+    EXPECT_EQ(Run(args), 1);
+    QStringList lines = Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << Out.toStdString();
+    QJsonObject good = JsonLine(lines[0]);
+    EXPECT_EQ(good["source"].toString(), P("good.png"));
+    EXPECT_EQ(good["output"].toString(), P("out/good.png"));
+    EXPECT_EQ(good["status"].toString(), "converted");
+    EXPECT_TRUE(good["reason"].isNull());
+    EXPECT_EQ(good["width"].toInt(), 40);
+    EXPECT_EQ(good["height"].toInt(), 20);
+    EXPECT_EQ(good["bytes"].toInteger(), QFileInfo(P("out/good.png")).size());
+    EXPECT_GE(good["ms"].toInteger(), 0);
+    const QJsonObject broken = JsonLine(lines[2]);
+    EXPECT_EQ(broken["status"].toString(), "read-failed");
+    EXPECT_TRUE(broken["reason"].toString().startsWith("could not read"));
+    EXPECT_TRUE(broken["output"].isNull());
+    const QJsonObject summary = JsonLine(lines[3])["summary"].toObject();
+    EXPECT_EQ(summary["entries"].toInt(), 3);
+    EXPECT_EQ(summary["converted"].toInt(), 2);
+    EXPECT_EQ(summary["read-failed"].toInt(), 1);
+    // The plain lines went to standard error.
+    EXPECT_TRUE(Err.contains(P("good.png") + " -> " + P("out/good.png") + "\n"));
+
+    // good.png is changed after its output was written: it alone is converted again.
+    Age(P("out/good.png"), -100);
+    Age(P("out/other.png"), -100);
+    Age(P("good.png"), -50);
+    Age(P("other.png"), -200);
+    const QByteArray otherBefore = FileHash(P("out/other.png"));
+    EXPECT_EQ(Run(QStringList{"--skip-existing"} + args.mid(0, 8)), 0);
+    lines = Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << Out.toStdString();
+    EXPECT_EQ(JsonLine(lines[0])["status"].toString(), "converted");
+    const QJsonObject other = JsonLine(lines[1]);
+    EXPECT_EQ(other["status"].toString(), "skipped");
+    EXPECT_EQ(other["output"].toString(), P("out/other.png"));
+    EXPECT_EQ(other["width"].toInt(), 30);
+    EXPECT_EQ(JsonLine(lines[2])["summary"].toObject()["skipped"].toInt(), 1);
+    EXPECT_EQ(FileHash(P("out/other.png")), otherBefore);
+    EXPECT_GT(QFileInfo(P("out/good.png")).lastModified(), QFileInfo(P("good.png")).lastModified());
+
+    // Without --skip-existing (or with --overwrite) every output is written again.
+    Age(P("out/other.png"), -100);
+    EXPECT_EQ(Run({"--overwrite", "-f", "png", "-o", P("out"), P("other.png")}), 0);
+    EXPECT_EQ(Out, P("other.png") + " -> " + P("out/other.png") + "\n");
+    EXPECT_GT(QFileInfo(P("out/other.png")).lastModified().secsTo(QDateTime::currentDateTime()),
+              -5);
+    EXPECT_LT(QFileInfo(P("out/other.png")).lastModified().secsTo(QDateTime::currentDateTime()),
+              50);
+}
+
+// Names from a list (lines or NUL-separated) and from folders walked with -R; with
+// --keep-structure the outputs keep the folders, and a name with ".." stays inside the output
+// folder.
+TEST_F(CliRunTest, ListsFoldersAndKeptStructure) {
+    ASSERT_TRUE(QDir().mkpath(P("tree/a/b")));
+    ASSERT_TRUE(QDir().mkpath(P("out")));
+    ASSERT_TRUE(QuadrantImage(8, 8).save(P("tree/a/b/deep.png")));
+    ASSERT_TRUE(QuadrantImage(6, 6).save(P("tree/a/top.tif")));
+    ASSERT_TRUE(WriteFile(P("tree/a/readme.txt"), "not a picture"));
+    ASSERT_TRUE(
+        WriteFile(P("list.txt"), (P("good.png") + "\n\n" + P("tree/a/top.tif") + "\n").toUtf8()));
+    ASSERT_TRUE(WriteFile(P("list0"), (P("tree/a/b/deep.png") + QChar(0)).toUtf8()));
+    ASSERT_TRUE(WriteFile(P("empty.txt"), ""));
+
+    EXPECT_EQ(Run({"-f", "png", "-o", P("out"), "--files-from", P("list.txt")}), 0);
+    EXPECT_EQ(Out, P("good.png") + " -> " + P("out/good.png") + "\n" + P("tree/a/top.tif") +
+                       " -> " + P("out/top.png") + "\n");
+    EXPECT_EQ(Run({"-f", "png", "-o", P("out"), "--files-from", P("list0"), "-0"}), 0);
+    EXPECT_EQ(Out, P("tree/a/b/deep.png") + " -> " + P("out/deep.png") + "\n");
+    // An empty list converts nothing and is no failure; a list that cannot be read is.
+    EXPECT_EQ(Run({"-o", P("out"), "--files-from", P("empty.txt")}), 0);
+    EXPECT_TRUE(Out.isEmpty() && Err.isEmpty());
+    EXPECT_EQ(Run({"--files-from", P("missing.txt")}), 2);
+    EXPECT_TRUE(Err.contains(P("missing.txt")));
+
+    // A folder without -R is a failure that says what to do.
+    EXPECT_EQ(Run({"-f", "png", P("tree")}), 1);
+    EXPECT_TRUE(Err.contains("-R")) << Err.toStdString();
+
+    ASSERT_TRUE(QDir(P("out")).removeRecursively() && QDir().mkpath(P("out")));
+    EXPECT_EQ(Run({"-R", "--keep-structure", "-f", "bmp", "-o", P("out"), P("tree")}), 0);
+    EXPECT_EQ(Out, P("tree/a/b/deep.png") + " -> " + P("out/a/b/deep.bmp") + "\n" +
+                       P("tree/a/top.tif") + " -> " + P("out/a/top.bmp") + "\n");
+    EXPECT_EQ(ReadImage(P("out/a/b/deep.bmp")).size(), QSize(8, 8));
+
+    // Relative names keep their folders; ".." and a leading "/" never lead outside.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(P("tree/a/b")));
+    const int status = Run({"--keep-structure", "-f", "png", "-o", P("out"), "deep.png",
+                            "../top.tif", "../../a/b/deep.png", P("good.png")});
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(status, 0) << Err.toStdString();
+    const QString kept = KeptFolderOf(P("good.png")); // the absolute name without its "/"
+    EXPECT_EQ(Out, "deep.png -> " + P("out/deep.png") + "\n../top.tif -> " + P("out/top.png") +
+                       "\n../../a/b/deep.png -> " + P("out/a/b/deep.png") + "\n" + P("good.png") +
+                       " -> " + P("out/") + kept + "good.png\n");
+    EXPECT_EQ(FolderEntries(Dir.path()), (QStringList{"broken.png", "empty.txt", "good.png",
+                                                      "list.txt", "list0", "out", "tree"}));
+}
+
+// Two runs over the halves of a list write what one run over the whole list writes, also for
+// pictures of one folder whose names differ only by extension.
+TEST_F(CliRunTest, HalvesOfAListWriteWhatOneRunWrites) {
+    ASSERT_TRUE(QDir().mkpath(P("in/sub")));
+    QStringList names;
+    for (const char* name : {"in/a.png", "in/a.tif", "in/a (2).bmp", "in/b.png", "in/sub/a.png"}) {
+        ASSERT_TRUE(QuadrantImage(12 + int(names.size()), 10).save(P(name)));
+        names << P(name);
+    }
+    for (const char* out : {"one", "split"})
+        ASSERT_TRUE(QDir().mkpath(P(out)));
+    // As a list made with "find . -type f" in the source folder and split, next to one run.
+    const QStringList common{"--keep-structure", "-f", "png", "-R"};
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(P("in")));
+    const int whole = Run(common + QStringList{"-o", P("one"), "."});
+    // The halves in the other order, as a second machine might finish first.
+    const int second = Run(common + QStringList{"-o", P("split"), "b.png", "a.tif", "sub/a.png"});
+    const int first = Run(common + QStringList{"-o", P("split"), "a.png", "a (2).bmp"});
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    const auto one = Tree(P("one"));
+    EXPECT_EQ(one.size(), 5u);
+    EXPECT_EQ(Tree(P("split")), one);
+    EXPECT_EQ(ReadImage(P("one/a (3).png")).width(), 13); // a.tif comes after "a (2).bmp" and a.png
+}
+
+// --files-from - reads standard input; --version and the long forms in the built program.
+TEST_F(CliRunTest, TheBuiltProgramReadsAListFromStandardInput) {
+    QProcess process;
+    process.start(QStringLiteral(QUARVEL_CLI_PATH),
+                  {"--format", "gif", "--files-from", "-", "--null", "--report", "json"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write((P("good.png") + QChar(0) + P("missing.png") + QChar(0)).toUtf8());
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(JsonLine(lines[0])["output"].toString(), P("good.gif"));
+    EXPECT_EQ(JsonLine(lines[1])["status"].toString(), "read-failed");
+    EXPECT_EQ(JsonLine(lines[2])["summary"].toObject()["converted"].toInt(), 1);
+
+    process.start(QStringLiteral(QUARVEL_CLI_PATH), {"--version"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("quarvel-cli 0."));
 }

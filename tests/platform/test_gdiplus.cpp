@@ -451,3 +451,57 @@ TEST(OutOfMemory, ADecodeThatCannotGetItsMemoryIsReportedByEveryCallThatDecodes)
 }
 
 } // namespace
+
+// ---- The quality parameter ----
+
+TEST(Encoders, TheQualityParameterSetsTheJpegQualityAndOnlyThat) {
+    const QImage source = PhotoLike(64, 48);
+    GpBitmapPtr native = NativeOf(source);
+    ASSERT_TRUE(native);
+    auto save = [&](const char16_t* mime, const EncoderParameters* parameters, GpStatus* status) {
+        TByteArrayStream stream;
+        const CLSID id = EncoderFor(mime);
+        *status = GdipSaveImageToStream(native.get(), &stream, &id, parameters);
+        return stream.Bytes();
+    };
+    auto withQuality = [](const UINT* value) {
+        return EncoderParameters{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, value}}};
+    };
+    GpStatus status = GenericError;
+    const QByteArray plainJpeg = save(u"image/jpeg", nullptr, &status);
+    ASSERT_EQ(status, Ok);
+    const QByteArray plainBmp = save(u"image/bmp", nullptr, &status);
+    ASSERT_EQ(status, Ok);
+
+    // The quality ImageMagick estimates from the written tables, for each value asked for.
+    Sandbox box;
+    const std::pair<UINT, const char*> qualities[] = {
+        {75, "75"}, {30, "30"}, {95, "95"}, {100, "100"}, {0, "1"}};
+    for (const auto& [value, estimated] : qualities) {
+        SCOPED_TRACE(value);
+        const EncoderParameters parameters = withQuality(&value);
+        const QByteArray jpeg = save(u"image/jpeg", &parameters, &status);
+        ASSERT_EQ(status, Ok);
+        EXPECT_EQ(MagickFormat(box.Put("q.jpg", jpeg), "%Q"), QString::fromLatin1(estimated));
+        if (value == 75) {
+            EXPECT_EQ(jpeg, plainJpeg); // the default, byte for byte
+        }
+        EXPECT_EQ(save(u"image/bmp", &parameters, &status), plainBmp);
+        EXPECT_EQ(status, Ok);
+    }
+
+    // What is not a quality of 0..100 in one 32-bit value is refused before anything is written.
+    const UINT tooHigh = 101;
+    const UINT fine = 50;
+    const EncoderParameters refused[] = {
+        withQuality(&tooHigh),
+        withQuality(nullptr),
+        {1, {{CLSID{}, 1, EncoderParameterValueTypeLong, &fine}}},
+        {1, {{EncoderQuality, 2, EncoderParameterValueTypeLong, &fine}}},
+        {1, {{EncoderQuality, 1, 1, &fine}}},
+    };
+    for (const EncoderParameters& parameters : refused) {
+        EXPECT_TRUE(save(u"image/jpeg", &parameters, &status).isEmpty());
+        EXPECT_EQ(status, InvalidParameter);
+    }
+}

@@ -1,0 +1,49 @@
+// What quarvel-cli prints besides its plain lines: the JSON report (one object per entry, then a
+// summary) and the progress bar kept on a terminal.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What became of one entry, as the report tells it.
+enum class TEntryStatus { Converted, Skipped, ReadFailed, WriteFailed };
+
+struct TEntryReport {
+    QString Source;
+    QString Output; // the file written or kept; empty when none
+    TEntryStatus Status = TEntryStatus::ReadFailed;
+    QString Reason; // why it failed or was skipped; empty when converted
+    int Width = -1; // of the output picture; -1 when unknown
+    int Height = -1;
+    std::int64_t Bytes = -1; // size of the output file; -1 when none
+    std::int64_t Milliseconds = 0;
+};
+
+// "converted", "skipped", "read-failed", "write-failed".
+const char* StatusName(TEntryStatus status);
+
+// A JSON string with its quotes; control characters, quotes and backslashes escaped.
+QString JsonString(const QString& text);
+
+// {"source":...,"output":...,"status":...,"reason":...,"width":...,"height":...,"bytes":...,
+// "ms":...}; unknown values are null.
+QString JsonEntryLine(const TEntryReport& entry);
+
+struct TRunCounts {
+    int Entries = 0;
+    int Converted = 0;
+    int Skipped = 0;
+    int ReadFailed = 0;
+    int WriteFailed = 0;
+};
+
+// {"summary":{"entries":...,"converted":...,"skipped":...,"read-failed":...,"write-failed":...,
+// "ms":...}}
+QString JsonSummaryLine(const TRunCounts& counts, std::int64_t milliseconds);
+
+// One line of the progress bar, at most `columns` characters:
+// "[#######.............]  37/100  12.5/s  0:05 left  name.jpg" (the name cut from the left as
+// needed). The rate and the time left appear once something is done.
+QString ProgressBarText(qsizetype done, qsizetype total, std::int64_t elapsedMs,
+                        const QString& current, int columns);

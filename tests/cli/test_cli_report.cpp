@@ -1,0 +1,95 @@
+// The JSON lines of quarvel-cli's report, read back by Qt's JSON reader, and its progress bar.
+#include "CliReport.h"
+#include "TestFiles.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject Parsed(const QString& line) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return doc.object();
+}
+
+} // namespace
+
+TEST(CliReport, EntryLinesAreJsonWithEveryField) {
+    TEntryReport converted;
+    converted.Source = QString::fromUtf8("dir/\"quoted\" \\ tab\t nl\n \x01 фото.jpg");
+    converted.Output = "out/x.png";
+    converted.Status = TEntryStatus::Converted;
+    converted.Width = 640;
+    converted.Height = 480;
+    converted.Bytes = 12345;
+    converted.Milliseconds = 17;
+    const QString line = JsonEntryLine(converted);
+    EXPECT_FALSE(line.contains(u'\n'));
+    const QJsonObject o = Parsed(line);
+    EXPECT_EQ(o.keys(), (QStringList{"bytes", "height", "ms", "output", "reason", "source",
+                                     "status", "width"}));
+    EXPECT_EQ(o["source"].toString(), converted.Source);
+    EXPECT_EQ(o["output"].toString(), "out/x.png");
+    EXPECT_EQ(o["status"].toString(), "converted");
+    EXPECT_TRUE(o["reason"].isNull());
+    EXPECT_EQ(o["width"].toInt(), 640);
+    EXPECT_EQ(o["height"].toInt(), 480);
+    EXPECT_EQ(o["bytes"].toInt(), 12345);
+    EXPECT_EQ(o["ms"].toInt(), 17);
+
+    const std::pair<TEntryStatus, const char*> statuses[] = {
+        {TEntryStatus::Skipped, "skipped"},
+        {TEntryStatus::ReadFailed, "read-failed"},
+        {TEntryStatus::WriteFailed, "write-failed"}};
+    for (const auto& [status, name] : statuses) {
+        TEntryReport failed;
+        failed.Source = "a.png";
+        failed.Status = status;
+        failed.Reason = "could not read: no such file";
+        const QJsonObject f = Parsed(JsonEntryLine(failed));
+        EXPECT_EQ(f["status"].toString(), name);
+        EXPECT_EQ(f["reason"].toString(), failed.Reason);
+        for (const char* unknown : {"output", "width", "height", "bytes"})
+            EXPECT_TRUE(f[unknown].isNull()) << unknown;
+    }
+
+    TRunCounts counts{7, 3, 2, 1, 1};
+    const QJsonObject s = Parsed(JsonSummaryLine(counts, 900))["summary"].toObject();
+    EXPECT_EQ(s["entries"].toInt(), 7);
+    EXPECT_EQ(s["converted"].toInt(), 3);
+    EXPECT_EQ(s["skipped"].toInt(), 2);
+    EXPECT_EQ(s["read-failed"].toInt(), 1);
+    EXPECT_EQ(s["write-failed"].toInt(), 1);
+    EXPECT_EQ(s["ms"].toInt(), 900);
+}
+
+TEST(CliReport, ProgressBarShowsCountRateAndTimeLeft) {
+    struct Case {
+        qsizetype Done, Total;
+        std::int64_t Ms;
+        const char* Current;
+        int Columns;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {0, 4, 0, "a.jpg", 80, "[....................]  0/4  a.jpg"},
+        {1, 4, 500, "b.jpg", 80, "[#####...............]  1/4  2.0/s  0:02 left  b.jpg"},
+        {37, 1000, 2960, "", 80, "[....................]    37/1000  13/s  1:17 left"},
+        {999, 1000, 3600000, "", 80, "[###################.]   999/1000  0.3/s  0:04 left"},
+        {1, 40000, 1000, "", 80, "[....................]      1/40000  1.0/s  11:06:39 left"},
+        {2, 4, 1000, "a-very-long-file-name.jpg", 60,
+         "[##########..........]  2/4  2.0/s  0:01 left  ...-name.jpg"},
+        {2, 4, 1000, "name.jpg", 40, "[##########..........]  2/4  2.0/s  0:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const QString line =
+            ProgressBarText(c.Done, c.Total, c.Ms, QString::fromUtf8(c.Current), c.Columns);
+        EXPECT_EQ(line, QString::fromUtf8(c.Line));
+        EXPECT_LT(line.size(), c.Columns);
+    }
+}
