@@ -38,6 +38,12 @@ int HexDigit(QChar c) {
     return -1;
 }
 
+// BMP and GIF have no place for EXIF, IPTC or XMP: the source's are not even read for them.
+bool CarriesMetadata(const TFormatRow& row) {
+    const QLatin1StringView extension(row.Extension);
+    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif");
+}
+
 [[noreturn]] void RaiseNotInteger(const QString& text) {
     throw EConvertError(
         QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
@@ -132,6 +138,9 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     TMySkinGDIPlusImage::Ptr converted;
     try {
         TMyCustomBitmap bitmap;
+        // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go from
+        // the source to the output; stripping never drops the profile.
+        TPictureTags tags;
         {
             const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromFile(source);
             const HBITMAP handle =
@@ -142,6 +151,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             }
             bitmap.SetHandle(handle);
             bitmap.SetPixelFormat(pf32bit);
+            tags = image->Tags(!options.StripMetadata && CarriesMetadata(*row));
         } // the decoded picture is released before the turn
 
         const int code = RotateCode(options.RotationIndex);
@@ -149,6 +159,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             bitmap.Rotate(static_cast<BYTE>(code));
         // The new image takes the pixels; the bitmap is no longer needed after this block.
         converted = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
+        converted->SetTags(std::move(tags));
     } catch (...) {
         return FailedByException(TConvertResult::ReadFailed);
     }
