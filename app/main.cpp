@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     if (form.StoppedByGuard())
         return 0;
     // Hidden until "Настройки"; its creation reads the autostart entry.
-    auto* settings = new TForm2(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir);
+    auto* settings = new TForm2(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir,
+                                form.FStripMetadata);
     form.SetSettingsDialog(settings);
     form.show();
     return app.exec();
