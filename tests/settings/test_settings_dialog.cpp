@@ -161,7 +161,8 @@ private slots:
         owner.setGeometry(120, 90, 760, 540);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
+        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir,
+                    options.stripMetadata);
         bool modal = false;
         QPoint offset;
         QVERIFY(showSettings(form, [&] {
@@ -325,7 +326,8 @@ private slots:
             QVERIFY(WriteFile(entry(), content));
 
         QWidget owner;
-        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
+        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir,
+                    options.stripMetadata);
         QVERIFY(!form.a->isChecked());
         QCOMPARE(seams.Boxes.size(), 1);
         QCOMPARE(seams.Boxes[0].Text, QString("Invalid data type for 'Quarvel'."));
