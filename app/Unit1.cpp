@@ -430,6 +430,7 @@ void TForm1::LoadSettings() {
     FDeleteOriginals = ini.ReadBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
     FOpenOutputDir = ini.ReadBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
     FSaveToDir = ini.ReadBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
+    FStripMetadata = ini.ReadBool(kSection, QStringLiteral("StripMetadata"), FStripMetadata);
     Autoresize->setChecked(
         ini.ReadBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked()));
     SetEditText(X, ini.ReadString(kSection, QStringLiteral("X"), X->text()));
@@ -453,6 +454,7 @@ void TForm1::SaveSettings() {
         ini.WriteBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked());
         ini.WriteString(kSection, QStringLiteral("X"), X->text());
         ini.WriteString(kSection, QStringLiteral("Y"), Y->text());
+        ini.WriteBool(kSection, QStringLiteral("StripMetadata"), FStripMetadata);
         ini.Save();
     } catch (const std::exception&) {
         // A settings file that cannot be written keeps what it had; nothing to tell the user.

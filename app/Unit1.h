@@ -62,6 +62,7 @@ public:
     bool FSaveToDir = false;
     bool FDeleteOriginals = false;
     bool FOpenOutputDir = false;
+    bool FStripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
 
     // List entries: caption = the file's full path, one status text, an icon index of the image
     // list.

@@ -142,6 +142,7 @@ TConvertOptions TForm1::BatchOptions(const TFormatRow& row) const {
     options.SaveToDir = FSaveToDir;
     options.OutputDir = OutputDir->text();
     options.DeleteOriginals = FDeleteOriginals;
+    options.StripMetadata = FStripMetadata;
     return options;
 }
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         return files.isEmpty() ? 0 : 1;
     }
     // Hidden until "Настройки"; its creation reads the autostart entry.
-    auto* settings = new TForm2(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir);
+    auto* settings = new TForm2(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir,
+                                form.FStripMetadata);
     form.SetSettingsDialog(settings);
     form.AddFileArguments(files);
     form.show();

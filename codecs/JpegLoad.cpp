@@ -1,7 +1,8 @@
 // The JPEG loader: libjpeg-turbo decodes straight into the stored layout, writing BGRA rows into
 // the picture's own memory, scales by M/8 inside the inverse DCT when a smaller picture will do,
 // and uses the accurate inverse DCT with smooth chroma upsampling. The orientation is applied after
-// (Orientation.cpp).
+// (Orientation.cpp). CMYK and YCCK come out as CMYK and are turned into sRGB with Little CMS.
+#include "Colour.h"
 #include "Limits.h"
 #include "Loaders.h"
 #include "PixelMemory.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -37,6 +39,8 @@ struct TReadJob {
     jpeg_decompress_struct Info;
     TReadError Error;
     bool Created;
+    JOCTET* Profile; // the ICC profile (malloc'ed by libjpeg), or null
+    unsigned int ProfileLength;
 };
 
 struct TReadJobOwner {
@@ -44,11 +48,23 @@ struct TReadJobOwner {
     ~TReadJobOwner() {
         if (Job.Created)
             jpeg_destroy_decompress(&Job.Info);
+        std::free(Job.Profile);
     }
 };
 
-// Reads the header up to the first scan.
-bool ReadHeader(TReadJob& job, const QByteArray& bytes, TJpegHeader& header) {
+// Reads the ICC profile of the APP2 segments into the job (null without one). A profile split
+// wrongly is no reason to refuse the picture: libjpeg's warning about it is not counted.
+void ReadProfile(TReadJob& job) {
+    const bool warned = job.Error.Warned;
+    if (!jpeg_read_icc_profile(&job.Info, &job.Profile, &job.ProfileLength))
+        job.Profile = nullptr;
+    job.Error.Warned = warned;
+}
+
+// Reads the header up to the first scan. With `withProfile` the APP2 segments are kept for
+// ReadProfile.
+bool ReadHeader(TReadJob& job, const QByteArray& bytes, TJpegHeader& header,
+                bool withProfile = false) {
     job.Info.err = jpeg_std_error(&job.Error.Manager);
     job.Error.Manager.error_exit = ReadErrorExit;
     job.Error.Manager.emit_message = ReadMessage;
@@ -59,6 +75,8 @@ bool ReadHeader(TReadJob& job, const QByteArray& bytes, TJpegHeader& header) {
     job.Created = true;
     jpeg_mem_src(&job.Info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
+    if (withProfile)
+        jpeg_save_markers(&job.Info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&job.Info, TRUE) != JPEG_HEADER_OK)
         return false;
     header.Width = job.Info.image_width;
@@ -69,19 +87,29 @@ bool ReadHeader(TReadJob& job, const QByteArray& bytes, TJpegHeader& header) {
 }
 
 // Reads the header and chooses the output: false when the layout is not one this reader takes
-// (CMYK and YCCK go to the general reader) or the data is broken.
-bool Begin(TReadJob& job, const QByteArray& bytes, QSize target) {
+// or the data is broken. With `withProfile` the ICC profile is read into the job; `cmyk` tells
+// whether the rows come out as CMYK and `inverted` whether that CMYK is Adobe's (0 = full ink).
+bool Begin(TReadJob& job, const QByteArray& bytes, QSize target, bool withProfile, bool& cmyk,
+           bool& inverted) {
+    cmyk = false;
+    inverted = false;
     TJpegHeader header;
-    if (!ReadHeader(job, bytes, header))
+    if (!ReadHeader(job, bytes, header, withProfile))
         return false;
     if (setjmp(job.Error.Jump))
         return false;
     const J_COLOR_SPACE space = job.Info.jpeg_color_space;
     const int components = job.Info.num_components;
+    cmyk = (space == JCS_CMYK || space == JCS_YCCK) && components == 4;
     if (!((space == JCS_GRAYSCALE && components == 1) ||
-          ((space == JCS_YCbCr || space == JCS_RGB) && components == 3)))
+          ((space == JCS_YCbCr || space == JCS_RGB) && components == 3) || cmyk))
         return false;
-    job.Info.out_color_space = JCS_EXT_BGRA; // the fourth byte comes out as 0xFF
+    if (withProfile)
+        ReadProfile(job);
+    // Photoshop writes CMYK inverted and says so with its Adobe segment.
+    inverted = cmyk && job.Info.saw_Adobe_marker;
+    // RGB: the fourth byte comes out as 0xFF. CMYK: four bytes of ink, turned into sRGB after.
+    job.Info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     job.Info.dct_method = JDCT_ISLOW;
     job.Info.do_fancy_upsampling = TRUE;
     // The smallest M/8 whose picture is still no smaller than the target; libjpeg rounds up.
@@ -125,8 +153,14 @@ bool ReadJpegHeader(const QByteArray& bytes, TJpegHeader& header) {
 TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
     TReadJob job{};
     TReadJobOwner owner{job};
-    if (!Begin(job, bytes, request.Target))
+    bool cmyk = false, inverted = false;
+    // A CMYK picture needs its profile even when nobody asks for it.
+    if (!Begin(job, bytes, request.Target, true, cmyk, inverted))
         return TLoadResult::NotMine;
+    QByteArray profile;
+    if (job.Profile)
+        profile =
+            QByteArray(reinterpret_cast<const char*>(job.Profile), qsizetype(job.ProfileLength));
     const QSize size(int(job.Info.output_width), int(job.Info.output_height));
     if (!WithinPixelLimit(size.width(), size.height()))
         return TLoadResult::NotMine;
@@ -135,9 +169,15 @@ TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImag
         return TLoadResult::NotMine;
     if (!ReadRows(job, decoded.bits(), decoded.bytesPerLine()))
         return TLoadResult::NotMine;
+    if (cmyk) {
+        ConvertCmykToSrgb(decoded, profile, inverted);
+        profile.clear(); // the pixels are sRGB now
+    }
     QImage shown = Oriented(std::move(decoded), request.Orientation);
     if (shown.isNull())
         return TLoadResult::NotMine;
     image = std::move(shown);
+    if (request.Tags)
+        request.Tags->IccProfile = std::move(profile);
     return TLoadResult::Loaded;
 }

@@ -1,6 +1,9 @@
 // JPEG through libjpeg(-turbo): quality from the parameters (75 unless asked), 4:2:0, rows handed
-// over in their stored BGRX layout; transparent pixels are composited over white first.
+// over in their stored BGRX layout; transparent pixels are composited over white first. The
+// profile goes into APP2 segments, EXIF and XMP into APP1 and IPTC into APP13, after the JFIF
+// header.
 #include "Limits.h"
+#include "Metadata.h"
 #include "Save.h"
 
 #include <csetjmp>
@@ -62,7 +65,38 @@ struct TJpegJob {
     int Quality;
     bool Alpha;
     std::uint8_t* Composite; // one row, alpha pictures only
+    const QByteArray* Profile;
+    const TMetadataBlocks* Blocks;
 };
+
+// The largest payload of one marker segment.
+constexpr qsizetype MaxSegment = 65533;
+
+// A segment of `id` (with its terminating zero, if any) followed by `body`; left out when too long
+// for one segment. Called between start and the first row.
+void WriteSegment(j_compress_ptr cinfo, int marker, const char* id, qsizetype idSize,
+                  const QByteArray& body) {
+    if (body.isEmpty() || idSize + body.size() > MaxSegment)
+        return;
+    jpeg_write_m_header(cinfo, marker, unsigned(idSize + body.size()));
+    for (qsizetype i = 0; i < idSize; ++i)
+        jpeg_write_m_byte(cinfo, static_cast<unsigned char>(id[i]));
+    for (const char c : body)
+        jpeg_write_m_byte(cinfo, static_cast<unsigned char>(c));
+}
+
+void WriteTags(TJpegJob& job) {
+    static const char exifId[] = "Exif\0"; // with the zero of the string: "Exif" and two zeros
+    static const char xmpId[] = "http://ns.adobe.com/xap/1.0/";
+    static const char photoshopId[] = "Photoshop 3.0";
+    const TMetadataBlocks& b = *job.Blocks;
+    WriteSegment(&job.Info, JPEG_APP0 + 1, exifId, sizeof exifId, b.Exif);
+    WriteSegment(&job.Info, JPEG_APP0 + 1, xmpId, sizeof xmpId, b.Xmp);
+    WriteSegment(&job.Info, JPEG_APP0 + 13, photoshopId, sizeof photoshopId, b.Iptc);
+    if (!job.Profile->isEmpty())
+        jpeg_write_icc_profile(&job.Info, reinterpret_cast<const JOCTET*>(job.Profile->constData()),
+                               unsigned(job.Profile->size()));
+}
 
 // White under a straight-alpha pixel.
 inline std::uint32_t OverWhite(std::uint32_t p) {
@@ -107,6 +141,7 @@ bool Compress(TJpegJob& job) {
     cinfo.density_unit = 1; // dots per inch
     cinfo.X_density = cinfo.Y_density = 96;
     jpeg_start_compress(&cinfo, TRUE);
+    WriteTags(job);
 
     const int width = image.width();
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -144,6 +179,10 @@ TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParam
     job.Dest.Stream = &stream;
     job.Dest.Buffer = buffer.data();
     job.Dest.Failed = false;
+    const TMetadataBlocks blocks =
+        params.Metadata ? params.Metadata->Blocks(image.size(), false) : TMetadataBlocks{};
+    job.Profile = &params.IccProfile;
+    job.Blocks = &blocks;
     if (!Compress(job))
         return TSaveStatus::Failed;
     return job.Dest.Failed ? TSaveStatus::WriteFailed : TSaveStatus::Ok;

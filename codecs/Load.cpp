@@ -2,10 +2,13 @@
 // and, when there is none or it declines the file, to Qt's readers (QtLoad.cpp).
 #include "Load.h"
 
+#include "Colour.h"
 #include "Coverage.h"
 #include "Limits.h"
 #include "Loaders.h"
 #include "QtLoad.h"
+
+#include <QColorSpace>
 
 #include <utility>
 
@@ -72,7 +75,10 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
     return true;
 }
 
-QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
+namespace {
+
+// The picture of the format's loader or of Qt's reader, and the profile either found.
+QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags) {
     if (Refused(PngChunkOverrun(bytes)))
         return {};
     TQtReader r(bytes);
@@ -92,6 +98,7 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
         request.Orientation = r.Reader.transformation();
         if (atLeast.isValid() && stored.isValid())
             request.Target = SwapsAxes(request.Orientation) ? atLeast.transposed() : atLeast;
+        request.Tags = &tags;
         QImage image;
         switch (load(bytes, request, image)) {
         case TLoadResult::Loaded:
@@ -102,5 +109,29 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
             break;
         }
     }
-    return QtLoad(r, bytes, format, stored, request.Target);
+    tags = {};
+    QImage image = QtLoad(r, bytes, format, stored, request.Target);
+    // Qt's PNG reader makes a colour space of gamma and primaries too; only an iCCP chunk is a
+    // profile of the file's own. The other readers take a colour space only from an ICC profile.
+    if (format == "png")
+        tags.IccProfile = PngIccProfile(bytes);
+    else if (image.colorSpace().isValid())
+        tags.IccProfile = image.colorSpace().iccProfile();
+    return image;
+}
+
+} // namespace
+
+QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
+    return DecodePicture(bytes, atLeast).Image;
+}
+
+TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast) {
+    TDecodedPicture picture;
+    picture.Image = DecodeImage(bytes, atLeast, picture.Tags);
+    if (picture.Image.isNull())
+        picture.Tags = {};
+    else
+        NormaliseProfile(picture.Image, picture.Tags.IccProfile);
+    return picture;
 }

@@ -4,6 +4,8 @@
 // into a clean failure (QtLoad.h).
 #pragma once
 
+#include "PictureTags.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -33,3 +35,14 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 // cover its declared size), as one line of text; empty otherwise. Taking it clears it; each probe
 // starts afresh.
 QString TakeDecodeRefusal();
+// A decoded picture with its colour profile: the carrier from the loaders to the encoders.
+struct TDecodedPicture {
+    QImage Image;
+    // IccProfile: an RGB profile other than sRGB, or empty (the pixels are sRGB); Exif: a block a
+    // loader found. Metadata stays null here: it is read from the file when an output wants it.
+    TPictureTags Tags;
+};
+
+// DecodeEncoded with the profile the loader found: a grey profile has been applied to the pixels
+// (they are sRGB then), CMYK pictures are sRGB, and any profile that is not RGB is dropped.
+TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast = QSize());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Orientation.h"
+#include "PictureTags.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -26,6 +27,11 @@ struct TLoadRequest {
     QSize Target;
     // The orientation the general reader finds in the file, to be applied after decoding.
     TOrientation Orientation = QImageIOHandler::TransformationNone;
+    // Where the loader puts the source's colour profile (and an EXIF block, where it finds one
+    // that the metadata reader would not) once it returns Loaded; null when nobody asks. The
+    // profile is the one of the pixels as loaded; DecodePicture (Load.h) then keeps it, turns the
+    // pixels into sRGB or drops it (NormaliseProfile).
+    TPictureTags* Tags = nullptr;
 };
 
 // Each loader leaves `image` untouched unless it returns Loaded. A loaded picture is
@@ -34,9 +40,11 @@ struct TLoadRequest {
 using TLoader = TLoadResult (*)(const QByteArray& bytes, const TLoadRequest& request,
                                 QImage& image);
 
-// Baseline and progressive JPEGs in grey, YCbCr or RGB, decoded by libjpeg-turbo straight into
-// Format_RGB32, reduced by M/8 inside the inverse DCT when the target allows it. NotMine for other
-// layouts (CMYK, YCCK) and for data the decoder warns about: the general reader then takes the
+// Baseline and progressive JPEGs in grey, YCbCr, RGB, CMYK or YCCK, decoded by libjpeg-turbo
+// straight into Format_RGB32, reduced by M/8 inside the inverse DCT when the target allows it. The
+// ICC profile of the APP2 segments is handed on; CMYK and YCCK are turned into sRGB through their
+// profile, or the stock CMYK profile without one (Adobe's inverted layout when the file has an
+// Adobe segment). NotMine for data the decoder warns about: the general reader then takes the
 // file, so broken files behave as they always did.
 TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
 
@@ -52,11 +60,15 @@ struct TJpegHeader {
 bool ReadJpegHeader(const QByteArray& bytes, TJpegHeader& header);
 
 // The PNG layouts photographs use (8-bit RGB, RGBA and grey, not interlaced), at full size and
-// only when no orientation is to be applied. NotMine for any other layout and for anything not
-// perfectly well formed: the general reader then decides.
+// only when no orientation is to be applied; the profile of an iCCP chunk is handed on. NotMine for
+// any other layout and for anything not perfectly well formed: the general reader then decides.
 TLoadResult PngLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
 
 // TIFF layouts Qt's reader loses or refuses, read through libtiff: RGB and grey strips of 5 to 16
-// bits or floating point, and tiles of other depths than 8. Full size. NotMine for the other
+// bits or floating point, and tiles of other depths than 8. Full size; the profile of the ICC tag
+// is handed on. NotMine for the other
 // layouts; Failed when such a file is broken.
 TLoadResult TiffLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image);
+
+// The ICC profile of a PNG's iCCP chunk, inflated; empty when there is none or it is broken.
+QByteArray PngIccProfile(const QByteArray& bytes);

@@ -247,5 +247,64 @@ TLoadResult PngLoad(const QByteArray& bytes, const TLoadRequest& request, QImage
     // A picture to be turned is left to the general reader, which turns it.
     if (request.Orientation != QImageIOHandler::TransformationNone)
         return TLoadResult::NotMine;
-    return Decode(bytes, image) ? TLoadResult::Loaded : TLoadResult::NotMine;
+    if (!Decode(bytes, image))
+        return TLoadResult::NotMine;
+    if (request.Tags)
+        request.Tags->IccProfile = PngIccProfile(bytes);
+    return TLoadResult::Loaded;
+}
+
+QByteArray PngIccProfile(const QByteArray& bytes) {
+    // Profiles larger than this are not taken (the largest real ones are a few megabytes).
+    constexpr size_t MaxProfile = 32u << 20;
+    const auto* file = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const size_t size = size_t(bytes.size());
+    if (size < 8 || std::memcmp(file, Signature, 8) != 0)
+        return {};
+    // The chunk comes before the image data; only the chunk headers on the way are looked at.
+    for (size_t at = 8; size - at >= 12;) {
+        const uint8_t* chunk = file + at;
+        const uint32_t length = Be32(chunk);
+        if (length > 0x7FFFFFFFu || size - at - 12 < length)
+            return {};
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || std::memcmp(chunk + 4, "IEND", 4) == 0)
+            return {};
+        if (std::memcmp(chunk + 4, "iCCP", 4) != 0) {
+            at += 12 + size_t(length);
+            continue;
+        }
+        if (libdeflate_crc32(0, chunk + 4, 4 + size_t(length)) != Be32(chunk + 8 + length))
+            return {};
+        // A name of 1 to 79 bytes, its terminating zero, compression method 0, then zlib data.
+        const uint8_t* body = chunk + 8;
+        const auto* zero = static_cast<const uint8_t*>(std::memchr(body, 0, length));
+        if (!zero || zero == body || zero - body > 79 || size_t(zero - body) + 2 > length ||
+            zero[1] != 0)
+            return {};
+        const uint8_t* packed = zero + 2;
+        const size_t packedSize = length - size_t(packed - body);
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return {};
+        QByteArray profile;
+        z.next_in = const_cast<Bytef*>(packed);
+        z.avail_in = uInt(packedSize);
+        int result = Z_OK;
+        while (result == Z_OK) {
+            const qsizetype done = profile.size();
+            const qsizetype grown = std::max<qsizetype>(4096, done * 2);
+            if (size_t(grown) > MaxProfile * 2)
+                break;
+            profile.resize(grown);
+            z.next_out = reinterpret_cast<Bytef*>(profile.data() + done);
+            z.avail_out = uInt(grown - done);
+            result = inflate(&z, Z_NO_FLUSH);
+            profile.resize(grown - qsizetype(z.avail_out));
+        }
+        inflateEnd(&z);
+        if (result != Z_STREAM_END || size_t(profile.size()) > MaxProfile || profile.size() < 132)
+            return {};
+        return profile;
+    }
+    return {};
 }

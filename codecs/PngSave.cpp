@@ -4,6 +4,7 @@
 #include "ParallelFor.h"
 
 #include "Limits.h"
+#include "Metadata.h"
 
 #include <libdeflate.h>
 
@@ -173,7 +174,48 @@ void FilterPngRow(const std::uint8_t* row, const std::uint8_t* previous, std::si
     std::memcpy(out + 1, candidates[best], n);
 }
 
-TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThreads) {
+namespace {
+
+// The chunks of the profile and the metadata, in the order they come after the header.
+void PutTags(TStreamSink& sink, libdeflate_compressor* compressor, QSize size,
+             const TSaveParams& params) {
+    if (!params.IccProfile.isEmpty()) {
+        // "ICC profile", its zero, compression method 0, the zlib stream.
+        static const char name[] = "ICC profile";
+        const std::size_t head = sizeof name + 1;
+        const auto* profile = reinterpret_cast<const std::uint8_t*>(params.IccProfile.constData());
+        const std::size_t profileSize = std::size_t(params.IccProfile.size());
+        std::vector<std::uint8_t> chunk(head +
+                                        libdeflate_zlib_compress_bound(compressor, profileSize));
+        std::memcpy(chunk.data(), name, sizeof name);
+        chunk[sizeof name] = 0;
+        const std::size_t packed = libdeflate_zlib_compress(
+            compressor, profile, profileSize, chunk.data() + head, chunk.size() - head);
+        if (packed > 0)
+            PutChunk(sink, "iCCP", chunk.data(), head + packed);
+    }
+    if (!params.Metadata)
+        return;
+    const TMetadataBlocks blocks = params.Metadata->Blocks(size, true);
+    if (!blocks.Exif.isEmpty())
+        PutChunk(sink, "eXIf", reinterpret_cast<const std::uint8_t*>(blocks.Exif.constData()),
+                 std::size_t(blocks.Exif.size()));
+    if (!blocks.Xmp.isEmpty()) {
+        // Keyword, its zero, not compressed (flag and method 0), no language, no translated
+        // keyword, then the packet.
+        static const char keyword[] = "XML:com.adobe.xmp";
+        QByteArray chunk(keyword, sizeof keyword);
+        chunk.append(4, '\0');
+        chunk.append(blocks.Xmp);
+        PutChunk(sink, "iTXt", reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+                 std::size_t(chunk.size()));
+    }
+}
+
+} // namespace
+
+TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThreads,
+                        const TSaveParams& params) {
     const int width = image.width();
     const int height = image.height();
     if (width <= 0 || height <= 0)
@@ -230,11 +272,12 @@ TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThread
     ihdr[9] = alpha ? 6 : 2; // RGBA : RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     PutChunk(sink, "IHDR", ihdr, sizeof ihdr);
+    PutTags(sink, compressor.get(), image.size(), params);
     PutIdat(sink, zlib.get(), zlibSize);
     PutChunk(sink, "IEND", nullptr, 0);
     return sink.Flush() ? TSaveStatus::Ok : TSaveStatus::WriteFailed;
 }
 
-TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
-    return PngSaveWith(image, stream, 0);
+TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
+    return PngSaveWith(image, stream, 0, params);
 }

@@ -13,8 +13,10 @@
 // on at most `maxThreads` threads (0: as many as the machine has cores). The bands follow from the
 // picture alone, so the bytes do not depend on the number of threads. Ok, WriteFailed when the
 // stream refused bytes, InvalidInput for an empty picture, TooLarge for a picture beyond the
-// format, OutOfMemory or Failed.
-TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThreads);
+// format, OutOfMemory or Failed. The profile goes into an iCCP chunk, the EXIF into eXIf and the
+// XMP (with the IPTC record carried over into it) into an iTXt chunk, all before the image data.
+TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThreads,
+                        const TSaveParams& params = {});
 
 // PngSave (Save.h), the PNG encoder of the encoder list, is PngSaveWith on every core.
 

@@ -7,6 +7,9 @@
 #include <QImage>
 
 #include <cstddef>
+#include <memory>
+
+class TMetadata;
 
 enum class TSaveStatus {
     Ok,
@@ -21,6 +24,11 @@ enum class TSaveStatus {
 // ignores the rest.
 struct TSaveParams {
     int Quality = 75; // lossy encoders, 1..100
+    // The ICC profile of the pixels (empty: sRGB), written byte for byte by JPEG, PNG and TIFF.
+    // The encoders of formats without a place for it (BMP, GIF) are given sRGB pixels instead.
+    QByteArray IccProfile;
+    // EXIF, IPTC and XMP for JPEG, PNG and TIFF, made the output's own (Metadata.h); null: none.
+    std::shared_ptr<const TMetadata> Metadata;
 };
 
 // Each writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) to the stream.

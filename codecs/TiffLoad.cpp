@@ -128,7 +128,7 @@ QImage ReadRgba(TIFF* t, std::uint32_t width, std::uint32_t height) {
 // The picture of a TIFF of the layouts above. `handled` false: not such a layout; true: the result
 // is final (null when the file is broken). `oriented` true when libtiff applied the file's
 // orientation itself; otherwise the picture is as stored.
-QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented) {
+QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented, QByteArray& profile) {
     handled = false;
     TMemory memory{&bytes, 0};
     std::unique_ptr<TIFFOpenOptions, TOptions> options(TIFFOpenOptionsAlloc());
@@ -153,6 +153,10 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented) {
     TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
     if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric))
         return {};
+    std::uint32_t profileSize = 0;
+    const void* profileData = nullptr;
+    if (TIFFGetField(t, TIFFTAG_ICCPROFILE, &profileSize, &profileData) && profileData)
+        profile = QByteArray(static_cast<const char*>(profileData), qsizetype(profileSize));
 
     const bool grey =
         photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
@@ -255,7 +259,8 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented) {
 
 TLoadResult TiffLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image) {
     bool handled = false, oriented = false;
-    QImage decoded = Decode(bytes, handled, oriented);
+    QByteArray profile;
+    QImage decoded = Decode(bytes, handled, oriented, profile);
     if (!handled)
         return TLoadResult::NotMine;
     if (decoded.isNull())
@@ -266,5 +271,7 @@ TLoadResult TiffLoad(const QByteArray& bytes, const TLoadRequest& request, QImag
             return TLoadResult::Failed;
     }
     image = std::move(decoded);
+    if (request.Tags)
+        request.Tags->IccProfile = std::move(profile);
     return TLoadResult::Loaded;
 }

@@ -2,6 +2,9 @@
 // opaque, LZW with horizontal differencing, strips of about 256 KiB. The strips are differenced and
 // compressed (TiffLzw) on the process's thread pool (ParallelFor) and handed to libtiff as raw
 // strips in order. Messages of libtiff are swallowed per file (no process-wide handler is touched).
+// The profile goes into the ICC tag; EXIF, IPTC and XMP are written by Exiv2 into the finished file
+// in memory (their directories hold offsets that only a TIFF writer of metadata lays out).
+#include "Metadata.h"
 #include "ParallelFor.h"
 #include "Save.h"
 #include "TiffGlue.h"
@@ -67,9 +70,7 @@ using tiffglue::Quiet;
 using tiffglue::TOptions;
 using tiffglue::TTiff;
 
-} // namespace
-
-TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
+TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArray& profile) {
     const bool alpha = HasTransparency(image);
     const int samples = alpha ? 4 : 3;
     const int width = image.width();
@@ -109,6 +110,9 @@ TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParam
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         ok = TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
+    if (ok && !profile.isEmpty())
+        ok =
+            TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.constData());
     // Strips are differenced and compressed on every core at once, then written in order. The
     // strips follow from the picture alone, so the file does not depend on the number of threads.
     const std::uint32_t strips = (std::uint32_t(height) + rowsPerStrip - 1) / rowsPerStrip;
@@ -138,4 +142,24 @@ TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParam
     TIFFFlush(t);
     tif.reset();
     return ok ? TSaveStatus::Ok : TSaveStatus::Failed;
+}
+
+} // namespace
+
+TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
+    if (!params.Metadata)
+        return TiffWrite(image, stream, params.IccProfile);
+    // With metadata the file is made in memory first and written out once Exiv2 has added it; a
+    // file Exiv2 cannot take is written without.
+    if (stream.Seek(0, TStreamOrigin::Current) != 0)
+        return TSaveStatus::InvalidInput;
+    TByteArrayStream memory;
+    const TSaveStatus made = TiffWrite(image, memory, params.IccProfile);
+    if (made != TSaveStatus::Ok)
+        return made;
+    QByteArray file = memory.Bytes();
+    memory = TByteArrayStream();
+    params.Metadata->WriteIntoTiff(file, image.size());
+    return stream.WriteAll(file.constData(), file.size()) ? TSaveStatus::Ok
+                                                          : TSaveStatus::WriteFailed;
 }

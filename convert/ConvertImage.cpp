@@ -65,6 +65,12 @@ int SyncFolderOf(const QString& path) {
     return error;
 }
 
+// BMP and GIF have no place for EXIF, IPTC or XMP: the source's are not even read for them.
+bool CarriesMetadata(const TFormatRow& row) {
+    const QLatin1StringView extension(row.Extension);
+    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif");
+}
+
 [[noreturn]] void RaiseNotInteger(const QString& text) {
     throw EConvertError(
         QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
@@ -164,6 +170,9 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     TakeDecodeRefusal(); // none of an earlier file on this thread
     try {
         TMyCustomBitmap bitmap;
+        // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go from
+        // the source to the output; stripping never drops the profile.
+        TPictureTags tags;
         {
             int openError = 0;
             TFileStream file(OpenRegularFile(source, O_RDONLY, openError));
@@ -185,6 +194,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             }
             bitmap.SetHandle(handle);
             bitmap.SetPixelFormat(pf32bit);
+            tags = image->Tags(!options.StripMetadata && CarriesMetadata(*row));
         } // the decoded picture and the source's handle are released before the turn
 
         const int code = RotateCode(options.RotationIndex);
@@ -192,6 +202,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             bitmap.Rotate(static_cast<BYTE>(code));
         // The new image takes the pixels; the bitmap is no longer needed after this block.
         converted = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
+        converted->SetTags(std::move(tags));
     } catch (...) {
         return FailedByException(TConvertResult::ReadFailed);
     }

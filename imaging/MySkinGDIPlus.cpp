@@ -246,6 +246,18 @@ void TMySkinGDIPlusImage::SetNativeImage(GpBitmapPtr image) {
     }
 }
 
+TPictureTags TMySkinGDIPlusImage::Tags(bool metadata) {
+    TPictureTags tags;
+    if (!FNativeImage || GdipGetImageTags(FNativeImage.get(), metadata, &tags) != Ok)
+        return {};
+    return tags;
+}
+
+void TMySkinGDIPlusImage::SetTags(TPictureTags tags) {
+    if (FNativeImage)
+        GdipSetImageTags(FNativeImage.get(), std::move(tags));
+}
+
 void TMySkinGDIPlusImage::ReleaseNative() {
     if (FNativeImage)
         GdipDisposeImage(FNativeImage);

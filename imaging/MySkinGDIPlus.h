@@ -113,6 +113,13 @@ public:
     // become the fitted size. A 0 among the four leaves the source size.
     static void FitSize(int& W, int& H, int SrcW, int SrcH);
 
+    // What travels with the pixels to an output: the colour profile of the decoded picture and,
+    // with `metadata`, the EXIF, IPTC and XMP of the file it came from. Empty without an image or
+    // when the picture cannot be decoded.
+    TPictureTags Tags(bool metadata);
+    // The profile the pixels are in and the metadata the saves write.
+    void SetTags(TPictureTags tags);
+
     // Disposes of the native image, then of the encoded bytes it was decoded from.
     void ReleaseNative();
 

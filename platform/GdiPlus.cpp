@@ -4,6 +4,8 @@
 // exceptions become statuses.
 #include "GdiPlusPrivate.h"
 
+#include "Colour.h"
+#include "Metadata.h"
 #include "PixelMemory.h"
 #include "ReducedDecode.h"
 #include "Resample.h"
@@ -130,18 +132,29 @@ void GpBitmap::Adopt(QImage pixels) {
     FHeight = FPixels.height();
 }
 
+void GpBitmap::TakeTags(const TDecodedPicture& decoded) {
+    FTags.IccProfile = decoded.Tags.IccProfile;
+    FTags.Exif = decoded.Tags.Exif;
+    FTagsKnown = true;
+}
+
+std::shared_ptr<const TMetadata> GpBitmap::ReadMetadata() const {
+    return FEncoded.isNull() ? nullptr : TMetadata::Read(FEncoded, FTags.Exif);
+}
+
 bool GpBitmap::EnsureDecoded() {
     if (!FPixels.isNull())
         return true;
     if (FDecodeFailed || FEncoded.isNull())
         return false;
-    QImage pixels = DecodeEncoded(FEncoded);
-    if (pixels.isNull()) {
+    TDecodedPicture decoded = DecodePicture(FEncoded);
+    if (decoded.Image.isNull()) {
         FDecodeFailed = true;
         return false;
     }
-    FFormat = FormatOfDecoded(pixels);
-    Adopt(std::move(pixels));
+    TakeTags(decoded);
+    FFormat = FormatOfDecoded(decoded.Image);
+    Adopt(std::move(decoded.Image));
     return true;
 }
 
@@ -152,11 +165,13 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
         return {};
     const QSize atLeast = DecodeTargetForShrink(target);
     if (atLeast.width() < FWidth && atLeast.height() < FHeight) {
-        QImage reduced = DecodeEncoded(FEncoded, atLeast);
-        if (reduced.isNull()) {
+        TDecodedPicture decoded = DecodePicture(FEncoded, atLeast);
+        if (decoded.Image.isNull()) {
             FDecodeFailed = true;
             return {};
         }
+        TakeTags(decoded);
+        QImage reduced = std::move(decoded.Image);
         if (reduced.width() < FWidth || reduced.height() < FHeight)
             return reduced;
         // The format gave the whole picture: keep it rather than decode it again later.
@@ -746,6 +761,11 @@ const TEncoder Encoders[] = {
 };
 constexpr UINT EncoderCount = UINT(std::size(Encoders));
 
+// Whether the encoder writes the colour profile; the others need sRGB pixels.
+bool CarriesProfile(TSaveStatus (*encode)(const QImage&, TCodecStream&, const TSaveParams&)) {
+    return encode != BmpSave && encode != GifSave;
+}
+
 GpStatus StatusOf(TSaveStatus status) {
     switch (status) {
     case TSaveStatus::Ok:
@@ -816,9 +836,39 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
             return UnknownImageFormat;
         if (!image->EnsureDecoded())
             return GenericError;
+        TSaveParams params;
+        params.IccProfile = image->Tags().IccProfile;
+        params.Metadata = image->Tags().Metadata;
+        if (!params.IccProfile.isEmpty() && !CarriesProfile(encoder->Encode)) {
+            // The format has no place for the profile: the pixels themselves become sRGB.
+            image->MarkModified();
+            if (!ConvertToSrgb(image->Pixels(), params.IccProfile))
+                return GenericError;
+            image->Tags().IccProfile.clear();
+            params.IccProfile.clear();
+        }
         const QImage pixels = AsDrawable(image->Pixels());
         if (pixels.isNull())
             return OutOfMemory;
         return StatusOf(encoder->Encode(pixels, *stream, params));
     });
+}
+
+GpStatus GdipGetImageTags(GpBitmap* bitmap, bool metadata, TPictureTags* tags) {
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !tags)
+            return InvalidParameter;
+        if (!bitmap->TagsKnown() && !bitmap->EnsureDecoded())
+            return GenericError;
+        *tags = bitmap->Tags();
+        tags->Metadata = metadata ? bitmap->ReadMetadata() : nullptr;
+        return Ok;
+    });
+}
+
+GpStatus GdipSetImageTags(GpBitmap* bitmap, TPictureTags tags) {
+    if (!bitmap)
+        return InvalidParameter;
+    bitmap->Tags() = std::move(tags);
+    return Ok;
 }

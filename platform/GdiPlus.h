@@ -19,6 +19,7 @@
 
 #include "Gdi.h"
 #include "Limits.h"
+#include "PictureTags.h"
 #include "Stream.h"
 
 #include <QString>
@@ -203,6 +204,13 @@ GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbm, ARGB backgr
 // again when it next needs pixels. WrongState when it cannot do that (no encoded bytes, pixels
 // written since, a lock held, a format other than 32bppRGB or 32bppARGB).
 GpStatus GdipHandOverHBITMAP(GpBitmap* bitmap, HBITMAP* hbm);
+
+// Not in the original interface either: what travels with the pixels. The colour profile of a
+// bitmap's pixels (decoding them first if that has not happened) and, with `metadata`, the EXIF,
+// IPTC and XMP of the file it was decoded from (none for a bitmap made from pixels).
+GpStatus GdipGetImageTags(GpBitmap* bitmap, bool metadata, TPictureTags* tags);
+// Gives a bitmap the profile its pixels are in and the metadata its saves write.
+GpStatus GdipSetImageTags(GpBitmap* bitmap, TPictureTags tags);
 // Not in the original interface: a bitmap of packed 32-bit rows (straight alpha) that takes over
 // `memory` instead of copying it; `format` is PixelFormat32bppRGB, 32bppARGB or 32bppPARGB, as
 // GdipCreateBitmapFromScan0 keeps them. InvalidParameter, the memory freed, when it is too small.
@@ -252,6 +260,8 @@ GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encod
 //   GIF  up to 256 colours chosen by a quantiser, with dithering; pixels less than half opaque
 //        become transparent, the others are composited over white;
 //   TIFF LZW with horizontal differencing, RGB, or RGBA (unassociated alpha) when needed.
+// JPEG, PNG and TIFF carry the image's colour profile and metadata (GdipSetImageTags); for BMP
+// and GIF the pixels are turned into sRGB first, in the bitmap itself, which is sRGB from then on.
 // Parameters may be null (quality 75); an EncoderQuality parameter sets the quality of the lossy
 // encoders (0 counts as 1) and any other parameter, or a quality above 100, is an
 // InvalidParameter. Fails with UnknownImageFormat for an unknown identifier,

@@ -45,6 +45,13 @@ public:
     // To be called before a pixel is written.
     void MarkModified() { FModified = true; }
 
+    // The profile of the pixels and the metadata to write (see GdipSetImageTags); the profile is
+    // known once a decode has happened (TagsKnown).
+    TPictureTags& Tags() { return FTags; }
+    bool TagsKnown() const { return FTagsKnown || FEncoded.isNull(); }
+    // The metadata of the encoded bytes; null for none or without encoded bytes.
+    std::shared_ptr<const TMetadata> ReadMetadata() const;
+
     // The lock in progress: its buffer (the pixels converted, when the lock's format is not the
     // stored one), its rectangle and flags, and whether one is held.
     QImage LockBuffer;
@@ -54,6 +61,7 @@ public:
 
 private:
     void Adopt(QImage pixels);
+    void TakeTags(const TDecodedPicture& decoded);
 
     std::shared_ptr<IStream> FSource; // kept while the bitmap lives, as the encoded bytes are
     QByteArray FEncoded;
@@ -65,4 +73,6 @@ private:
     int FHeight = 0;
     uchar* FBits = nullptr;
     qsizetype FStride = 0;
+    TPictureTags FTags;
+    bool FTagsKnown = false;
 };

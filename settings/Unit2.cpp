@@ -88,15 +88,17 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QRect& place,
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& openOutputDir)
+TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& openOutputDir,
+               bool& stripMetadata)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      FSaveToDir(saveToDir), FDeleteOriginals(deleteOriginals), FOpenOutputDir(openOutputDir) {
+      FSaveToDir(saveToDir), FDeleteOriginals(deleteOriginals), FOpenOutputDir(openOutputDir),
+      FStripMetadata(stripMetadata) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Настройки программы"));
     setWindowIcon(DialogIcon());
     setFont(DialogFont());
-    setFixedSize(350, 133);
+    setFixedSize(350, 157);
 
     a = MakeCheckBox(this, "a", QRect(8, 8, 337, 17),
                      QStringLiteral("Запускать автоматически при старте операционной системы"));
@@ -106,15 +108,18 @@ TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& op
                              QStringLiteral("Удалять оригинальные изображения после конвертации"));
     CheckBox3 = MakeCheckBox(this, "CheckBox3", QRect(8, 80, 313, 17),
                              QStringLiteral("Открывать папку с изображениями после конвертации"));
+    CheckBox4 = MakeCheckBox(this, "CheckBox4", QRect(8, 104, 337, 17),
+                             QStringLiteral("Удалять метаданные (EXIF, GPS) из изображений"));
     Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(272, 104, 75, 25);
+    Button1->setGeometry(272, 128, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, a);
     setTabOrder(a, Button1);
     setTabOrder(Button1, CheckBox3);
+    setTabOrder(CheckBox3, CheckBox4);
 
     FormCreate();
 }
@@ -135,6 +140,7 @@ void TForm2::ShowSettings() {
     CheckBox2->setChecked(FDeleteOriginals);
     CheckBox1->setChecked(FSaveToDir);
     CheckBox3->setChecked(FOpenOutputDir);
+    CheckBox4->setChecked(FStripMetadata);
     try {
         ReadAutostart();
     } catch (const std::exception& error) {
@@ -157,6 +163,7 @@ void TForm2::Button1Click() {
     FSaveToDir = CheckBox1->isChecked();
     FDeleteOriginals = CheckBox2->isChecked();
     FOpenOutputDir = CheckBox3->isChecked();
+    FStripMetadata = CheckBox4->isChecked();
     accept();
 }
 

@@ -1,5 +1,5 @@
-// The settings dialog: the three batch options of the main window and the start with the
-// desktop session.
+// The settings dialog: the four batch options of the main window and the start with the desktop
+// session.
 #pragma once
 
 #include <QDialog>
@@ -13,9 +13,10 @@ class TForm2 : public QDialog {
     Q_OBJECT
 
 public:
-    // The three references are the main window's option fields; the dialog reads them when it is
+    // The four references are the main window's option fields; the dialog reads them when it is
     // opened and writes them when the user saves.
-    TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& openOutputDir);
+    TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& openOutputDir,
+           bool& stripMetadata);
 
     // The "Настройки" command: fills the boxes from the fields and the autostart entry, then
     // shows the dialog modally. When the entry cannot be read, the error box is shown instead.
@@ -33,6 +34,7 @@ public:
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
     QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4; // strip EXIF, IPTC and XMP from the outputs
     QPushButton* Button1;
 
 protected:
@@ -45,4 +47,5 @@ private:
     bool& FSaveToDir;
     bool& FDeleteOriginals;
     bool& FOpenOutputDir;
+    bool& FStripMetadata;
 };

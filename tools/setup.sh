@@ -7,6 +7,11 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
   libgif-dev libimagequant-dev
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libdeflate-dev
+  liblcms2-dev   # colour profiles: tagged pictures keep their colours
+  libexiv2-dev   # EXIF, IPTC and XMP carried into the outputs
+  libgs-common   # the stock CMYK profile for CMYK JPEGs without a profile of their own
+  icc-profiles-free colord-data   # tests: Adobe RGB-compatible, ProPhoto, P3-like profiles
+  liblcms2-utils libimage-exiftool-perl   # tests: independent colour conversion and metadata oracle
   fonts-dejavu-core fonts-urw-base35
   googletest libgtest-dev
   imagemagick

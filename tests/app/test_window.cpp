@@ -332,7 +332,8 @@ void TestWindow::firstStartWithoutFile() {
         QVERIFY(!form->Autoresize->isChecked());
         QCOMPARE(form->X->text(), QStringLiteral("800"));
         QCOMPARE(form->Y->text(), QStringLiteral("600"));
-        QVERIFY(!form->FSaveToDir && !form->FDeleteOriginals && !form->FOpenOutputDir);
+        QVERIFY(!form->FSaveToDir && !form->FDeleteOriginals && !form->FOpenOutputDir &&
+                !form->FStripMetadata);
         QCOMPARE(Processing, 0);
         QCOMPARE(ProgramDir, QCoreApplication::applicationDirPath());
         QVERIFY(form->acceptDrops());
@@ -349,7 +350,8 @@ void TestWindow::firstStartWithoutFile() {
                                                      "OpenOutputDir=0\n"
                                                      "AutoResize=0\n"
                                                      "X=800\n"
-                                                     "Y=600\n"));
+                                                     "Y=600\n"
+                                                     "StripMetadata=0\n"));
 }
 
 void TestWindow::closeAndDestroyBothSave() {
@@ -469,14 +471,16 @@ void TestWindow::booleanForms() {
     QByteArray ini = "[Options]\nFormat=0\nRotate=0\n";
     if (!stored.isNull())
         ini += "Del=" + stored + "\nOpenOutputDir=" + stored + "\nSaveToDir=" + stored +
-               "\nAutoResize=" + stored + "\n";
+               "\nAutoResize=" + stored + "\nStripMetadata=" + stored + "\n";
     QVERIFY(WriteFile(SettingsPath(dir), ini));
-    form->FDeleteOriginals = form->FOpenOutputDir = form->FSaveToDir = before;
+    form->FDeleteOriginals = form->FOpenOutputDir = form->FSaveToDir = form->FStripMetadata =
+        before;
     form->Autoresize->setChecked(before);
     form->LoadSettings();
     QCOMPARE(form->FDeleteOriginals, after);
     QCOMPARE(form->FOpenOutputDir, after);
     QCOMPARE(form->FSaveToDir, after);
+    QCOMPARE(form->FStripMetadata, after);
     QCOMPARE(form->Autoresize->isChecked(), after);
     QCOMPARE(form->X->isEnabled(), after);
 }
@@ -1009,8 +1013,8 @@ void TestWindow::settingsCommandShowsDialog() {
     form->FSaveToDir = true;
     form->FDeleteOriginals = false;
     form->FOpenOutputDir = true;
-    auto* dialog =
-        new TForm2(form.get(), form->FSaveToDir, form->FDeleteOriginals, form->FOpenOutputDir);
+    auto* dialog = new TForm2(form.get(), form->FSaveToDir, form->FDeleteOriginals,
+                              form->FOpenOutputDir, form->FStripMetadata);
     form->SetSettingsDialog(dialog);
     ShowActive(*form);
 

@@ -2,6 +2,7 @@
 // JPEG loader (libjpeg rounds M/8 up) and Qt's reader (asked for the size rounded down).
 #include "Load.h"
 #include "Loaders.h"
+#include "QtLoad.h"
 #include "ReducedDecode.h"
 
 #include <QBuffer>
@@ -55,13 +56,11 @@ TEST(ReducedDecode, TheJpegLoaderGivesTheSizeThePolicyNames) {
 }
 
 TEST(ReducedDecode, QtsReaderIsAskedForTheSizeRoundedDown) {
-    // CMYK is left to Qt's reader, which decodes at the size it is asked for.
+    // Qt's reader, which takes the JPEGs the loader declines, decodes at the size it is asked for.
     QFile file(QUARVEL_CORPUS_DIR "/jpeg/pillow/pil_sample_cmyk.jpg");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QSize stored(100, 100);
-    QImage untouched;
-    ASSERT_EQ(JpegLoad(bytes, {}, untouched), TLoadResult::NotMine);
     const struct {
         QSize Target;
         QSize Want;
@@ -73,7 +72,8 @@ TEST(ReducedDecode, QtsReaderIsAskedForTheSizeRoundedDown) {
     for (const auto& c : cases) {
         EXPECT_EQ(ReducedDecodeSize(stored, c.Target, TEighthsRounding::Down), c.Want)
             << Text(c.Target);
-        EXPECT_EQ(DecodeEncoded(bytes, c.Target).size(), c.Want) << Text(c.Target);
+        TQtReader r(bytes);
+        EXPECT_EQ(QtLoad(r, bytes, "jpeg", stored, c.Target).size(), c.Want) << Text(c.Target);
     }
 }
 

@@ -325,10 +325,13 @@ TEST(Corpus, JpegsTheDirectDecoderTakesMatchTheGeneralReader) {
         const QImage general = reader.read().convertToFormat(QImage::Format_RGB32);
         QImage direct;
         if (JpegLoad(bytes, {QSize(), reader.transformation()}, direct) != TLoadResult::Loaded)
-            continue; // CMYK, 12-bit and the like stay with the general reader
+            continue; // 12-bit, broken data and the like stay with the general reader
         ++taken;
         EXPECT_EQ(direct.format(), QImage::Format_RGB32);
-        EXPECT_EQ(MaxDifference(direct, general), 0) << r.Path.toStdString();
+        // CMYK goes through a colour profile in the loader; the general reader only inverts it.
+        if (!r.Path.contains("cmyk")) {
+            EXPECT_EQ(MaxDifference(direct, general), 0) << r.Path.toStdString();
+        }
 
         // At reduced size: the smallest M/8 that still covers the target.
         const QSize target(std::max(1, general.width() / 5), std::max(1, general.height() / 5));

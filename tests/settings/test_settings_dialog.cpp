@@ -20,18 +20,21 @@
 
 namespace {
 
-// The three options of the main window, as bits: save to folder, delete originals, open folder.
+// The four options of the main window, as bits: save to folder, delete originals, open folder,
+// strip metadata.
 struct TOptions {
     bool saveToDir = false;
     bool deleteOriginals = false;
     bool openOutputDir = false;
+    bool stripMetadata = false;
 };
 
 TOptions OptionsFrom(int bits) {
-    return {bool(bits & 1), bool(bits & 2), bool(bits & 4)};
+    return {bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8)};
 }
 int BitsOf(const TOptions& o) {
-    return int(o.saveToDir) | int(o.deleteOriginals) << 1 | int(o.openOutputDir) << 2;
+    return int(o.saveToDir) | int(o.deleteOriginals) << 1 | int(o.openOutputDir) << 2 |
+           int(o.stripMetadata) << 3;
 }
 
 } // namespace
@@ -46,7 +49,7 @@ class TestSettingsDialog : public QObject {
     QString entry() const { return dir.filePath("autostart/Quarvel.desktop"); }
     std::unique_ptr<TForm2> makeDialog() {
         return std::make_unique<TForm2>(nullptr, options.saveToDir, options.deleteOriginals,
-                                        options.openOutputDir);
+                                        options.openOutputDir, options.stripMetadata);
     }
     // Opens the dialog with "Настройки"; `user` acts while it is shown and must close it.
     // Returns whether the dialog was shown at all.
@@ -89,15 +92,17 @@ private slots:
                                    << "Удалять оригинальные изображения после конвертации";
         QTest::newRow("CheckBox3") << "CheckBox3" << QRect(8, 80, 313, 17)
                                    << "Открывать папку с изображениями после конвертации";
-        QTest::newRow("Button1") << "Button1" << QRect(272, 104, 75, 25) << "Сохранить";
+        QTest::newRow("CheckBox4") << "CheckBox4" << QRect(8, 104, 337, 17)
+                                   << "Удалять метаданные (EXIF, GPS) из изображений";
+        QTest::newRow("Button1") << "Button1" << QRect(272, 128, 75, 25) << "Сохранить";
     }
     void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(QString, caption);
         auto form = makeDialog();
-        QAbstractButton* const members[] = {form->a, form->CheckBox1, form->CheckBox2,
-                                            form->CheckBox3, form->Button1};
+        QAbstractButton* const members[] = {form->a,         form->CheckBox1, form->CheckBox2,
+                                            form->CheckBox3, form->CheckBox4, form->Button1};
         auto* control = form->findChild<QAbstractButton*>(name);
         QVERIFY(control);
         QVERIFY(std::find(std::begin(members), std::end(members), control) != std::end(members));
@@ -124,8 +129,8 @@ private slots:
         auto form = makeDialog();
         QCOMPARE(form->objectName(), QString("Form2"));
         QCOMPARE(form->windowTitle(), QString("Настройки программы"));
-        QCOMPARE(form->minimumSize(), QSize(350, 133));
-        QCOMPARE(form->maximumSize(), QSize(350, 133));
+        QCOMPARE(form->minimumSize(), QSize(350, 157));
+        QCOMPARE(form->maximumSize(), QSize(350, 157));
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -143,11 +148,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->CheckBox1->setFocus();
         QStringList visited;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, QStringList({"CheckBox2", "a", "Button1", "CheckBox3", "CheckBox1"}));
+        QCOMPARE(visited,
+                 QStringList({"CheckBox2", "a", "Button1", "CheckBox3", "CheckBox4", "CheckBox1"}));
     }
 
     void modalOverItsOwner() {
@@ -155,7 +161,8 @@ private slots:
         owner.setGeometry(120, 90, 760, 540);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
+        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir,
+                    options.stripMetadata);
         bool modal = false;
         QPoint offset;
         QVERIFY(showSettings(form, [&] {
@@ -182,6 +189,10 @@ private slots:
         QTest::newRow("save unchanged, autostart on") << 1 << true << QStringList{} << 1 << true;
         QTest::newRow("turn everything around")
             << 5 << false << QStringList{"a", "CheckBox1", "CheckBox2", "CheckBox3"} << 2 << true;
+        QTest::newRow("switch on stripping")
+            << 2 << false << QStringList{"CheckBox4"} << 10 << false;
+        QTest::newRow("switch off stripping")
+            << 9 << false << QStringList{"CheckBox4"} << 1 << false;
     }
     void save() {
         QFETCH(int, fieldsBefore);
@@ -201,7 +212,8 @@ private slots:
         QSignalSpy accepted(form.get(), &QDialog::accepted);
         const bool shown = showSettings(*form, [&] {
             shownBits = int(form->CheckBox1->isChecked()) | int(form->CheckBox2->isChecked()) << 1 |
-                        int(form->CheckBox3->isChecked()) << 2;
+                        int(form->CheckBox3->isChecked()) << 2 |
+                        int(form->CheckBox4->isChecked()) << 3;
             shownAutostart = form->a->isChecked();
             for (const QString& name : clicks)
                 QTest::mouseClick(form->findChild<QCheckBox*>(name), Qt::LeftButton);
@@ -225,6 +237,7 @@ private slots:
         showSettings(*form, [&] {
             QCOMPARE(form->a->isChecked(), autostartAfter);
             QCOMPARE(form->CheckBox2->isChecked(), options.deleteOriginals);
+            QCOMPARE(form->CheckBox4->isChecked(), options.stripMetadata);
             form->close();
         });
     }
@@ -233,7 +246,8 @@ private slots:
         options = OptionsFrom(1);
         auto form = makeDialog();
         QVERIFY(showSettings(*form, [&] {
-            for (QCheckBox* box : {form->a, form->CheckBox1, form->CheckBox2, form->CheckBox3})
+            for (QCheckBox* box :
+                 {form->a, form->CheckBox1, form->CheckBox2, form->CheckBox3, form->CheckBox4})
                 QTest::mouseClick(box, Qt::LeftButton);
             form->close(); // what the close box does
         }));
@@ -312,7 +326,8 @@ private slots:
             QVERIFY(WriteFile(entry(), content));
 
         QWidget owner;
-        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir);
+        TForm2 form(&owner, options.saveToDir, options.deleteOriginals, options.openOutputDir,
+                    options.stripMetadata);
         QVERIFY(!form.a->isChecked());
         QCOMPARE(seams.Boxes.size(), 1);
         QCOMPARE(seams.Boxes[0].Text, QString("Invalid data type for 'Quarvel'."));

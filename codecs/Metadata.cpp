@@ -1,0 +1,232 @@
+// EXIF, IPTC and XMP through Exiv2 (0.27). Exiv2 reports problems by exceptions: each entry point
+// catches them all and gives "no metadata" instead.
+#include "Metadata.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+struct TMetadata::TData {
+    Exiv2::ExifData Exif;
+    Exiv2::IptcData Iptc;
+    Exiv2::XmpData Xmp;
+};
+
+namespace {
+
+// Exiv2's XMP toolkit is shared by the whole process: it is set up once, with a lock, before any
+// thread parses; Exiv2's own messages are muted (a broken block simply gives no metadata).
+void SetUpExiv2() {
+    static std::mutex lock;
+    static const bool ready = [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(
+            [](void* data, bool take) {
+                auto* m = static_cast<std::mutex*>(data);
+                if (take)
+                    m->lock();
+                else
+                    m->unlock();
+            },
+            &lock);
+#ifdef EXV_ENABLE_BMFF
+        Exiv2::enableBMFF(true);
+#endif
+        return true;
+    }();
+    (void)ready;
+}
+
+// The tags of IFD0 that describe the stored picture, not the photograph: the output has its own.
+bool IsImageStructureTag(std::uint16_t tag) {
+    switch (tag) {
+    case 0x00FE: // NewSubfileType
+    case 0x00FF: // SubfileType
+    case 0x0100: // ImageWidth
+    case 0x0101: // ImageLength
+    case 0x0102: // BitsPerSample
+    case 0x0103: // Compression
+    case 0x0106: // PhotometricInterpretation
+    case 0x0111: // StripOffsets
+    case 0x0115: // SamplesPerPixel
+    case 0x0116: // RowsPerStrip
+    case 0x0117: // StripByteCounts
+    case 0x011A: // XResolution
+    case 0x011B: // YResolution
+    case 0x011C: // PlanarConfiguration
+    case 0x0128: // ResolutionUnit
+    case 0x013D: // Predictor
+    case 0x0142: // TileWidth
+    case 0x0143: // TileLength
+    case 0x0144: // TileOffsets
+    case 0x0145: // TileByteCounts
+    case 0x014A: // SubIFDs
+    case 0x0152: // ExtraSamples
+    case 0x0153: // SampleFormat
+    case 0x0201: // JPEGInterchangeFormat
+    case 0x0202: // JPEGInterchangeFormatLength
+    case 0x0211: // YCbCrCoefficients
+    case 0x0212: // YCbCrSubSampling
+    case 0x0213: // YCbCrPositioning
+    case 0x02BC: // XMLPacket: XMP travels on its own
+    case 0x83BB: // IPTC-NAA: IPTC travels on its own
+    case 0x8649: // Photoshop image resources
+    case 0x8773: // InterColorProfile: the profile travels on its own
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Groups of other pictures in the file (thumbnail, sub-images of raw files): not the output's.
+bool IsOtherPicture(const std::string& group) {
+    return group == "Thumbnail" || group.rfind("SubImage", 0) == 0 ||
+           group.rfind("SubThumb", 0) == 0 ||
+           (group.size() == 6 && group.rfind("Image", 0) == 0 && group[5] >= '2' &&
+            group[5] <= '9');
+}
+
+// The source's EXIF as the output's: no structure of the stored picture, no other pictures,
+// orientation 1.
+void CleanExif(Exiv2::ExifData& exif) {
+    for (auto i = exif.begin(); i != exif.end();) {
+        const std::string group = i->groupName();
+        if (IsOtherPicture(group) || (group == "Image" && IsImageStructureTag(i->tag())))
+            i = exif.erase(i);
+        else
+            ++i;
+    }
+    if (!exif.empty())
+        exif["Exif.Image.Orientation"] = std::uint16_t(1);
+}
+
+// The pixel dimensions and the orientation of the output, where the source states them.
+void SetOutputGeometry(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, QSize size) {
+    const auto w = std::uint32_t(size.width());
+    const auto h = std::uint32_t(size.height());
+    if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end() ||
+        exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end()) {
+        exif["Exif.Photo.PixelXDimension"] = w;
+        exif["Exif.Photo.PixelYDimension"] = h;
+    }
+    auto setIf = [&](const char* key, const std::string& value) {
+        if (xmp.findKey(Exiv2::XmpKey(key)) != xmp.end())
+            xmp[key] = value;
+    };
+    setIf("Xmp.tiff.Orientation", "1");
+    setIf("Xmp.tiff.ImageWidth", std::to_string(w));
+    setIf("Xmp.tiff.ImageLength", std::to_string(h));
+    setIf("Xmp.exif.PixelXDimension", std::to_string(w));
+    setIf("Xmp.exif.PixelYDimension", std::to_string(h));
+}
+
+QByteArray ToBytes(const Exiv2::byte* data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+} // namespace
+
+TMetadata::TMetadata(std::unique_ptr<TData> data) : FData(std::move(data)) {}
+
+TMetadata::~TMetadata() = default;
+
+std::shared_ptr<const TMetadata> TMetadata::Read(const QByteArray& file, const QByteArray& exif) {
+    SetUpExiv2();
+    auto data = std::make_unique<TData>();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(file.constData()), long(file.size()));
+        if (image.get()) {
+            image->readMetadata();
+            data->Exif = image->exifData();
+            data->Iptc = image->iptcData();
+            data->Xmp = image->xmpData();
+        }
+    } catch (...) {
+        // Unreadable metadata (or a format Exiv2 does not know) gives none; the picture is
+        // decoded by its own reader regardless.
+        data = std::make_unique<TData>();
+    }
+    if (!exif.isEmpty()) {
+        try {
+            Exiv2::ExifData block;
+            Exiv2::ExifParser::decode(block, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                                      std::uint32_t(exif.size()));
+            data->Exif = block;
+        } catch (...) {
+            data->Exif.clear();
+        }
+    }
+    try {
+        CleanExif(data->Exif);
+    } catch (...) {
+        data->Exif.clear();
+    }
+    if (data->Exif.empty() && data->Iptc.empty() && data->Xmp.empty())
+        return nullptr;
+    return std::shared_ptr<const TMetadata>(new TMetadata(std::move(data)));
+}
+
+TMetadataBlocks TMetadata::Blocks(QSize size, bool iptcInXmp) const {
+    TMetadataBlocks blocks;
+    try {
+        Exiv2::ExifData exif = FData->Exif;
+        Exiv2::XmpData xmp = FData->Xmp;
+        if (iptcInXmp && !FData->Iptc.empty())
+            Exiv2::copyIptcToXmp(FData->Iptc, xmp);
+        SetOutputGeometry(exif, xmp, size);
+        if (!exif.empty()) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+            if (!blob.empty())
+                blocks.Exif = ToBytes(blob.data(), blob.size());
+        }
+        if (!xmp.empty()) {
+            std::string packet;
+            if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+                blocks.Xmp = QByteArray::fromStdString(packet);
+        }
+        if (!iptcInXmp && !FData->Iptc.empty()) {
+            const Exiv2::DataBuf irb = Exiv2::Photoshop::setIptcIrb(nullptr, 0, FData->Iptc);
+            if (irb.size_ > 0)
+                blocks.Iptc = ToBytes(irb.pData_, std::size_t(irb.size_));
+        }
+    } catch (...) {
+        return {};
+    }
+    return blocks;
+}
+
+bool TMetadata::WriteIntoTiff(QByteArray& tiff, QSize size) const {
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(tiff.constData()), long(tiff.size()));
+        if (!image.get())
+            return false;
+        image->readMetadata(); // the file's own structure and profile
+        Exiv2::ExifData& exif = image->exifData();
+        Exiv2::XmpData xmp = FData->Xmp;
+        Exiv2::ExifData source = FData->Exif;
+        SetOutputGeometry(source, xmp, size);
+        for (const Exiv2::Exifdatum& d : source)
+            exif[d.key()].setValue(&d.value());
+        image->setXmpData(xmp);
+        image->setIptcData(FData->Iptc);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        if (io.open() != 0)
+            return false;
+        const long written = io.size();
+        QByteArray out(qsizetype(written), Qt::Uninitialized);
+        const bool read = io.read(reinterpret_cast<Exiv2::byte*>(out.data()), written) == written;
+        io.close();
+        if (!read)
+            return false;
+        tiff = std::move(out);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

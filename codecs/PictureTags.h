@@ -1,0 +1,21 @@
+// What travels with a picture from its loader to its encoder besides the pixels: the colour profile
+// the pixels are in and the source's EXIF, IPTC and XMP.
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+class TMetadata;
+
+struct TPictureTags {
+    // The ICC profile of the pixels, byte for byte as the source holds it; empty for sRGB (also an
+    // untagged source and a profile that acts as sRGB). Only RGB profiles travel: a loader turns
+    // pixels of any other profile into sRGB (NormaliseProfile).
+    QByteArray IccProfile;
+    // A TIFF-structured EXIF block ("II*\0" or "MM\0*"), for a loader that finds one where the
+    // metadata reader does not look; usually empty, the reader takes EXIF from the file itself.
+    QByteArray Exif;
+    // The source's EXIF, IPTC and XMP, read from the encoded file (Metadata.h); null for none.
+    std::shared_ptr<const TMetadata> Metadata;
+};
