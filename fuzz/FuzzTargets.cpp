@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,14 +44,17 @@ QByteArray Shared(const std::uint8_t* data, std::size_t size) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// The logical screen of a GIF (the size of its canvas); invalid for other files. Qt's reader
-// reports the first frame's size in the header and decodes onto the whole screen, which may be
-// far larger: a known gap of the probe, kept out of the fuzzing runs by judging both sizes.
-QSize GifScreen(const QByteArray& bytes) {
-    if (bytes.size() < 10 || !bytes.startsWith("GIF"))
+// The canvas a GIF is decoded onto: its logical screen, where a side of the screen is 0 the
+// header's side instead; invalid for other files. Qt's reader reports the first frame's size in
+// the header and decodes onto this canvas, which may be far larger: a gap of the probe, kept out
+// of the fuzzing runs by judging both sizes.
+QSize GifCanvas(const QByteArray& bytes, QSize header) {
+    if (bytes.size() < 10 || !bytes.startsWith("GIF") || !header.isValid())
         return {};
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return QSize(p[6] | (p[7] << 8), p[8] | (p[9] << 8));
+    const int width = p[6] | (p[7] << 8);
+    const int height = p[8] | (p[9] << 8);
+    return QSize(width > 0 ? width : header.width(), height > 0 ? height : header.height());
 }
 
 bool WithinFuzzLimit(QSize s) {
@@ -63,7 +67,7 @@ bool Probed(const QByteArray& bytes, const char* format, TDecodeProbe& probe) {
         return false;
     if (format[0] != '\0' && probe.Format != format)
         return false;
-    return WithinFuzzLimit(probe.StoredSize) && WithinFuzzLimit(GifScreen(bytes));
+    return WithinFuzzLimit(probe.StoredSize) && WithinFuzzLimit(GifCanvas(bytes, probe.StoredSize));
 }
 
 // A target size to decode for, from the file's length: every other file is read at full size, the
@@ -75,8 +79,8 @@ QSize AtLeastFor(const QByteArray& bytes, QSize shown) {
 }
 
 // What DecodeEncoded promises of a picture: null, or 32-bit, within the limit, of the size shown
-// (for a GIF, whose `screen` is given, also that size) or, for a reduced decode, no larger and no
-// smaller than asked for where the picture allows.
+// (for a GIF, whose canvas is given as `screen`, also that size) or, for a reduced decode, no
+// larger and no smaller than asked for where the picture allows.
 void CheckDecoded(const QImage& image, const TDecodeProbe& probe, QSize atLeast,
                   QSize screen = QSize()) {
     if (image.isNull())
@@ -139,7 +143,7 @@ void RunDecode(const std::uint8_t* data, std::size_t size, const char* format) {
     if (!Probed(bytes, format, probe))
         return;
     const QSize atLeast = AtLeastFor(bytes, probe.Size);
-    CheckDecoded(DecodeEncoded(bytes, atLeast), probe, atLeast, GifScreen(bytes));
+    CheckDecoded(DecodeEncoded(bytes, atLeast), probe, atLeast, GifCanvas(bytes, probe.Size));
 }
 
 void FuzzJpeg(const std::uint8_t* data, std::size_t size) {
@@ -174,7 +178,7 @@ void FuzzQt(const std::uint8_t* data, std::size_t size) {
     if (atLeast.isValid() && stored.isValid())
         target = SwapsAxes(r.Reader.transformation()) ? atLeast.transposed() : atLeast;
     CheckDecoded(QtLoad(r, bytes, r.Reader.format(), stored, target), probe, atLeast,
-                 GifScreen(bytes));
+                 GifCanvas(bytes, probe.Size));
 }
 
 constexpr TFuzzTarget Targets[] = {
