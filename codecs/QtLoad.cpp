@@ -51,7 +51,8 @@ bool BmpCutShort(const QByteArray& bytes) {
     if (width <= 0 || height == 0 || bitCount == 0)
         return false;
     const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
-    return std::int64_t(offBits) + stride * std::abs(height) > length;
+    // Compared by division: stride times rows overflows for sides near 2^31.
+    return offBits > length || std::abs(height) > (length - offBits) / stride;
 }
 
 // Palette indexes beyond the colour table: the file is broken, the reader would invent colours.
