@@ -1,0 +1,200 @@
+// The fuzz targets. Each reads the header as the engine does (ProbeEncoded), keeps only files of
+// its own format and of at most FuzzMaxPixels, and decodes them as DecodeEncoded would, checking
+// what a caller relies on: a loader that declines leaves the picture alone, and a decoded picture
+// is 32-bit, within the pixel limit and as large as its header said (or the reduction asked for).
+#include "FuzzTargets.h"
+
+#include "Limits.h"
+#include "Load.h"
+#include "Loaders.h"
+#include "QtLoad.h"
+#include "ReducedDecode.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Fault(const char* what) {
+    std::fprintf(stderr, "fuzz target fault: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void Expect(bool ok, const char* what) {
+    if (!ok)
+        Fault(what);
+}
+
+// A size check, with both sizes in the message.
+void ExpectSize(bool ok, const char* what, QSize decoded, QSize header) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "decoded %d x %d, header %d x %d\n", decoded.width(), decoded.height(),
+                 header.width(), header.height());
+    Fault(what);
+}
+
+// The bytes of one run, shared with the input (which outlives the run), not copied.
+QByteArray Shared(const std::uint8_t* data, std::size_t size) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// The canvas a GIF is decoded onto: its logical screen, where a side of the screen is 0 the
+// header's side instead; invalid for other files. Qt's reader reports the first frame's size in
+// the header and decodes onto this canvas, which may be far larger: a gap of the probe, kept out
+// of the fuzzing runs by judging both sizes.
+QSize GifCanvas(const QByteArray& bytes, QSize header) {
+    if (bytes.size() < 10 || !bytes.startsWith("GIF") || !header.isValid())
+        return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int width = p[6] | (p[7] << 8);
+    const int height = p[8] | (p[9] << 8);
+    return QSize(width > 0 ? width : header.width(), height > 0 ? height : header.height());
+}
+
+bool WithinFuzzLimit(QSize s) {
+    return !s.isValid() || std::int64_t(s.width()) * s.height() <= FuzzMaxPixels;
+}
+
+// The header of a file of `format` (any format when empty) that is small enough to decode here.
+bool Probed(const QByteArray& bytes, const char* format, TDecodeProbe& probe) {
+    if (!ProbeEncoded(bytes, probe))
+        return false;
+    if (format[0] != '\0' && probe.Format != format)
+        return false;
+    return WithinFuzzLimit(probe.StoredSize) && WithinFuzzLimit(GifCanvas(bytes, probe.StoredSize));
+}
+
+// A target size to decode for, from the file's length: every other file is read at full size, the
+// others for a picture about a third of each side, so that the reduced decodes are fuzzed too.
+QSize AtLeastFor(const QByteArray& bytes, QSize shown) {
+    if (bytes.size() % 2 == 0 || !shown.isValid())
+        return {};
+    return QSize(shown.width() / 3 + 1, shown.height() / 3 + 1);
+}
+
+// What DecodeEncoded promises of a picture: null, or 32-bit, within the limit, of the size shown
+// (for a GIF, whose canvas is given as `screen`, also that size) or, for a reduced decode, no
+// larger and no smaller than asked for where the picture allows.
+void CheckDecoded(const QImage& image, const TDecodeProbe& probe, QSize atLeast,
+                  QSize screen = QSize()) {
+    if (image.isNull())
+        return;
+    Expect(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32,
+           "decoded picture is not 32-bit");
+    Expect(WithinPixelLimit(image.width(), image.height()), "decoded picture above the limit");
+    if (!probe.Size.isValid())
+        return;
+    if (!atLeast.isValid() || screen.isValid()) {
+        // GIFs decode at full size; Qt's reader gives either the header's size or the screen.
+        ExpectSize(image.size() == probe.Size || (screen.isValid() && image.size() == screen),
+                   "decoded size differs from the header's", image.size(), probe.Size);
+        return;
+    }
+    ExpectSize(image.width() <= probe.Size.width() && image.height() <= probe.Size.height(),
+               "reduced decode larger than the picture", image.size(), probe.Size);
+    ExpectSize(image.width() >= std::min(atLeast.width(), probe.Size.width()) &&
+                   image.height() >= std::min(atLeast.height(), probe.Size.height()),
+               "reduced decode smaller than asked for", image.size(), atLeast);
+}
+
+// The engine's loader of `format`, then, for what it declines, the general reader: the dispatch of
+// DecodeEncoded with the loader's own promises checked on the way.
+void RunLoader(const std::uint8_t* data, std::size_t size, const char* format, TLoader load) {
+    const QByteArray bytes = Shared(data, size);
+    TDecodeProbe probe;
+    if (!Probed(bytes, format, probe))
+        return;
+    const QSize atLeast = AtLeastFor(bytes, probe.Size);
+
+    TQtReader r(bytes);
+    if (!r.Reader.canRead())
+        return;
+    const QSize stored = r.Reader.size();
+    TLoadRequest request;
+    request.Orientation = r.Reader.transformation();
+    if (atLeast.isValid() && stored.isValid())
+        request.Target = SwapsAxes(request.Orientation) ? atLeast.transposed() : atLeast;
+    QImage image;
+    switch (load(bytes, request, image)) {
+    case TLoadResult::Loaded:
+        Expect(!image.isNull(), "loader said Loaded and gave no picture");
+        CheckDecoded(image, probe, atLeast);
+        return;
+    case TLoadResult::Failed:
+        Expect(image.isNull(), "loader failed and still gave a picture");
+        return;
+    case TLoadResult::NotMine:
+        Expect(image.isNull(), "loader declined and still gave a picture");
+        break;
+    }
+    CheckDecoded(QtLoad(r, bytes, r.Reader.format(), stored, request.Target), probe, atLeast);
+}
+
+// A format without a loader of the engine: the whole of DecodeEncoded.
+void RunDecode(const std::uint8_t* data, std::size_t size, const char* format) {
+    const QByteArray bytes = Shared(data, size);
+    TDecodeProbe probe;
+    if (!Probed(bytes, format, probe))
+        return;
+    const QSize atLeast = AtLeastFor(bytes, probe.Size);
+    CheckDecoded(DecodeEncoded(bytes, atLeast), probe, atLeast, GifCanvas(bytes, probe.Size));
+}
+
+void FuzzJpeg(const std::uint8_t* data, std::size_t size) {
+    RunLoader(data, size, "jpeg", JpegLoad);
+}
+void FuzzPng(const std::uint8_t* data, std::size_t size) {
+    RunLoader(data, size, "png", PngLoad);
+}
+void FuzzTiff(const std::uint8_t* data, std::size_t size) {
+    RunLoader(data, size, "tiff", TiffLoad);
+}
+void FuzzGif(const std::uint8_t* data, std::size_t size) {
+    RunDecode(data, size, "gif");
+}
+void FuzzBmp(const std::uint8_t* data, std::size_t size) {
+    RunDecode(data, size, "bmp");
+}
+
+// The general reader alone, for every format Qt reads, also the JPEG, PNG and TIFF layouts the
+// loaders decline in real use.
+void FuzzQt(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = Shared(data, size);
+    TDecodeProbe probe;
+    if (!Probed(bytes, "", probe))
+        return;
+    const QSize atLeast = AtLeastFor(bytes, probe.Size);
+    TQtReader r(bytes);
+    if (!r.Reader.canRead())
+        return;
+    const QSize stored = r.Reader.size();
+    QSize target;
+    if (atLeast.isValid() && stored.isValid())
+        target = SwapsAxes(r.Reader.transformation()) ? atLeast.transposed() : atLeast;
+    CheckDecoded(QtLoad(r, bytes, r.Reader.format(), stored, target), probe, atLeast,
+                 GifCanvas(bytes, probe.Size));
+}
+
+constexpr TFuzzTarget Targets[] = {
+    {"jpeg", FuzzJpeg}, {"png", FuzzPng}, {"tiff", FuzzTiff},
+    {"gif", FuzzGif},   {"bmp", FuzzBmp}, {"qt", FuzzQt},
+};
+
+} // namespace
+
+std::span<const TFuzzTarget> FuzzTargets() {
+    return Targets;
+}
+
+const TFuzzTarget* FindFuzzTarget(std::string_view name) {
+    for (const TFuzzTarget& t : Targets)
+        if (t.Name == name)
+            return &t;
+    return nullptr;
+}
