@@ -10,6 +10,11 @@ packages=(
   fonts-dejavu-core fonts-urw-base35
   googletest libgtest-dev
   imagemagick
+  libheif-dev libheif-examples # HEIC and AVIF reading; heif-enc makes the test pictures
+  libjxl-dev libjxl-tools # JPEG XL reading; cjxl makes the test pictures
+  libwebp-dev webp # WebP reading and writing; cwebp and dwebp for the tests
+  qt6-svg-dev # SVG drawing
+  libstb-dev # stb_image, the TGA reader
 )
 
 missing=()
