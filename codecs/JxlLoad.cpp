@@ -149,12 +149,13 @@ private:
     bool FDone = false;
 };
 
-// The size of a picture as stored and as shown, from the basic information.
+// The size of a picture as shown and as stored, from the basic information. A decoder that
+// applies the orientation (the default) gives the size as shown there.
 THeaderInfo SizesOf(const JxlBasicInfo& basic) {
     THeaderInfo info;
-    info.StoredSize = QSize(int(basic.xsize), int(basic.ysize));
-    info.Size =
-        basic.orientation > JXL_ORIENT_ROTATE_180 ? info.StoredSize.transposed() : info.StoredSize;
+    info.Size = QSize(int(basic.xsize), int(basic.ysize));
+    info.StoredSize =
+        basic.orientation > JXL_ORIENT_ROTATE_180 ? info.Size.transposed() : info.Size;
     return info;
 }
 

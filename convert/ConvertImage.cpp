@@ -15,13 +15,14 @@
 
 namespace {
 
-// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff).
-constexpr std::array<TFormatRow, 5> FormatTable{{
+// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff, webp).
+constexpr std::array<TFormatRow, 6> FormatTable{{
     {0, ".bmp", 0},
     {1, ".jpg", 3},
     {2, ".png", 1},
     {3, ".gif", 2},
     {4, ".tif", 4},
+    {5, ".webp", 5},
 }};
 
 // Rotation index -> Rotate code; index 0 and anything unknown turn nothing.

@@ -36,8 +36,8 @@ void FinalizeGdiPlus();
 // ---- Encoders ----
 
 // The encoder index is the position in this table.
-constexpr std::array<const char16_t*, 5> EncoderMimeTypes = {
-    u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff"};
+constexpr std::array<const char16_t*, 6> EncoderMimeTypes = {
+    u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff", u"image/webp"};
 
 // The identifier of the first encoder whose MIME type equals `mime` without regard to case; all
 // zero when there is none.

@@ -743,6 +743,7 @@ const TEncoder Encoders[] = {
     {{EncoderId(3), u"Built-in GIF Codec", u"*.GIF", u"image/gif"}, GifSave},
     {{EncoderId(4), u"Built-in TIFF Codec", u"*.TIF;*.TIFF", u"image/tiff"}, TiffSave},
     {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, PngSave},
+    {{EncoderId(6), u"Built-in WebP Codec", u"*.WEBP", u"image/webp"}, WebpSave},
 };
 constexpr UINT EncoderCount = UINT(std::size(Encoders));
 

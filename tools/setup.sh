@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev
   imagemagick
   libheif-dev libheif-examples # HEIC and AVIF reading; heif-enc makes the test pictures
+  libavif-bin # avifenc makes the AVIF test pictures
   libjxl-dev libjxl-tools # JPEG XL reading; cjxl makes the test pictures
   libwebp-dev webp # WebP reading and writing; cwebp and dwebp for the tests
   qt6-svg-dev # SVG drawing
