@@ -2,6 +2,7 @@
 
 #include "CodePage1251.h"
 #include "ConvertImage.h"
+#include "Formats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 // QUARVEL_HOME_PAGE and QUARVEL_SUPPORT_MAIL come from the build settings.
 
@@ -37,27 +40,86 @@ std::optional<QString> ClampedDimension(const QString& text) {
 }
 
 bool HasAcceptedDropExtension(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < slash)
-        return false;
-    const QString ext = path.mid(dot);
-    for (const char* accepted : {".jpg", ".bmp", ".png", ".gif", ".tif"}) {
-        // Only the letters A to Z fold.
-        const QLatin1StringView want(accepted);
-        if (ext.size() != want.size())
+    return HasReadableExtension(path);
+}
+
+namespace {
+
+// Name order as file managers show it: runs of digits compare by their value, the rest without
+// regard to case, and names equal so far by their code units.
+bool NameBefore(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Without leading zeros the longer run is the larger number.
+            QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
+            while (x.size() > 1 && x[0] == u'0')
+                x = x.mid(1);
+            while (y.size() > 1 && y[0] == u'0')
+                y = y.mid(1);
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            if (const int c = x.compare(y); c != 0)
+                return c < 0;
+            i = ei;
+            j = ej;
             continue;
-        bool same = true;
-        for (qsizetype i = 0; i < ext.size() && same; ++i) {
-            char16_t c = ext.at(i).unicode();
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-            same = c == static_cast<char16_t>(want.at(i).unicode());
         }
-        if (same)
-            return true;
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
     }
-    return false;
+    if (a.size() - i != b.size() - j)
+        return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+// The pictures in `folder` and below, in name order, appended to `found`.
+void CollectPictures(const QString& folder, QStringList& found) {
+    QDir dir(folder);
+    QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return NameBefore(a.fileName(), b.fileName());
+    });
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink())
+                CollectPictures(entry.filePath(), found);
+        } else if (HasReadableExtension(entry.fileName())) {
+            found << entry.filePath();
+        }
+    }
+}
+
+} // namespace
+
+QStringList DroppedPictures(const QStringList& paths, int& refused) {
+    QStringList found;
+    refused = 0;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            CollectPictures(path, found);
+        else if (HasReadableExtension(path))
+            found << path;
+        else
+            ++refused;
+    }
+    return found;
+}
+
+QString RefusedDropText(int refused) {
+    if (refused <= 0)
+        return {};
+    return QStringLiteral("Не добавлено файлов неизвестного формата: %1").arg(refused);
 }
 
 QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
@@ -94,10 +156,25 @@ QString OutputDirText(const QString& chosenFolder) {
     return chosenFolder + QLatin1Char('/');
 }
 
+namespace {
+
+// Every readable extension, in lower and in upper case: the dialog's patterns heed the case of
+// letters on Linux, and cameras write upper-case names.
+QString AllPicturesFilter() {
+    QStringList patterns;
+    for (const QString& ext : ReadableExtensions())
+        patterns << QStringLiteral("*.") + ext;
+    for (const QString& ext : ReadableExtensions())
+        patterns << QStringLiteral("*.") + ext.toUpper();
+    return QStringLiteral("Все поддерживаемые (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
 QString OpenDialogFilters() {
     // Qt reads a filter's patterns from the parentheses, separated by blanks.
     const QStringList filters = {
-        QStringLiteral("Все поддерживаемые (*.bmp *.jpg *.png *.gif *.tif)"),
+        AllPicturesFilter(),
         QStringLiteral("BMP - Windows or OS/2 Bitmap (*.bmp)"),
         QStringLiteral("JPG - JPEG/JIFF Image (*.jpg)"),
         QStringLiteral("PNG - Portable Network Graphics (*.png)"),

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,7 +31,8 @@ bool AcceptsDimensionChar(QChar ch);
 // 1..30000; nothing when the text is within the limits or is no integer.
 std::optional<QString> ClampedDimension(const QString& text);
 
-// True when a dropped file's name ends in .jpg, .bmp, .png, .gif or .tif (any letter case).
+// True when a dropped file's name ends in an extension of a picture the program reads (any letter
+// case of A to Z).
 bool HasAcceptedDropExtension(const QString& path);
 
 // The files named on the command line: each argument is a path (relative ones to `workingDir`)
@@ -43,6 +45,15 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
 // not take the files of a later start.
 QString NoSuchFileText(const QString& argument);
 QString NoRunningInstanceText();
+// What a drop adds: each dropped file with an accepted extension, and for each dropped folder the
+// pictures inside it and its sub-folders (folders reached through symbolic links are not entered),
+// every folder's entries in name order (case aside, numbers by value), each sub-folder's files at
+// its place. Dropped files refused for their extension are counted in `refused`; other files
+// inside folders are passed over without a count, since the folder was dropped for its pictures.
+QStringList DroppedPictures(const QStringList& paths, int& refused);
+
+// The status-bar note after a drop that refused files; empty when none was refused.
+QString RefusedDropText(int refused);
 
 // The output-folder text for a folder chosen in the dialog: it always ends in "/".
 QString OutputDirText(const QString& chosenFolder);

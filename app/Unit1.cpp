@@ -40,6 +40,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -168,7 +169,8 @@ void TForm1::BuildControls() {
                            QStringLiteral("JPG - JPEG/JIFF Image (*.jpg)"),
                            QStringLiteral("PNG - Portable Network Graphics (*.png)"),
                            QStringLiteral("GIF - Compuserve Graphics Interchange (*.gif)"),
-                           QStringLiteral("TIFF - Tagged Image Format File (*.tif)")});
+                           QStringLiteral("TIFF - Tagged Image Format File (*.tif)"),
+                           QStringLiteral("WEBP - WebP Image (*.webp)")});
 
     GroupBox2 = GroupBox(Panel, "GroupBox2", QStringLiteral("Папка для сохранения"),
                          QRect(264, 0, 221, 49));
@@ -245,6 +247,13 @@ void TForm1::BuildControls() {
     FPanels[1]->setMinimumWidth(50);
     Status->addWidget(FPanels[0]);
     Status->addWidget(FPanels[1], 1);
+    FRefusedNote = Named(new QLabel(Status), "RefusedNote");
+    Status->addPermanentWidget(FRefusedNote);
+    FRefusedNote->hide();
+    FRefusedNoteTimer = new QTimer(this);
+    FRefusedNoteTimer->setSingleShot(true);
+    FRefusedNoteTimer->setInterval(5000);
+    connect(FRefusedNoteTimer, &QTimer::timeout, FRefusedNote, &QLabel::hide);
 
     connect(OutputDir, &QLineEdit::textChanged, this, [this] { OutputDirChange(); });
     connect(change, &QToolButton::clicked, this, [this] { changeClick(); });
@@ -761,12 +770,17 @@ void TForm1::ImageListKeyDown(int key) {
 }
 
 void TForm1::WMDropFiles(const QStringList& paths) {
-    QStringList accepted;
-    for (const QString& path : paths) {
-        if (HasAcceptedDropExtension(path))
-            accepted << path;
+    int refused = 0;
+    AppendEntries(DroppedPictures(paths, refused));
+    if (refused > 0) {
+        FRefusedNote->setText(RefusedDropText(refused));
+        FRefusedNote->show();
+        FRefusedNoteTimer->start();
     }
-    AppendEntries(accepted);
+}
+
+QString TForm1::RefusedNoteText() const {
+    return FRefusedNote->isVisible() ? FRefusedNote->text() : QString();
 }
 
 void TForm1::AddFileArguments(const QStringList& paths) {

@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -105,13 +106,16 @@ public:
     void AddFilesClick();
     void DeleteFilesClick();
     void ImageListKeyDown(int key);
-    // Files dropped on the window, as full paths.
+    // Files and folders dropped on the window, as full paths: the pictures among them and inside
+    // the folders are appended; refused files are counted in the status bar for a few seconds.
     void WMDropFiles(const QStringList& paths);
     // Files named on the command line of this or a later start (full paths): added as the open
     // dialog adds its choice.
     void AddFileArguments(const QStringList& paths);
     // Shows the window un-minimised, raised and active (a later start asked for it).
     void BringToFront();
+    // The status bar's note on refused files; empty while none is shown.
+    QString RefusedNoteText() const;
     // The batch: the job (convert/Batch.h) converts and counts; the window starts it, shows what
     // it reports and passes stop and close on to it (Unit1Batch.cpp).
     void ConvertClick();
@@ -218,6 +222,9 @@ private:
     std::unique_ptr<TInstanceServer> FInstanceServer;
     TForm2* FSettingsDialog = nullptr;
     QLabel* FPanels[2] = {nullptr, nullptr};
+    // The note on files a drop refused, at the right of the status bar while it is shown.
+    QLabel* FRefusedNote = nullptr;
+    QTimer* FRefusedNoteTimer = nullptr;
     // The running batch.
     std::unique_ptr<TBatch> FBatch;
     // What the batch view has yet to show: entries' icons and status texts (shared texts), the

@@ -4,8 +4,8 @@
 #include "NativeNames.h"
 #include "StopSignals.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -52,7 +52,11 @@ int OwnStandardError() {
 int main(int argc, char** argv) {
     InstallStopSignals();
     const int errFd = OwnStandardError();
-    QCoreApplication app(argc, argv);
+    // Drawing the text of an SVG needs Qt's fonts, which need a GUI application; the offscreen
+    // platform gives one without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const TImagingSession imaging;
     QFile errFile;
     if (!errFile.open(errFd, QIODevice::WriteOnly | QIODevice::Unbuffered))

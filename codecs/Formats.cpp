@@ -1,9 +1,12 @@
 #include "Formats.h"
 
 const QStringList& ReadableExtensions() {
-    static const QStringList extensions{QStringLiteral("bmp"), QStringLiteral("jpg"),
-                                        QStringLiteral("png"), QStringLiteral("gif"),
-                                        QStringLiteral("tif")};
+    // The five of the first formats, then their other spellings, then the formats added later.
+    static const QStringList extensions = QStringLiteral("bmp jpg png gif tif "
+                                                         "dib jpeg jpe jfif tiff "
+                                                         "webp heic heif avif jxl tga svg "
+                                                         "ico cur pnm pbm pgm ppm")
+                                              .split(QLatin1Char(' '));
     return extensions;
 }
 

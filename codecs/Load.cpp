@@ -1,5 +1,7 @@
 // Decoding: the header probe, and the dispatch of a file to the loader of its format (Loaders.h)
-// and, when there is none or it declines the file, to Qt's readers (QtLoad.cpp).
+// and, when there is none or it declines the file, to Qt's readers (QtLoad.cpp). Formats that Qt's
+// readers do not know are recognised by their signatures first; TGA, which has none, is tried
+// last, when no reader knows the bytes.
 #include "Load.h"
 
 #include "Colour.h"
@@ -25,11 +27,58 @@ constexpr TFormatLoader FormatLoaders[] = {
     {"tiff", TiffLoad},
 };
 
+// The formats recognised by their own signatures before Qt's readers look at the bytes.
+struct TSignatureFormat {
+    const char* Format;
+    TLoadResult (*Probe)(const QByteArray&, THeaderInfo&);
+    TEmbeddedLoader Load;
+};
+constexpr TSignatureFormat SignatureFormats[] = {
+    {"heif", HeifProbe, HeifLoad},
+    {"jxl", JxlProbe, JxlLoad},
+    {"webp", WebpProbe, WebpLoad},
+    {"svg", SvgProbe, SvgLoad},
+};
+// Tried only when nothing else knows the bytes.
+constexpr TSignatureFormat LastResort{"tga", TgaProbe, TgaLoad};
+
+// The probe of the format whose signature the bytes carry: NotMine when none does.
+TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& format,
+                             TDecodeProbe& probe) {
+    THeaderInfo info;
+    const TLoadResult result = format.Probe(bytes, info);
+    if (result == TLoadResult::Loaded) {
+        probe.Format = format.Format;
+        probe.StoredSize = info.StoredSize;
+        probe.Size = info.Size;
+    }
+    return result;
+}
+
+QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, TLoadResult& result,
+                       TPictureTags& tags) {
+    QImage image;
+    TEmbeddedData embedded;
+    result = format.Load(bytes, TLoadRequest(), image, &embedded);
+    if (result == TLoadResult::Loaded && !WithinPixelLimit(image.width(), image.height()))
+        return {};
+    tags.IccProfile = std::move(embedded.IccProfile);
+    tags.Exif = std::move(embedded.Exif);
+    return image;
+}
+
 TLoader LoaderOf(const QByteArray& format) {
     for (const TFormatLoader& l : FormatLoaders)
         if (format == l.Format)
             return l.Load;
     return nullptr;
+}
+
+// Qt's icon reader takes any file that starts with 00 00 01 00 or 00 00 02 00, the most common
+// TGA layout among them (no identification field, no colour map, true colour); a real icon
+// directory lists at least one picture.
+bool EmptyIconDirectory(const QByteArray& format, const QByteArray& bytes) {
+    return format == "ico" && (bytes.size() < 6 || (bytes[4] == 0 && bytes[5] == 0));
 }
 
 // A size known and above the pixel limit; unknown and empty sizes are judged elsewhere.
@@ -58,13 +107,18 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
     Refusal.clear();
     if (Refused(PngChunkOverrun(bytes)))
         return false;
+    for (const TSignatureFormat& format : SignatureFormats) {
+        const TLoadResult result = ProbeBySignature(bytes, format, probe);
+        if (result != TLoadResult::NotMine)
+            return result == TLoadResult::Loaded;
+    }
     TQtReader r(bytes);
-    if (!r.Reader.canRead())
-        return false;
+    if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes))
+        return ProbeBySignature(bytes, LastResort, probe) == TLoadResult::Loaded;
     probe.Format = r.Reader.format();
     if (Refused(UncoveredPicture(bytes, probe.Format)))
         return false;
-    probe.StoredSize = r.Reader.size();
+    probe.StoredSize = QtStoredSize(r, probe.Format);
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
     if (TooLarge(probe.StoredSize))
@@ -81,13 +135,19 @@ namespace {
 QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags) {
     if (Refused(PngChunkOverrun(bytes)))
         return {};
+    TLoadResult result = TLoadResult::NotMine;
+    for (const TSignatureFormat& format : SignatureFormats) {
+        QImage image = LoadBySignature(format, bytes, result, tags);
+        if (result != TLoadResult::NotMine)
+            return image;
+    }
     TQtReader r(bytes);
-    if (!r.Reader.canRead())
-        return {};
+    if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes))
+        return LoadBySignature(LastResort, bytes, result, tags);
     const QByteArray format = r.Reader.format();
     if (Refused(UncoveredPicture(bytes, format)))
         return {};
-    const QSize stored = r.Reader.size();
+    const QSize stored = QtStoredSize(r, format);
     if (TooLarge(stored))
         return {};
 

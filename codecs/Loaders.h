@@ -72,3 +72,58 @@ TLoadResult TiffLoad(const QByteArray& bytes, const TLoadRequest& request, QImag
 
 // The ICC profile of a PNG's iCCP chunk, inflated; empty when there is none or it is broken.
 QByteArray PngIccProfile(const QByteArray& bytes);
+// ---- Formats Qt's readers do not know, recognised by their own signatures ----
+
+// What a file carries besides its pixels, as stored in it, for the encoders that can write it on:
+// the ICC colour profile (empty when the file has none or says sRGB) and the EXIF block as a TIFF
+// structure (from its "II" or "MM" byte-order mark on; empty when the file has none).
+struct TEmbeddedData {
+    QByteArray IccProfile;
+    QByteArray Exif;
+};
+
+// What the header of a picture in one of these formats says: the size as stored and as shown (the
+// loaders below apply the file's orientation themselves).
+struct THeaderInfo {
+    QSize StoredSize;
+    QSize Size;
+};
+
+// Each format has a header probe, which reads no pixels: NotMine when the bytes are not of its
+// format, Loaded with `info` filled in, Failed for a file of its format whose header is broken or
+// whose picture exceeds the pixel limit. Its loader also hands on the file's profile and EXIF when
+// `embedded` is given.
+using TEmbeddedLoader = TLoadResult (*)(const QByteArray& bytes, const TLoadRequest& request,
+                                        QImage& image, TEmbeddedData* embedded);
+
+// HEIC/HEIF and AVIF through libheif: the primary image with its rotation and mirror, alpha, and
+// 10- or 12-bit sources brought down to 8 bits. Full size.
+TLoadResult HeifProbe(const QByteArray& bytes, THeaderInfo& info);
+TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
+                     TEmbeddedData* embedded = nullptr);
+
+// JPEG XL (bare code stream or container) through libjxl, oriented as the file says, its work
+// spread over ParallelFor. Full size.
+TLoadResult JxlProbe(const QByteArray& bytes, THeaderInfo& info);
+TLoadResult JxlLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
+                    TEmbeddedData* embedded = nullptr);
+
+// WebP (lossy, lossless, with alpha; of an animation the first frame) through libwebp, decoded
+// straight into the picture's memory. Full size.
+TLoadResult WebpProbe(const QByteArray& bytes, THeaderInfo& info);
+TLoadResult WebpLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
+                     TEmbeddedData* embedded = nullptr);
+
+// SVG drawn by Qt's SVG renderer at the picture's own size on a transparent ground; a
+// drawing larger than the pixel limit is drawn smaller, just within it.
+TLoadResult SvgProbe(const QByteArray& bytes, THeaderInfo& info);
+TLoadResult SvgLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
+                    TEmbeddedData* embedded = nullptr);
+
+// Truevision TGA (true colour, grey and colour-mapped, plain or run-length) through stb_image.
+// TGA has no signature at its start: the probe checks the header's fields, so DecodeEncoded asks
+// it only after every other reader has declined the file. A file whose pixel data is cut short
+// fails.
+TLoadResult TgaProbe(const QByteArray& bytes, THeaderInfo& info);
+TLoadResult TgaLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
+                    TEmbeddedData* embedded = nullptr);

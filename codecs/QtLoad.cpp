@@ -196,6 +196,32 @@ TQtReader::TQtReader(const QByteArray& bytes) {
     (void)limited;
 }
 
+QSize QtStoredSize(TQtReader& r, const QByteArray& format) {
+    if (format == "ico") {
+        // The directory gives each picture's size and depth without decoding it; the largest
+        // wins, and of equal sizes the deepest.
+        const int count = r.Reader.imageCount();
+        int best = 0;
+        std::int64_t bestArea = -1;
+        int bestDepth = -1;
+        for (int i = 0; i < count && r.Reader.jumpToImage(i); ++i) {
+            const QSize size = r.Reader.size();
+            const std::int64_t area =
+                size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
+            const QImage::Format layout = r.Reader.imageFormat();
+            const int depth =
+                layout == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(layout).bitsPerPixel();
+            if (area > bestArea || (area == bestArea && depth > bestDepth)) {
+                best = i;
+                bestArea = area;
+                bestDepth = depth;
+            }
+        }
+        r.Reader.jumpToImage(best);
+    }
+    return r.Reader.size();
+}
+
 QImage QtLoad(TQtReader& r, const QByteArray& bytes, const QByteArray& format, QSize stored,
               QSize target) {
     if (format == "bmp" && BmpCutShort(bytes))

@@ -17,6 +17,10 @@ struct TQtReader {
     explicit TQtReader(const QByteArray& bytes);
 };
 
+// The size as stored of the picture `r` will read, invalid when unknown. Of an icon file (ICO,
+// CUR) the reader is moved to its largest picture first.
+QSize QtStoredSize(TQtReader& r, const QByteArray& format);
+
 // Decodes the first frame with `r`, whose header gave `format` and the size as `stored` (invalid
 // when unknown). With a valid `target` (as stored) a JPEG is read at the smallest M/8 of its size
 // that is no smaller. The picture as shown, in the layout DecodeEncoded gives; null for a file

@@ -37,6 +37,7 @@ TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParam
 TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 
 // True when the picture has an alpha channel and some pixel is not fully opaque.
 bool HasTransparency(const QImage& image);

@@ -22,13 +22,14 @@
 
 namespace {
 
-// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff).
-constexpr std::array<TFormatRow, 5> FormatTable{{
+// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff, webp).
+constexpr std::array<TFormatRow, 6> FormatTable{{
     {0, ".bmp", 0},
     {1, ".jpg", 3},
     {2, ".png", 1},
     {3, ".gif", 2},
     {4, ".tif", 4},
+    {5, ".webp", 5},
 }};
 
 // Rotation index -> Rotate code; index 0 and anything unknown turn nothing.
@@ -65,10 +66,12 @@ int SyncFolderOf(const QString& path) {
     return error;
 }
 
-// BMP and GIF have no place for EXIF, IPTC or XMP: the source's are not even read for them.
+// BMP and GIF have no place for EXIF, IPTC or XMP, and our WebP files carry none yet: the
+// source's are not even read for them.
 bool CarriesMetadata(const TFormatRow& row) {
     const QLatin1StringView extension(row.Extension);
-    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif");
+    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif") &&
+           extension != QLatin1StringView(".webp");
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {

@@ -17,7 +17,7 @@ struct TFormatRow {
     int EncoderIndex;
 };
 
-// The row for a format index, or nullptr when the index names no row (outside 0..4).
+// The row for a format index, or nullptr when the index names no row (outside 0..5).
 const TFormatRow* FormatRow(int formatIndex);
 
 // The Rotate code for a rotation index (1 -> 0, 2 -> 1, 3 -> 2), or -1 for no rotation.

@@ -1,7 +1,9 @@
 #include "EntryMemory.h"
 
-#include "FileStreamW.h"
 #include "Coverage.h"
+#include "FileStreamW.h"
+#include "Limits.h"
+#include "Load.h"
 #include "MySkinGDIPlus.h"
 #include "ReducedDecode.h"
 
@@ -86,10 +88,25 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         return fileBytes;
     file.seek(0);
     QImageReader reader(&file);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    QByteArray kind = reader.format();
+    // The library decoders of HEIF, JPEG XL and TGA give their pixels in a buffer of their own,
+    // which the picture is made from.
+    std::int64_t decoderBytesPerPixel = 0;
+    if (!size.isValid() && fileBytes <= MaxDecodeBytes) {
+        // Formats Qt's readers do not know: the engine's probe reads their headers.
+        file.seek(0);
+        TDecodeProbe probe;
+        if (ProbeEncoded(file.readAll(), probe)) {
+            size = probe.StoredSize;
+            kind = probe.Format;
+            if (kind == "heif" || kind == "jxl" || kind == "tga")
+                decoderBytesPerPixel = 4;
+        }
+    }
     if (!size.isValid() || size.isEmpty())
         return fileBytes;
-    const bool jpeg = reader.format() == "jpeg";
+    const bool jpeg = kind == "jpeg";
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
 
     std::int64_t outPixels = pixels;
@@ -109,9 +126,10 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
     const std::int64_t coefficients = jpeg ? ProgressiveCoefficientBytes(head) : 0;
     const bool turned = RotateCode(options.RotationIndex) >= 0;
     // Working bytes per output pixel of each encoder: filtered rows and the compressed stream
-    // for PNG, palette indexes and error rows for GIF, strips for TIFF.
-    static constexpr int EncoderBytes[5] = {0, 1, 6, 2, 1}; // bmp, jpg, png, gif, tif
-    const int format = std::clamp(options.FormatIndex, 0, 4);
-    return fileBytes + coefficients + decodedPixels * 4 + (turned ? outPixels * 4 : 0) +
-           outPixels * EncoderBytes[format];
+    // for PNG, palette indexes and error rows for GIF, strips for TIFF, the YUV and alpha planes
+    // and the coder's tokens for WebP.
+    static constexpr int EncoderBytes[6] = {0, 1, 6, 2, 1, 4}; // bmp, jpg, png, gif, tif, webp
+    const int format = std::clamp(options.FormatIndex, 0, 5);
+    return fileBytes + coefficients + decodedPixels * (4 + decoderBytesPerPixel) +
+           (turned ? outPixels * 4 : 0) + outPixels * EncoderBytes[format];
 }

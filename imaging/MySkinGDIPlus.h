@@ -36,8 +36,8 @@ void FinalizeGdiPlus();
 // ---- Encoders ----
 
 // The encoder index is the position in this table.
-constexpr std::array<const char16_t*, 5> EncoderMimeTypes = {
-    u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff"};
+constexpr std::array<const char16_t*, 6> EncoderMimeTypes = {
+    u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff", u"image/webp"};
 
 // The quality a save asks the lossy encoders for unless told otherwise.
 constexpr int DefaultSaveQuality = 75;

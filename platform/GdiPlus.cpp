@@ -758,12 +758,14 @@ const TEncoder Encoders[] = {
     {{EncoderId(3), u"Built-in GIF Codec", u"*.GIF", u"image/gif"}, GifSave},
     {{EncoderId(4), u"Built-in TIFF Codec", u"*.TIF;*.TIFF", u"image/tiff"}, TiffSave},
     {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, PngSave},
+    {{EncoderId(6), u"Built-in WebP Codec", u"*.WEBP", u"image/webp"}, WebpSave},
 };
 constexpr UINT EncoderCount = UINT(std::size(Encoders));
 
 // Whether the encoder writes the colour profile; the others need sRGB pixels.
 bool CarriesProfile(TSaveStatus (*encode)(const QImage&, TCodecStream&, const TSaveParams&)) {
-    return encode != BmpSave && encode != GifSave;
+    // WebP is written without its ICC chunk for now: its pixels become sRGB like BMP's and GIF's.
+    return encode != BmpSave && encode != GifSave && encode != WebpSave;
 }
 
 GpStatus StatusOf(TSaveStatus status) {

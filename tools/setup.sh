@@ -22,6 +22,12 @@ packages=(
   appstream
   # GNU parallel: the test of a list split over several quarvel-cli processes
   parallel
+  libheif-dev libheif-examples # HEIC and AVIF reading; heif-enc makes the test pictures
+  libavif-bin # avifenc makes the AVIF test pictures
+  libjxl-dev libjxl-tools # JPEG XL reading; cjxl makes the test pictures
+  libwebp-dev webp # WebP reading and writing; cwebp and dwebp for the tests
+  qt6-svg-dev # SVG drawing
+  libstb-dev # stb_image, the TGA reader
 )
 
 missing=()

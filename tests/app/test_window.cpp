@@ -254,11 +254,12 @@ void TestWindow::windowAndListGeometry() {
     QStringList formats;
     for (int i = 0; i < form->Format->count(); ++i)
         formats << form->Format->itemText(i);
-    QCOMPARE(formats,
-             QStringList({"BMP - Windows or OS/2 Bitmap (*.bmp)", "JPG - JPEG/JIFF Image (*.jpg)",
-                          "PNG - Portable Network Graphics (*.png)",
-                          "GIF - Compuserve Graphics Interchange (*.gif)",
-                          "TIFF - Tagged Image Format File (*.tif)"}));
+    QCOMPARE(
+        formats,
+        QStringList({"BMP - Windows or OS/2 Bitmap (*.bmp)", "JPG - JPEG/JIFF Image (*.jpg)",
+                     "PNG - Portable Network Graphics (*.png)",
+                     "GIF - Compuserve Graphics Interchange (*.gif)",
+                     "TIFF - Tagged Image Format File (*.tif)", "WEBP - WebP Image (*.webp)"}));
     QStringList rotations;
     for (int i = 0; i < form->Rotate->count(); ++i)
         rotations << form->Rotate->itemText(i);
@@ -696,8 +697,11 @@ void TestWindow::dropFiles() {
     auto form = MakeForm(dir);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // A folder (even one named like a picture) gives the pictures inside it, in name order.
     const QString folder = dir.filePath(QStringLiteral("x.png"));
-    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    for (const char* name : {"IMG_10.HEIC", "IMG_2.jpg", "sub/inner.webp", "readme.txt"})
+        QVERIFY(WriteFile(folder + QLatin1Char('/') + QLatin1String(name), "x"));
     const QString longPath =
         QStringLiteral("/") + QString(1500, QLatin1Char('d')) + QStringLiteral("/long.gif");
     form->SetPanelText(1, QString::fromUtf8("Обработано: 0 \\ 0"));
@@ -709,17 +713,30 @@ void TestWindow::dropFiles() {
           QUrl::fromLocalFile(QStringLiteral("/home/u/b.tiff")),
           QUrl::fromLocalFile(QStringLiteral("/home/u/c.jpe")), QUrl::fromLocalFile(folder),
           QUrl::fromLocalFile(longPath), QUrl(QStringLiteral("https://example.org/remote.png"))});
-    QCOMPARE(Paths(*form), QStringList({QStringLiteral("/home/u/photo.JPG"),
-                                        QStringLiteral("/home/u/scan.Tif"), folder, longPath}));
+    const QString f = folder + QLatin1Char('/');
+    QCOMPARE(Paths(*form),
+             QStringList({QStringLiteral("/home/u/photo.JPG"), QStringLiteral("/home/u/scan.Tif"),
+                          QStringLiteral("/home/u/a.jpeg"), QStringLiteral("/home/u/b.tiff"),
+                          QStringLiteral("/home/u/c.jpe"), f + "IMG_2.jpg", f + "IMG_10.HEIC",
+                          f + "sub/inner.webp", longPath}));
     QCOMPARE(form->EntryStatus(0), QString::fromUtf8("Не выполнено"));
-    QCOMPARE(form->EntryImageIndex(3), 7);
-    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 4"));
+    QCOMPARE(form->EntryImageIndex(8), 7);
+    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 9"));
+    // The refused file is counted in the status bar, the panels stay.
+    QCOMPARE(form->RefusedNoteText(),
+             QString::fromUtf8("Не добавлено файлов неизвестного формата: 1"));
 
     // Nothing accepted still refreshes the counters.
-    form->SetPanelText(1, QString::fromUtf8("Обработано: 4 \\ 4"));
-    Drop(*form, {QUrl::fromLocalFile(QStringLiteral("/home/u/readme.md"))});
-    QCOMPARE(form->EntryCount(), 4);
-    QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 0 \\ 4"));
+    form->SetPanelText(1, QString::fromUtf8("Обработано: 9 \\ 9"));
+    Drop(*form, {QUrl::fromLocalFile(QStringLiteral("/home/u/readme.md")),
+                 QUrl::fromLocalFile(QStringLiteral("/home/u/notes.doc"))});
+    QCOMPARE(form->EntryCount(), 9);
+    QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 0 \\ 9"));
+    QCOMPARE(form->RefusedNoteText(),
+             QString::fromUtf8("Не добавлено файлов неизвестного формата: 2"));
+    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 9"));
+    // The note goes after a few seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(form->RefusedNoteText(), QString(), 8000);
 }
 
 void TestWindow::deleteEntries() {

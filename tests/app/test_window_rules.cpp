@@ -1,12 +1,15 @@
 // Rules of the main window that need no widget: the key filter of the size fields over code page
 // 1251, their limits, the extension test of dropped files, the output-folder text, the texts of
 // the status bar and the About box, and the place of the settings file.
+#include "Formats.h"
 #include "MainWindowRules.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -63,7 +66,11 @@ TEST(DroppedFiles, ExtensionTest) {
     } cases[] = {
         {"/home/u/photo.JPG", true}, {"/home/u/scan.Tif", true}, {"/a/b.bmp", true},
         {"/a/b.png", true},          {"/a/b.GIF", true},         {"/a/notes.txt", false},
-        {"/a/b.jpeg", false},        {"/a/b.tiff", false},       {"/a/b.jpe", false},
+        {"/a/b.jpeg", true},         {"/a/b.tiff", true},        {"/a/b.jpe", true},
+        {"/a/IMG_1.HEIC", true},     {"/a/b.avif", true},        {"/a/b.Jxl", true},
+        {"/a/b.webp", true},         {"/a/b.tga", true},         {"/a/b.svg", true},
+        {"/a/b.ico", true},          {"/a/b.pnm", true},         {"/a/b.ppm", true},
+        {"/a/b.psd", false},         {"/a/b.webp~", false},      {"/a/b.İco", false},
         {"/a/noext", false},         {"/a.jpg/noext", false},    {"/a/.png", true},
         {"/a/x.png.txt", false},     {"/a/x.txt.png", true},     {"/a/b.jpg ", false},
     };
@@ -87,6 +94,34 @@ TEST(CommandLine, FileArgumentsBecomeFullPaths) {
     EXPECT_EQ(files, QStringList({dir.filePath("a.jpg"), dir.filePath("sub/b c.png"), photo, photo,
                                   dir.filePath("a.jpg")}));
     EXPECT_EQ(missing, QStringList({"gone.png", "sub", "", "https://example.org/x.png"}));
+// A dropped folder gives its pictures and those of its sub-folders in name order (numbers by
+// value, case aside); files of other kinds inside it pass without a count, dropped ones are
+// counted.
+TEST(DroppedFiles, FoldersGiveTheirPicturesInNameOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("drop"));
+    for (const char* name : {"IMG_10.HEIC", "IMG_2.jpg", "b/inner.webp", "B2/x.tga", "a.txt",
+                             "c/deeper/z.SVG", "c/deeper/notes.md", "empty/.keep"}) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(WriteFile(path, "x"));
+    }
+    // A link back up the tree is not followed.
+    ASSERT_TRUE(QFile::link(root, root + QStringLiteral("/c/loop")));
+
+    int refused = -1;
+    const QStringList found = DroppedPictures(
+        {dir.filePath(QStringLiteral("single.PNG")), root, dir.filePath(QStringLiteral("x.doc"))},
+        refused);
+    const QString r = root + QLatin1Char('/');
+    EXPECT_EQ(found, QStringList({dir.filePath(QStringLiteral("single.PNG")), r + "b/inner.webp",
+                                  r + "B2/x.tga", r + "c/deeper/z.SVG", r + "IMG_2.jpg",
+                                  r + "IMG_10.HEIC"}));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(RefusedDropText(refused),
+              QString::fromUtf8("Не добавлено файлов неизвестного формата: 1"));
+    EXPECT_EQ(RefusedDropText(0), QString());
 }
 
 TEST(OutputFolder, TextEndsInSlash) {
@@ -113,8 +148,16 @@ TEST(Texts, OpenDialogFilters) {
     const QStringList filters = OpenDialogFilters().split(QStringLiteral(";;"));
     ASSERT_EQ(filters.size(), 6);
     EXPECT_TRUE(filters[0].startsWith(QString::fromUtf8("Все поддерживаемые (")));
-    for (const char* ext : {"*.bmp", "*.jpg", "*.png", "*.gif", "*.tif"})
-        EXPECT_TRUE(filters[0].contains(QLatin1String(ext))) << ext;
+    // Every readable extension, as camera and web names spell it.
+    const QString all = filters[0].section(QLatin1Char('('), 1).chopped(1);
+    const QStringList patterns = all.split(QLatin1Char(' '));
+    for (const char* ext : {"bmp", "jpg", "png", "gif", "tif", "jpeg", "jpe", "jfif", "tiff",
+                            "webp", "heic", "heif", "avif", "jxl", "tga", "svg", "ico", "pnm"}) {
+        EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + QLatin1String(ext))) << ext;
+        EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(ext).toUpper()))
+            << ext;
+    }
+    EXPECT_EQ(patterns.size(), 2 * ReadableExtensions().size());
     EXPECT_EQ(filters[1], "BMP - Windows or OS/2 Bitmap (*.bmp)");
     EXPECT_EQ(filters[2], "JPG - JPEG/JIFF Image (*.jpg)");
     EXPECT_EQ(filters[3], "PNG - Portable Network Graphics (*.png)");

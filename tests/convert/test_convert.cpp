@@ -47,8 +47,8 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
     const struct {
         const char* Extension;
         const char* Decodes; // the format Qt's readers find in the bytes
-    } formats[] = {
-        {".bmp", "bmp"}, {".jpg", "jpeg"}, {".png", "png"}, {".gif", "gif"}, {".tif", "tiff"}};
+    } formats[] = {{".bmp", "bmp"}, {".jpg", "jpeg"}, {".png", "png"},
+                   {".gif", "gif"}, {".tif", "tiff"}, {".webp", "webp"}};
     // Where the quadrants of the source (red, green / blue, white) end up, per rotation index:
     // entry q names the source quadrant that lands in quadrant q of the output.
     const int landing[4][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}, {3, 2, 1, 0}, {2, 0, 3, 1}};
@@ -56,7 +56,7 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
     const QPoint corner[4] = {{0, 0}, {0, 63}, {63, 31}, {31, 0}};
     QImage picture = QuadrantImage(64, 32);
     picture.setPixelColor(0, 0, Qt::black);
-    for (int format = 0; format < 5; ++format) {
+    for (int format = 0; format < 6; ++format) {
         for (int rotation : {0, 1, 2, 3, -1, 4}) {
             SCOPED_TRACE(testing::Message() << "format " << format << " rotation " << rotation);
             const QString name = QStringLiteral("f%1r%2").arg(format).arg(rotation);
@@ -74,7 +74,7 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
             const int turn = rotation >= 0 && rotation <= 3 ? rotation : 0;
             const bool quarter = turn == 1 || turn == 3;
             EXPECT_EQ(out.size(), quarter ? QSize(32, 64) : QSize(64, 32));
-            const bool lossy = format == 1;
+            const bool lossy = format == 1 || format == 5;
             for (int q = 0; q < 4; ++q)
                 EXPECT_TRUE(
                     Near(QuadrantCentre(out, q), QuadrantColors[landing[turn][q]], lossy ? 40 : 2))
@@ -90,7 +90,7 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
         }
     }
     const QStringList written = FolderEntries(Dir.path());
-    for (int format : {-1, 5}) {
+    for (int format : {-1, 6}) {
         SCOPED_TRACE(format);
         const TConvertOutcome outcome = ConvertOneImage(P("f0r0.png"), Options(format));
         EXPECT_EQ(outcome.Result, TConvertResult::WriteFailed);

@@ -408,7 +408,7 @@ TEST(SaveToFile, FailuresLeaveTheTargetAndTheFolderAsTheyWere) {
     EXPECT_FALSE(empty->SaveToFile(target, EncoderPng));
     // An index outside the table.
     auto image = TMySkinGDIPlusImage::CreateFromFile(box.Put("src.png", PhotoLike(20, 10), 1));
-    EXPECT_FALSE(image->SaveToFile(target, 5));
+    EXPECT_FALSE(image->SaveToFile(target, 6));
     // A folder in the way, and a folder that cannot exist (its parent is a file).
     ASSERT_TRUE(QDir(box.Dir.path()).mkdir("folder.png"));
     EXPECT_FALSE(image->SaveToFile(box.Path("folder.png"), EncoderPng));
@@ -481,7 +481,7 @@ TEST(Encoders, LookupIgnoresCaseAndUnknownTypesGiveZero) {
     EXPECT_NE(jpeg, CLSID{});
     EXPECT_EQ(FindEncoderClsid("IMAGE/JPEG"), jpeg);
     EXPECT_NE(FindEncoderClsid("image/png"), jpeg);
-    EXPECT_EQ(FindEncoderClsid("image/webp"), CLSID{});
+    EXPECT_EQ(FindEncoderClsid("image/heic"), CLSID{});
     EXPECT_EQ(FindEncoderClsid("image/jpe"), CLSID{});
 }
 

@@ -1,0 +1,156 @@
+// The HEIF loader: HEIC (HEVC) and AVIF (AV1) through libheif. The primary image is decoded with
+// the file's crop, rotation and mirror applied by libheif (the EXIF orientation of such files only
+// repeats them and is not applied again), as 8-bit interleaved RGB or RGBA whatever the depth of
+// the source, and moved into the engine's layout in one conversion.
+#include "Limits.h"
+#include "Loaders.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+struct TContextFree {
+    void operator()(heif_context* c) const noexcept { heif_context_free(c); }
+};
+struct THandleRelease {
+    void operator()(heif_image_handle* h) const noexcept { heif_image_handle_release(h); }
+};
+struct TImageRelease {
+    void operator()(heif_image* i) const noexcept { heif_image_release(i); }
+};
+struct TOptionsFree {
+    void operator()(heif_decoding_options* o) const noexcept { heif_decoding_options_free(o); }
+};
+using TContext = std::unique_ptr<heif_context, TContextFree>;
+using THandle = std::unique_ptr<heif_image_handle, THandleRelease>;
+
+// The file type box names a HEIF or AVIF brand (libheif's own test).
+bool IsHeif(const QByteArray& bytes) {
+    if (bytes.size() < 12 || bytes.mid(4, 4) != "ftyp")
+        return false;
+    const heif_filetype_result kind =
+        heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                            int(std::min<qsizetype>(bytes.size(), 1 << 20)));
+    return kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
+}
+
+// The parsed boxes of the file (the bytes are not copied: they must outlive the context) and the
+// handle of its primary image; null on a file libheif cannot parse.
+bool OpenPrimary(const QByteArray& bytes, TContext& context, THandle& handle) {
+    context.reset(heif_context_alloc());
+    if (!context)
+        return false;
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                   size_t(bytes.size()), nullptr)
+            .code != heif_error_Ok)
+        return false;
+    heif_image_handle* primary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return false;
+    handle.reset(primary);
+    return true;
+}
+
+QByteArray IccProfileOf(heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
+        return {};
+    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > size_t(MaxDecodeBytes))
+        return {};
+    QByteArray profile(qsizetype(size), Qt::Uninitialized);
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+        return {};
+    return profile;
+}
+
+// The first EXIF block, without the four bytes before its TIFF header that give their offset.
+QByteArray ExifOf(heif_image_handle* handle) {
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1)
+        return {};
+    const size_t size = heif_image_handle_get_metadata_size(handle, id);
+    if (size < 4 || size > size_t(MaxDecodeBytes))
+        return {};
+    QByteArray block(qsizetype(size), Qt::Uninitialized);
+    if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok)
+        return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(block.constData());
+    const std::uint64_t offset = (std::uint64_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    if (offset >= size - 4)
+        return {};
+    return block.mid(qsizetype(4 + offset));
+}
+
+} // namespace
+
+TLoadResult HeifProbe(const QByteArray& bytes, THeaderInfo& info) {
+    if (!IsHeif(bytes))
+        return TLoadResult::NotMine;
+    TContext context;
+    THandle handle;
+    if (!OpenPrimary(bytes, context, handle))
+        return TLoadResult::Failed;
+    // libheif gives the size as shown, with its rotation applied.
+    info.Size = QSize(heif_image_handle_get_width(handle.get()),
+                      heif_image_handle_get_height(handle.get()));
+    info.StoredSize = info.Size;
+    return WithinPixelLimit(info.Size.width(), info.Size.height()) ? TLoadResult::Loaded
+                                                                   : TLoadResult::Failed;
+}
+
+TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
+                     TEmbeddedData* embedded) {
+    if (!IsHeif(bytes))
+        return TLoadResult::NotMine;
+    TContext context;
+    THandle handle;
+    if (!OpenPrimary(bytes, context, handle))
+        return TLoadResult::Failed;
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    if (!WithinPixelLimit(width, height))
+        return TLoadResult::Failed;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+
+    const std::unique_ptr<heif_decoding_options, TOptionsFree> options(
+        heif_decoding_options_alloc());
+    if (!options)
+        return TLoadResult::Failed;
+    options->convert_hdr_to_8bit = 1;
+    options->strict_decoding = 1; // a damaged stream fails instead of giving a partial picture
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                          options.get())
+            .code != heif_error_Ok)
+        return TLoadResult::Failed;
+    const std::unique_ptr<heif_image, TImageRelease> owned(decoded);
+    int stride = 0;
+    const uint8_t* plane =
+        heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(decoded, heif_channel_interleaved);
+    const int h = heif_image_get_height(decoded, heif_channel_interleaved);
+    if (!plane || !WithinPixelLimit(w, h) || stride < w * (alpha ? 4 : 3) ||
+        heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8)
+        return TLoadResult::Failed;
+
+    const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get());
+    const QImage::Format stored = !alpha          ? QImage::Format_RGB888
+                                  : premultiplied ? QImage::Format_RGBA8888_Premultiplied
+                                                  : QImage::Format_RGBA8888;
+    QImage converted = QImage(plane, w, h, stride, stored)
+                           .convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (converted.isNull())
+        return TLoadResult::Failed;
+    if (embedded) {
+        embedded->IccProfile = IccProfileOf(handle.get());
+        embedded->Exif = ExifOf(handle.get());
+    }
+    image = std::move(converted);
+    return TLoadResult::Loaded;
+}

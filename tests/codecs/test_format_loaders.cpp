@@ -1,0 +1,245 @@
+// The loaders of HEIC, AVIF, JPEG XL, WebP, TGA, SVG, ICO and PNM, on files made here by Debian's
+// own encoders (heif-enc, cjxl, cwebp, gif2webp, ImageMagick) from pictures the test draws: each
+// gives the size and the pixels of its source, and files cut short or damaged fail cleanly.
+#include "Load.h"
+#include "Loaders.h"
+#include "TestFiles.h"
+#include "TestFolder.h"
+#include "TestPictures.h"
+
+#include "Limits.h"
+
+#include <QColorSpace>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+class FormatLoaders : public TTempFolderTest {
+protected:
+    // Runs an encoder of the system; its output is of no interest.
+    static bool Run(const std::string& command) {
+        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    QString Saved(const QImage& image, const QString& name) {
+        EXPECT_TRUE(image.save(P(name)));
+        return P(name);
+    }
+};
+
+// Smooth colours, as most of a photograph is: what lossy coders keep well.
+QImage Smooth(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           qRgb(40 + 160 * x / w, 30 + 180 * y / h,
+                                int(128 + 90 * std::sin((x + 2 * y) / 17.0))));
+    return image;
+}
+
+// The same with alpha rising from 0 to 255 along x.
+QImage SmoothWithAlpha(int w, int h) {
+    QImage image = Smooth(w, h).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = image.pixel(x, y);
+            image.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), 255 * x / (w - 1)));
+        }
+    return image;
+}
+
+// What a loader should give: the source picture, exactly or within a PSNR.
+struct TLoaderCase {
+    const char* Name;    // file made
+    const char* Command; // %1 the source, %2 the file made
+    bool Alpha;          // the source has transparent pixels and the format keeps them
+    double MinPsnr;      // 0: exact
+    const char* Format;  // what the probe says
+};
+
+TEST_F(FormatLoaders, EachGivesTheSizeAndPixelsOfItsSource) {
+    const QString opaque = Saved(Smooth(96, 64), "opaque.png");
+    const QString alpha = Saved(SmoothWithAlpha(96, 64), "a.png");
+    const TLoaderCase cases[] = {
+        {"q.heic", "heif-enc -q 95 %1 -o %2", false, 40, "heif"},
+        {"qa.heic", "heif-enc -q 95 %1 -o %2", true, 40, "heif"},
+        {"q.avif", "avifenc -s 8 --min 4 --max 8 %1 %2", false, 40, "heif"},
+        {"qa.avif", "avifenc -s 8 --min 4 --max 8 %1 %2", true, 40, "heif"},
+        {"q.jxl", "cjxl %1 %2 -d 0.3", false, 40, "jxl"},
+        {"l.jxl", "cjxl %1 %2 -d 0", true, 0, "jxl"},
+        {"q.webp", "cwebp -q 95 %1 -o %2", false, 40, "webp"},
+        {"l.webp", "cwebp -lossless -exact %1 -o %2", true, 0, "webp"},
+        {"plain.tga", "convert %1 -orient TopLeft %2", false, 0, "tga"},
+        {"rle.tga", "convert %1 -compress RLE -orient TopLeft %2", true, 0, "tga"},
+        // Rows stored from the bottom up, as the header's origin says.
+        {"up.tga", "convert %1 -flip -orient BottomLeft %2", false, 0, "tga"},
+        {"p.ppm", "convert %1 %2", false, 0, "ppm"},
+    };
+    for (const TLoaderCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString source = c.Alpha ? alpha : opaque;
+        const QString made = P(c.Name);
+        ASSERT_TRUE(Run(
+            QString::fromLatin1(c.Command)
+                .arg(QString::fromStdString(Quoted(source)), QString::fromStdString(Quoted(made)))
+                .toStdString()));
+        const QByteArray bytes = ReadFile(made);
+        TDecodeProbe probe;
+        ASSERT_TRUE(ProbeEncoded(bytes, probe));
+        EXPECT_EQ(probe.Format, c.Format);
+        EXPECT_EQ(probe.Size, QSize(96, 64));
+        const QImage ours = DecodeEncoded(bytes);
+        ASSERT_EQ(ours.size(), QSize(96, 64));
+        EXPECT_EQ(ours.format(), c.Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const QImage expected = ReadImage(source).convertToFormat(ours.format());
+        if (c.MinPsnr == 0) {
+            EXPECT_EQ(MaxVisibleDifference(ours, expected), 0);
+        } else {
+            EXPECT_GE(Psnr(ours, expected), c.MinPsnr);
+        }
+        if (c.Alpha) { // alpha is stored losslessly by every one of these formats
+            for (int x = 0; x < 96; x += 7)
+                EXPECT_EQ(qAlpha(ours.pixel(x, 10)), qAlpha(expected.pixel(x, 10))) << x;
+        }
+    }
+}
+
+// An icon file gives its largest picture, whatever its place in the file.
+TEST_F(FormatLoaders, IconGivesItsLargestPicture) {
+    const QString small = Saved(QuadrantImage(16, 16), "s.png");
+    const QString large = Saved(PhotoLike(40, 40), "l.png");
+    const QString icon = P("x.ico");
+    ASSERT_TRUE(Run("convert " + Quoted(small) + " " + Quoted(large) + " " + Quoted(icon)));
+    const QByteArray bytes = ReadFile(icon);
+    TDecodeProbe probe;
+    ASSERT_TRUE(ProbeEncoded(bytes, probe));
+    EXPECT_EQ(probe.Size, QSize(40, 40));
+    const QImage ours = DecodeEncoded(bytes);
+    ASSERT_EQ(ours.size(), QSize(40, 40));
+    EXPECT_EQ(probe.Format, "ico");
+    EXPECT_EQ(MaxVisibleDifference(ours, ReadImage(large).convertToFormat(ours.format())), 0);
+}
+
+// Of an animated WebP the first frame, as shown on its canvas.
+TEST_F(FormatLoaders, AnimatedWebpGivesItsFirstFrame) {
+    const QString first = Saved(QuadrantImage(48, 32), "f1.png");
+    const QString second = Saved(PhotoLike(48, 32), "f2.png");
+    const QString gif = P("anim.gif");
+    const QString webp = P("anim.webp");
+    ASSERT_TRUE(
+        Run("convert -delay 10 " + Quoted(first) + " " + Quoted(second) + " " + Quoted(gif)));
+    ASSERT_TRUE(Run("gif2webp " + Quoted(gif) + " -o " + Quoted(webp)));
+    const QImage ours = DecodeEncoded(ReadFile(webp));
+    ASSERT_EQ(ours.size(), QSize(48, 32));
+    for (int q = 0; q < 4; ++q)
+        EXPECT_TRUE(Near(QuadrantCentre(ours, q), QuadrantColors[q], 8)) << q;
+}
+
+// A drawing is drawn at its own size on a transparent ground; one larger than the pixel limit is
+// drawn just within it, its proportions kept.
+TEST_F(FormatLoaders, SvgIsDrawnAtItsOwnSizeWithinTheLimit) {
+    const QByteArray drawing =
+        "<?xml version=\"1.0\"?>\n<!-- a comment -->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"40\">"
+        "<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\" fill=\"#ff0000\"/>"
+        "<rect x=\"40\" y=\"20\" width=\"40\" height=\"20\" fill=\"#0000ff\"/></svg>";
+    TDecodeProbe probe;
+    ASSERT_TRUE(ProbeEncoded(drawing, probe));
+    EXPECT_EQ(probe.Format, "svg");
+    const QImage ours = DecodeEncoded(drawing);
+    ASSERT_EQ(ours.size(), QSize(80, 40));
+    EXPECT_EQ(ours.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(ours.pixel(10, 10), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(ours.pixel(60, 30), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(qAlpha(ours.pixel(60, 5)), 0);
+
+    QByteArray huge = drawing;
+    huge.replace("width=\"80\" height=\"40\"", "width=\"80000\" height=\"40000\" "
+                                               "viewBox=\"0 0 80 40\"");
+    ASSERT_TRUE(ProbeEncoded(huge, probe));
+    EXPECT_TRUE(WithinPixelLimit(probe.Size.width(), probe.Size.height()));
+    EXPECT_GT(std::int64_t(probe.Size.width()) * probe.Size.height(), MaxDecodePixels * 99 / 100);
+    EXPECT_NEAR(double(probe.Size.width()) / probe.Size.height(), 2.0, 0.001);
+}
+
+// The profile and the EXIF block of the file are handed on as stored.
+TEST_F(FormatLoaders, ProfileAndExifAreHandedOn) {
+    const QString photo =
+        QStringLiteral(QUARVEL_CORPUS_DIR "/jpeg/exif-orientation-examples/Landscape_1.jpg");
+    // An Adobe RGB profile made by Qt, put into a photograph with EXIF by ImageMagick.
+    const QByteArray profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    ASSERT_FALSE(profile.isEmpty());
+    ASSERT_TRUE(WriteFile(P("adobe.icc"), profile));
+    const QString withIcc = P("icc.jpg");
+    ASSERT_TRUE(Run("convert " + Quoted(photo) + " -resize 64x -profile " + Quoted(P("adobe.icc")) +
+                    " " + Quoted(withIcc)));
+    const struct {
+        const char* Name;
+        const char* Command;
+        TEmbeddedLoader Load;
+    } cases[] = {
+        {"e.heic", "heif-enc -q 50 %1 -o %2", HeifLoad},
+        {"e.webp", "cwebp -q 50 -metadata exif,icc %1 -o %2", WebpLoad},
+        {"e.jxl", "cjxl %1 %2", JxlLoad},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString made = P(c.Name);
+        ASSERT_TRUE(Run(
+            QString::fromLatin1(c.Command)
+                .arg(QString::fromStdString(Quoted(withIcc)), QString::fromStdString(Quoted(made)))
+                .toStdString()));
+        TEmbeddedData embedded;
+        QImage image;
+        ASSERT_EQ(c.Load(ReadFile(made), TLoadRequest(), image, &embedded), TLoadResult::Loaded);
+        EXPECT_TRUE(embedded.Exif.startsWith(QByteArray("II*\0", 4)) ||
+                    embedded.Exif.startsWith(QByteArray("MM\0*", 4)))
+            << embedded.Exif.left(8).toHex().constData();
+        EXPECT_EQ(embedded.IccProfile, profile);
+    }
+}
+
+// Cut short or damaged: never a crash, never a picture for a file that ends early.
+TEST_F(FormatLoaders, DamagedFilesFailCleanly) {
+    const QString source = Saved(PhotoLike(120, 80), "src.png");
+    const struct {
+        const char* Name;
+        const char* Command;
+    } cases[] = {
+        {"d.heic", "heif-enc -q 80 %1 -o %2"},
+        {"d.avif", "avifenc -s 8 %1 %2"},
+        {"d.jxl", "cjxl %1 %2 -d 1"},
+        {"dl.jxl", "cjxl %1 %2 -d 0"},
+        {"d.webp", "cwebp %1 -o %2"},
+        {"dl.webp", "cwebp -lossless %1 -o %2"},
+        {"d.tga", "convert %1 -orient TopLeft %2"},
+        {"dr.tga", "convert %1 -compress RLE -orient TopLeft %2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString made = P(c.Name);
+        ASSERT_TRUE(Run(
+            QString::fromLatin1(c.Command)
+                .arg(QString::fromStdString(Quoted(source)), QString::fromStdString(Quoted(made)))
+                .toStdString()));
+        const QByteArray whole = ReadFile(made);
+        ASSERT_FALSE(DecodeEncoded(whole).isNull());
+        for (const double keep : {0.3, 0.7, 0.95})
+            EXPECT_TRUE(DecodeEncoded(whole.left(qsizetype(whole.size() * keep))).isNull()) << keep;
+        // Bits flipped all through the data after the first 32 bytes: whatever comes out has the
+        // picture's size or is nothing.
+        for (int seed = 1; seed <= 8; ++seed) {
+            QByteArray damaged = whole;
+            for (qsizetype at = 32 + seed; at < damaged.size(); at += 37 + seed)
+                damaged[at] = char(damaged[at] ^ (1 << (seed % 8)));
+            const QImage image = DecodeEncoded(damaged);
+            EXPECT_TRUE(image.isNull() || image.size() == QSize(120, 80)) << seed;
+        }
+    }
+}
+
+} // namespace
