@@ -56,7 +56,9 @@ QString FailureReason(const QString& source, const TEntryResult& result) {
                 .arg(outcome.FailedPath, SystemReason(outcome.ErrorNumber));
         return QStringLiteral("could not write %1").arg(outcome.FailedPath);
     }
-    if (outcome.ErrorNumber == NotARegularFile && IsFolder(source))
+    if (!outcome.Refusal.isEmpty())
+        return QStringLiteral("could not read: %1").arg(outcome.Refusal);
+    if (IsFolder(source))
         return QStringLiteral("could not read: is a folder (-R converts the pictures in it)");
     if (outcome.ErrorNumber != 0)
         return QStringLiteral("could not read: %1").arg(SystemReason(outcome.ErrorNumber));

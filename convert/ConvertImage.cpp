@@ -192,7 +192,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             if (!handle) {
                 outcome.Result = TConvertResult::ReadFailed;
                 outcome.ErrorNumber = file.LastError();
-                outcome.Error = TakeDecodeRefusal();
+                outcome.Refusal = TakeDecodeRefusal();
                 return outcome;
             }
             bitmap.SetHandle(handle);

@@ -56,6 +56,9 @@ struct TConvertOutcome {
     QString OutputPath; // the file written (empty unless converted)
     QString FailedPath; // the file that could not be written (set only for WriteFailed)
     QString Error;      // the text of the exception that failed it, when one did
+    // Why the engine refused to read the source before decoding it (a file whose data cannot be
+    // what its header says), when it did.
+    QString Refusal;
     // Why it failed, when a system call said so: the errno of that call (ENOENT, EACCES, ELOOP,
     // ENOSPC...), or NotARegularFile (FileStreamW.h) for a source that is a FIFO, socket or device.
     // 0 when no call failed (a picture that cannot be decoded or encoded).

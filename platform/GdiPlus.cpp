@@ -838,7 +838,6 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
             return UnknownImageFormat;
         if (!image->EnsureDecoded())
             return GenericError;
-        TSaveParams params;
         params.IccProfile = image->Tags().IccProfile;
         params.Metadata = image->Tags().Metadata;
         if (!params.IccProfile.isEmpty() && !CarriesProfile(encoder->Encode)) {

@@ -558,7 +558,8 @@ void TestWindow::refusedWritesBringBackStoredFolder() {
             QEXPECT_FAIL("", "the settings writer does not raise on a failed write", Continue);
     };
     knownFault();
-    QCOMPARE(ReadFile(SettingsPath(dir)), kAllNineKeys);
+    // The stored values come back; the close adds the key of the metadata switch after them.
+    QCOMPARE(ReadFile(SettingsPath(dir)), kAllNineKeys + "StripMetadata=0\n");
     knownFault();
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
     knownFault();

@@ -94,6 +94,8 @@ TEST(CommandLine, FileArgumentsBecomeFullPaths) {
     EXPECT_EQ(files, QStringList({dir.filePath("a.jpg"), dir.filePath("sub/b c.png"), photo, photo,
                                   dir.filePath("a.jpg")}));
     EXPECT_EQ(missing, QStringList({"gone.png", "sub", "", "https://example.org/x.png"}));
+}
+
 // A dropped folder gives its pictures and those of its sub-folders in name order (numbers by
 // value, case aside); files of other kinds inside it pass without a count, dropped ones are
 // counted.

@@ -118,8 +118,10 @@ TEST_F(CliRunTest, ProgressLineStaysOnStandardError) {
     const QString wipe = QStringLiteral("\r\033[K");
     EXPECT_TRUE(Err.startsWith(wipe + "[....................]  0/2  good.png" + wipe))
         << Err.toStdString();
-    EXPECT_TRUE(Err.endsWith(P("broken.png") + ": could not read: not a picture it can decode\n"))
+    // The engine says why it refused the file before any reader saw it.
+    EXPECT_TRUE(Err.contains(P("broken.png") + ": could not read: PNG chunk \"bage\" at byte 8"))
         << Err.toStdString();
+    EXPECT_TRUE(Err.endsWith("past the end of the file (16 bytes)\n")) << Err.toStdString();
     // The original is kept, so its own output takes the next free name.
     EXPECT_EQ(Out, P("good.png") + " -> " + P("good (2).png") + "\n");
 }

@@ -39,7 +39,8 @@ TEST_F(RefusedFilesTest, ReadFailsWithTheReasonAndLeavesEverything) {
             EXPECT_LT(growth, 64 * 1024);
             const TConvertOutcome outcome = ConvertOneImage(source, o);
             EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
-            EXPECT_TRUE(outcome.Error.contains(QLatin1String(c.Reason))) << outcome.Error.toStdString();
+            EXPECT_TRUE(outcome.Refusal.contains(QLatin1String(c.Reason)))
+                << outcome.Refusal.toStdString();
         }
         EXPECT_EQ(ReadFile(source), c.Bytes);
         // The estimate reads the header with a general reader: it must not see the PNG chunk.

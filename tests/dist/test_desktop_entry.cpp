@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QMimeDatabase>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,46 @@ QStringList ListedTypes() {
     return {};
 }
 
+// A picture of a type Qt writes no files of, made by the format's own encoder from a PNG.
+QByteArray EncodedByTool(const QString& type) {
+    struct TTool {
+        const char* Type;
+        const char* Program;
+        const char* Extension;
+    };
+    static const TTool tools[] = {{"image/heif", "heif-enc", "heic"},
+                                  {"image/avif", "avifenc", "avif"},
+                                  {"image/jxl", "cjxl", "jxl"}};
+    for (const TTool& tool : tools) {
+        if (type != QLatin1String(tool.Type))
+            continue;
+        QTemporaryDir dir;
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(qRgb(32, 128, 224));
+        const QString in = dir.filePath(QStringLiteral("in.png"));
+        const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(tool.Extension));
+        if (!picture.save(in))
+            return {};
+        const QStringList arguments = type == QLatin1String("image/heif")
+                                          ? QStringList{in, QStringLiteral("-o"), out}
+                                          : QStringList{in, out};
+        QProcess process;
+        process.start(QString::fromLatin1(tool.Program), arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return {};
+        return ReadFile(out);
+    }
+    return {};
+}
+
 // A small picture of the type, written by Qt's writer for it, or taken from the test corpus.
 QByteArray Sample(const QString& type) {
+    if (type == QLatin1String("image/svg+xml"))
+        return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
+                                 "height=\"16\"><rect width=\"16\" height=\"16\" "
+                                 "fill=\"#2080e0\"/></svg>");
+    if (const QByteArray made = EncodedByTool(type); !made.isEmpty())
+        return made;
     if (type == QLatin1String("image/gif"))
         return ReadFile(QDir(QStringLiteral(QUARVEL_CORPUS_DIR "/gif/giflib"))
                             .entryInfoList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)
@@ -78,6 +118,8 @@ TEST(DesktopEntry, ListsTheTypeOfEveryReadableExtension) {
     for (const QString& extension : ReadableExtensions()) {
         const QMimeType mime =
             mimes.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+        if (mime.isDefault())
+            continue; // no type of its own (.jfif): a desktop entry cannot name it
         bool listed = types.contains(mime.name());
         for (const QString& alias : mime.aliases())
             listed |= types.contains(alias);
