@@ -1,11 +1,14 @@
 // WebP: lossy at the quality of the parameters (75 unless asked), as JPEG is; a picture with
 // transparent pixels keeps its alpha channel, stored losslessly beside the colour. libwebp writes
-// the file in pieces as it encodes, straight into the stream.
+// the file in pieces as it encodes, straight into the stream; with a colour profile or metadata to
+// carry, the file is made in memory and libwebpmux adds the ICCP, EXIF and XMP chunks.
+#include "Metadata.h"
 #include "Save.h"
 
 #include <QtEndian>
 
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 
@@ -40,6 +43,50 @@ TSaveStatus StatusOf(WebPEncodingError error) {
     }
 }
 
+struct TMuxFree {
+    WebPMux* Mux;
+    ~TMuxFree() { WebPMuxDelete(Mux); }
+};
+
+struct TDataFree {
+    WebPData& Data;
+    ~TDataFree() { WebPDataClear(&Data); }
+};
+
+// The encoded file `bytes` with the profile and the metadata of the parameters added; empty when
+// libwebpmux fails.
+QByteArray WithTags(const QByteArray& bytes, QSize size, const TSaveParams& params) {
+    const WebPData image{reinterpret_cast<const uint8_t*>(bytes.constData()),
+                         std::size_t(bytes.size())};
+    const TMuxFree mux{WebPMuxCreate(&image, 1)};
+    if (!mux.Mux)
+        return {};
+    auto add = [&](const char* fourcc, const QByteArray& chunk) {
+        if (chunk.isEmpty())
+            return true;
+        const WebPData data{reinterpret_cast<const uint8_t*>(chunk.constData()),
+                            std::size_t(chunk.size())};
+        return WebPMuxSetChunk(mux.Mux, fourcc, &data, 1) == WEBP_MUX_OK;
+    };
+    TMetadataBlocks blocks;
+    if (params.Metadata)
+        blocks = params.Metadata->Blocks(size, true); // WebP has no place for IPTC
+    if (!add("ICCP", params.IccProfile) || !add("EXIF", blocks.Exif) || !add("XMP ", blocks.Xmp))
+        return {};
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    const TDataFree owner{assembled};
+    if (WebPMuxAssemble(mux.Mux, &assembled) != WEBP_MUX_OK)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
+}
+
+int WriteToMemory(const uint8_t* data, size_t size, const WebPPicture* picture) {
+    static_cast<QByteArray*>(picture->custom_ptr)
+        ->append(reinterpret_cast<const char*>(data), qsizetype(size));
+    return 1;
+}
+
 } // namespace
 
 TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
@@ -63,6 +110,19 @@ TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParam
               : WebPPictureImportBGRX(&picture, image.constBits(), int(image.bytesPerLine()));
     if (!imported)
         return TSaveStatus::OutOfMemory;
+    if (!params.IccProfile.isEmpty() || params.Metadata) {
+        QByteArray bytes;
+        picture.writer = WriteToMemory;
+        picture.custom_ptr = &bytes;
+        if (!WebPEncode(&config, &picture))
+            return StatusOf(picture.error_code);
+        const QByteArray tagged = WithTags(bytes, image.size(), params);
+        // Tags that cannot be added are left out; the picture itself is never lost for them.
+        const QByteArray& file = tagged.isEmpty() ? bytes : tagged;
+        TStreamSink sink(stream);
+        sink.Put(file.constData(), std::size_t(file.size()));
+        return sink.Flush() ? TSaveStatus::Ok : TSaveStatus::WriteFailed;
+    }
     TStreamSink sink(stream);
     picture.writer = WriteToSink;
     picture.custom_ptr = &sink;

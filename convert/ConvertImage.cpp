@@ -66,12 +66,10 @@ int SyncFolderOf(const QString& path) {
     return error;
 }
 
-// BMP and GIF have no place for EXIF, IPTC or XMP, and our WebP files carry none yet: the
-// source's are not even read for them.
+// BMP and GIF have no place for EXIF, IPTC or XMP: the source's are not even read for them.
 bool CarriesMetadata(const TFormatRow& row) {
     const QLatin1StringView extension(row.Extension);
-    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif") &&
-           extension != QLatin1StringView(".webp");
+    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif");
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {

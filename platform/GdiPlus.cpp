@@ -764,8 +764,7 @@ constexpr UINT EncoderCount = UINT(std::size(Encoders));
 
 // Whether the encoder writes the colour profile; the others need sRGB pixels.
 bool CarriesProfile(TSaveStatus (*encode)(const QImage&, TCodecStream&, const TSaveParams&)) {
-    // WebP is written without its ICC chunk for now: its pixels become sRGB like BMP's and GIF's.
-    return encode != BmpSave && encode != GifSave && encode != WebpSave;
+    return encode != BmpSave && encode != GifSave;
 }
 
 GpStatus StatusOf(TSaveStatus status) {

@@ -185,7 +185,8 @@ protected:
     }
 };
 
-const QString FormatExt[] = {".bmp", ".jpg", ".png", ".gif", ".tif"};
+const QString FormatExt[] = {".bmp", ".jpg", ".png", ".gif", ".tif", ".webp"};
+constexpr int FormatCount = int(std::size(FormatExt));
 
 } // namespace
 
@@ -223,17 +224,17 @@ TEST_F(ColourMetadataTest, ProfileTravelsOrPixelsBecomeSrgb) {
             farthest = std::max(farthest, DeltaE2000(PatchCentre(reference, i), Patches[i]));
         EXPECT_GT(farthest, 3);
         QStringList outputs;
-        for (int format = 0; format < 5; ++format) {
+        for (int format = 0; format < FormatCount; ++format) {
             const TConvertOutcome done = Convert(source, format);
             ASSERT_EQ(done.Result, TConvertResult::Converted);
             outputs << done.OutputPath;
         }
         const QHash<QString, QJsonObject> tags = ExifTool(outputs);
-        for (int format = 0; format < 5; ++format) {
+        for (int format = 0; format < FormatCount; ++format) {
             SCOPED_TRACE(FormatExt[format].toStdString());
             const QImage out = ReadImage(outputs[format]);
             ASSERT_FALSE(out.isNull());
-            const bool carries = format == 1 || format == 2 || format == 4;
+            const bool carries = format == 1 || format == 2 || format == 4 || format == 5;
             EXPECT_EQ(EmbeddedProfile(tags[outputs[format]]), carries ? profile : QByteArray());
             for (int i = 0; i < PatchCount; ++i) {
                 const QColor want = carries ? Patches[i] : PatchCentre(reference, i);
@@ -286,7 +287,7 @@ TEST_F(ColourMetadataTest, SrgbProfileChangesNothing) {
     ASSERT_TRUE(QFile::copy(tagged, untagged));
     ASSERT_TRUE(Shell("exiftool -q -overwrite_original -ICC_Profile:all= " + Quoted(untagged)));
     ASSERT_NE(ReadFile(tagged), ReadFile(untagged));
-    for (int format = 0; format < 5; ++format) {
+    for (int format = 0; format < FormatCount; ++format) {
         const TConvertOutcome a = Convert(tagged, format);
         const QByteArray first = ReadFile(a.OutputPath);
         const TConvertOutcome b = Convert(untagged, format);
@@ -295,8 +296,8 @@ TEST_F(ColourMetadataTest, SrgbProfileChangesNothing) {
 }
 
 // EXIF, GPS, IPTC and XMP of a photo taken on its side (orientation 6, with a thumbnail) go into
-// JPG, PNG and TIFF as the output's own: orientation 1, the output's size after a fit and a turn,
-// no thumbnail; BMP and GIF get none. Stripping leaves no metadata and keeps the profile.
+// JPG, PNG, TIFF and WebP as the output's own: orientation 1, the output's size after a fit and a
+// turn, no thumbnail; BMP and GIF get none. Stripping leaves no metadata and keeps the profile.
 TEST_F(ColourMetadataTest, MetadataKeptAsTheOutputsOwnOrStripped) {
     const QString source = TaggedJpeg("photo", AdobeProfile);
     const QString thumb = P("thumb.jpg");
@@ -314,7 +315,7 @@ TEST_F(ColourMetadataTest, MetadataKeptAsTheOutputsOwnOrStripped) {
 
     // Shown 32 x 192; fitted into 96 x 96 gives 16 x 96, turned by 90 degrees 96 x 16.
     QStringList kept, stripped;
-    for (int format = 0; format < 5; ++format) {
+    for (int format = 0; format < FormatCount; ++format) {
         const TConvertOutcome a = Convert(source, format, false, 1, "96");
         ASSERT_EQ(a.Result, TConvertResult::Converted);
         kept << a.OutputPath;
@@ -323,9 +324,9 @@ TEST_F(ColourMetadataTest, MetadataKeptAsTheOutputsOwnOrStripped) {
         stripped << b.OutputPath;
     }
     const QHash<QString, QJsonObject> found = ExifTool(kept + stripped);
-    for (int format = 0; format < 5; ++format) {
+    for (int format = 0; format < FormatCount; ++format) {
         SCOPED_TRACE(FormatExt[format].toStdString());
-        const bool carries = format == 1 || format == 2 || format == 4;
+        const bool carries = format == 1 || format == 2 || format == 4 || format == 5;
         EXPECT_EQ(ReadImage(kept[format]).size(), QSize(96, 16));
         const QJsonObject tags = found[kept[format]];
         if (carries) {
@@ -339,8 +340,9 @@ TEST_F(ColourMetadataTest, MetadataKeptAsTheOutputsOwnOrStripped) {
             EXPECT_EQ(tags["EXIF:ExifImageWidth"].toInt(), 96);
             EXPECT_EQ(tags["EXIF:ExifImageHeight"].toInt(), 16);
             EXPECT_FALSE(tags.contains("EXIF:ThumbnailImage"));
-            // IPTC keeps its own block in JPEG and TIFF; PNG has none and carries it in XMP.
-            if (format == 2)
+            // IPTC keeps its own block in JPEG and TIFF; PNG and WebP have none and carry it in
+            // XMP.
+            if (format == 2 || format == 5)
                 EXPECT_EQ(tags["XMP:Subject"].toString(), "harbour");
             else
                 EXPECT_EQ(tags["IPTC:Keywords"].toString(), "harbour");
@@ -366,7 +368,7 @@ TEST_F(ColourMetadataTest, BrokenExifStillConverts) {
     const QString source = P("broken-exif.jpg");
     ASSERT_TRUE(WriteFile(source, jpeg));
     QStringList outputs;
-    for (int format = 0; format < 5; ++format) {
+    for (int format = 0; format < FormatCount; ++format) {
         const TConvertOutcome done = Convert(source, format);
         ASSERT_EQ(done.Result, TConvertResult::Converted) << FormatExt[format].toStdString();
         EXPECT_EQ(ReadImage(done.OutputPath).size(), QSize(PatchSide * PatchCount, PatchSide));
