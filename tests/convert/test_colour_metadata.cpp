@@ -359,8 +359,9 @@ TEST_F(ColourMetadataTest, BrokenExifStillConverts) {
     QByteArray jpeg = ReadFile(TaggedJpeg("broken", AdobeProfile));
     // An APP1 segment right after the start: "Exif", a TIFF header, then an IFD that claims more
     // entries than the segment holds and points outside it.
-    QByteArray body("Exif\0\0II*\0\x08\0\0\0\xff\x7f\x0f\x01\x02\0\xff\xff\xff\x7f\xf0\xff\xff\xff",
-                    30);
+    static const char raw[] =
+        "Exif\0\0II*\0\x08\0\0\0\xff\x7f\x0f\x01\x02\0\xff\xff\xff\x7f\xf0\xff\xff\xff";
+    QByteArray body(raw, qsizetype(sizeof raw - 1));
     QByteArray segment("\xff\xe1", 2);
     segment.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xFF));
     segment.append(body);

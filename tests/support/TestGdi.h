@@ -52,8 +52,9 @@ inline TBitmapInfo256 DibInfo(int w, int h, int bpp, DWORD compression = BI_RGB,
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = WORD(bpp);
     info.bmiHeader.biCompression = compression;
-    std::memcpy(info.bmiColors, colours.data(),
-                std::min(colours.size(), std::size_t(256)) * sizeof(DWORD));
+    if (!colours.empty())
+        std::memcpy(info.bmiColors, colours.data(),
+                    std::min(colours.size(), std::size_t(256)) * sizeof(DWORD));
     return info;
 }
 
