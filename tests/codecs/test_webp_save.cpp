@@ -33,17 +33,6 @@ protected:
     }
 };
 
-// Smooth colours, as most of a photograph is.
-QImage Smooth(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y,
-                           qRgb(40 + 160 * x / w, 30 + 180 * y / h,
-                                int(128 + 90 * std::sin((x + 2 * y) / 17.0))));
-    return image;
-}
-
 TEST_F(WebpSaving, OpaquePictureAtTheQualityAsked) {
     const QImage photo = Smooth(160, 96);
     qsizetype low = 0, high = 0;

@@ -30,6 +30,9 @@ QImage PhotoLike(int w, int h, unsigned seed = 1);
 // Every alpha value from 0 to 255 along x, colours varying along both axes (straight alpha).
 QImage AlphaRamp(int w, int h);
 
+// Smooth colours, as most of a photograph is: what lossy coders keep well (RGB32).
+QImage Smooth(int w, int h);
+
 // ---- Reading with Qt ----
 
 // Decodes a file as it is stored (no orientation applied), with Qt's own readers.
