@@ -155,6 +155,38 @@ QString UncoveredJpeg(const QByteArray& bytes) {
     return {};
 }
 
+// MNG: the file against the largest canvas or frame its MHDR and IHDR chunks declare. Deflate
+// gives at most about 1032 bytes a byte and a pixel takes at least one bit, so a file needs a byte
+// for every 8192 pixels of its largest picture.
+QString UncoveredMng(const QByteArray& bytes) {
+    constexpr unsigned char MngSignature[8] = {0x8A, 'M', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::int64_t size = bytes.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (size < 8 || std::memcmp(p, MngSignature, 8) != 0)
+        return {};
+    std::int64_t width = 0, height = 0;
+    // Length, type, data and checksum: 12 bytes besides the data.
+    for (std::int64_t at = 8; size - at >= 12;) {
+        const std::int64_t length = Be32(p + at);
+        const unsigned char* type = p + at + 4;
+        if (length > size - at - 12)
+            break;
+        if (length >= 8 &&
+            (std::memcmp(type, "MHDR", 4) == 0 || std::memcmp(type, "IHDR", 4) == 0)) {
+            // 32-bit sides: their product fits in 64 bits.
+            const std::int64_t w = Be32(p + at + 8), h = Be32(p + at + 12);
+            if (w * h > width * height)
+                width = w, height = h;
+        }
+        at += 12 + length;
+    }
+    if (width * height > UncheckedPixels && size < width * height / 8192)
+        return QStringLiteral("MNG of %1 pixels has only %2 bytes of data")
+            .arg(SizeText(width, height))
+            .arg(size);
+    return {};
+}
+
 } // namespace
 
 QString PngChunkOverrun(const QByteArray& bytes) {
@@ -213,5 +245,7 @@ QString UncoveredPicture(const QByteArray& bytes, const QByteArray& format) {
         return UncoveredBmp(bytes);
     if (format == "jpeg")
         return UncoveredJpeg(bytes);
+    if (format == "mng")
+        return UncoveredMng(bytes);
     return {};
 }

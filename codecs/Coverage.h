@@ -30,5 +30,7 @@ bool BmpCutShort(const QByteArray& bytes);
 // - JPEG with Huffman coding: fewer bytes from the first scan on than one for every 8192 pixels
 //   (each 8 x 8 block of a component takes at least one bit, and a component is sampled at
 //   least once in 4 x 4 pixels).
-// `format` is Qt's name of the format ("gif", "bmp", "jpeg"); other formats pass.
+// - MNG: fewer bytes in the file than one for every 8192 pixels of its largest canvas or frame
+//   (deflate gives at most about 1032 bytes a byte, and a pixel takes at least one bit).
+// `format` is Qt's name of the format ("gif", "bmp", "jpeg", "mng"); other formats pass.
 QString UncoveredPicture(const QByteArray& bytes, const QByteArray& format);

@@ -259,13 +259,13 @@ TLoadResult JxlLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
             if (pixels.isNull())
                 return TLoadResult::Failed;
             // The first frame is the picture; an animation's later frames are not decoded.
+            pixels.convertTo(basic.alpha_bits > 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            if (pixels.isNull())
+                return TLoadResult::Failed;
             if (embedded) {
                 embedded->IccProfile = DataProfile(dec.get());
                 embedded->Exif = exif.Exif();
             }
-            pixels.convertTo(basic.alpha_bits > 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            if (pixels.isNull())
-                return TLoadResult::Failed;
             image = std::move(pixels);
             return TLoadResult::Loaded;
         }

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Samples a pixel may have besides its colours (alpha, masks, other extras) for this loader.
+constexpr int MaxExtraSamples = 4;
+
 struct TMemory {
     const QByteArray* Bytes;
     std::int64_t Position;
@@ -175,6 +178,11 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented, QByteArray
     handled = true;
     if (!WithinPixelLimit(width, height))
         return {};
+    // A pixel of colour, alpha and a few extra samples at most: the samples are kept in memory a
+    // strip at a time, and a header that claims thousands of them per pixel would make a tiny
+    // file take gigabytes here.
+    if (spp > colours + MaxExtraSamples)
+        return {};
     const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
 
     // A fourth (or second) sample is alpha when the file says so.
@@ -211,7 +219,7 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented, QByteArray
     TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::max<std::uint32_t>(1, std::min(rowsPerStrip, height));
     const std::uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
-    if (lineSize <= 0 || stripSize < lineSize ||
+    if (lineSize <= 0 || stripSize < lineSize || stripSize > MaxDecodeBytes / planes ||
         TIFFNumberOfStrips(t) < stripsPerPlane * std::uint32_t(planes))
         return {};
     std::vector<std::uint8_t> strips(size_t(stripSize) * planes);

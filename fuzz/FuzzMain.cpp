@@ -1,6 +1,7 @@
 // The libFuzzer entry of one target; the build names the target (QUARVEL_FUZZ_TARGET).
 #include "FuzzTargets.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -15,6 +16,14 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qInstallMessageHandler(Quiet);
+    // SVG text needs Qt's fonts, which need an application object; it gets arguments of its own,
+    // so that it takes none of the fuzzing engine's.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "quarvel-fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
     return 0;
 }
 

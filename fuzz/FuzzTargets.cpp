@@ -181,9 +181,61 @@ void FuzzQt(const std::uint8_t* data, std::size_t size) {
                  GifCanvas(bytes, probe.Size));
 }
 
+// A loader of a format recognised by its own signature, straight after its probe: what its probe
+// accepts it loads at the probe's size or fails cleanly, and its embedded data is left alone unless
+// it loads.
+void RunEmbedded(const std::uint8_t* data, std::size_t size,
+                 TLoadResult (*probeOf)(const QByteArray&, THeaderInfo&), TEmbeddedLoader load) {
+    const QByteArray bytes = Shared(data, size);
+    THeaderInfo info;
+    const TLoadResult probed = probeOf(bytes, info);
+    if (probed != TLoadResult::Loaded)
+        return;
+    Expect(info.StoredSize.isValid() && info.Size.isValid(), "probe accepted without a size");
+    ExpectSize(info.Size == info.StoredSize || info.Size == info.StoredSize.transposed(),
+               "shown size is no turn of the stored one", info.Size, info.StoredSize);
+    if (!WithinFuzzLimit(info.StoredSize))
+        return;
+    QImage image;
+    TEmbeddedData embedded;
+    switch (load(bytes, TLoadRequest(), image, &embedded)) {
+    case TLoadResult::Loaded: {
+        Expect(!image.isNull(), "loader said Loaded and gave no picture");
+        TDecodeProbe probe;
+        probe.StoredSize = info.StoredSize;
+        probe.Size = info.Size;
+        CheckDecoded(image, probe, QSize());
+        return;
+    }
+    case TLoadResult::Failed:
+    case TLoadResult::NotMine:
+        Expect(image.isNull(), "loader refused and still gave a picture");
+        Expect(embedded.IccProfile.isEmpty() && embedded.Exif.isEmpty(),
+               "loader refused and still gave a profile or EXIF");
+        return;
+    }
+}
+
+void FuzzHeif(const std::uint8_t* data, std::size_t size) {
+    RunEmbedded(data, size, HeifProbe, HeifLoad);
+}
+void FuzzJxl(const std::uint8_t* data, std::size_t size) {
+    RunEmbedded(data, size, JxlProbe, JxlLoad);
+}
+void FuzzWebp(const std::uint8_t* data, std::size_t size) {
+    RunEmbedded(data, size, WebpProbe, WebpLoad);
+}
+void FuzzSvg(const std::uint8_t* data, std::size_t size) {
+    RunEmbedded(data, size, SvgProbe, SvgLoad);
+}
+void FuzzTga(const std::uint8_t* data, std::size_t size) {
+    RunEmbedded(data, size, TgaProbe, TgaLoad);
+}
+
 constexpr TFuzzTarget Targets[] = {
-    {"jpeg", FuzzJpeg}, {"png", FuzzPng}, {"tiff", FuzzTiff},
-    {"gif", FuzzGif},   {"bmp", FuzzBmp}, {"qt", FuzzQt},
+    {"jpeg", FuzzJpeg}, {"png", FuzzPng}, {"tiff", FuzzTiff}, {"gif", FuzzGif},
+    {"bmp", FuzzBmp},   {"qt", FuzzQt},   {"heif", FuzzHeif}, {"jxl", FuzzJxl},
+    {"webp", FuzzWebp}, {"svg", FuzzSvg}, {"tga", FuzzTga},
 };
 
 } // namespace

@@ -4,11 +4,18 @@
 //   quarvel_fuzz_replay TARGET FILE_OR_FOLDER...
 // Folders are read recursively, in name order; names that start with "." are skipped. A fault
 // stops the program (abort or a sanitizer's report) after the name of the file in hand; the exit
-// code is 0 when every file ran, 2 for a wrong call and 1 when no file was found.
+// code is 0 when every file ran, 2 for a wrong call and 1 when no file was found. A file that
+// raises the program's peak memory by more than ReplayMemoryBudget is a fault too: an allocation
+// bomb, which the fuzzing engine reports as out of memory.
 #include "FuzzTargets.h"
+
+#include <QGuiApplication>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +25,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The most a target may take for one of the small files of the seeds and reproducers; the fuzzing
+// runs allow 768 MB an allocation.
+constexpr long ReplayMemoryBudgetKb = 1024L * 1024;
+
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 bool Hidden(const fs::path& p) {
     const std::string name = p.filename().string();
@@ -72,6 +89,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "\n");
         return 2;
     }
+    // SVG text needs Qt's fonts, which need an application object.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     const TFuzzTarget* target = FindFuzzTarget(argv[1]);
     if (!target) {
         std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
@@ -96,7 +118,14 @@ int main(int argc, char** argv) {
         }
         std::printf("%s (%zu bytes)\n", file.c_str(), bytes.size());
         std::fflush(stdout);
+        const long before = PeakMemoryKb();
         target->Run(bytes.data(), bytes.size());
+        const long grown = PeakMemoryKb() - before;
+        if (grown > ReplayMemoryBudgetKb) {
+            std::fprintf(stderr, "%s took %ld MB, more than the %ld MB a file may take\n",
+                         file.c_str(), grown / 1024, ReplayMemoryBudgetKb / 1024);
+            std::abort();
+        }
     }
     std::printf("replayed %zu files through %s\n", files.size(), argv[1]);
     return 0;
