@@ -136,7 +136,7 @@ std::shared_ptr<const TMetadata> TMetadata::Read(const QByteArray& file, const Q
     SetUpExiv2();
     auto data = std::make_unique<TData>();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+        const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(file.constData()), long(file.size()));
         if (image.get()) {
             image->readMetadata();
@@ -201,7 +201,7 @@ TMetadataBlocks TMetadata::Blocks(QSize size, bool iptcInXmp) const {
 
 bool TMetadata::WriteIntoTiff(QByteArray& tiff, QSize size) const {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+        const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(tiff.constData()), long(tiff.size()));
         if (!image.get())
             return false;

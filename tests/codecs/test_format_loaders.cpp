@@ -10,11 +10,15 @@
 #include "Limits.h"
 
 #include <QColorSpace>
+#include <QTransform>
 
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -189,6 +193,107 @@ TEST_F(FormatLoaders, ProfileAndExifAreHandedOn) {
                     embedded.Exif.startsWith(QByteArray("MM\0*", 4)))
             << embedded.Exif.left(8).toHex().constData();
         EXPECT_EQ(embedded.IccProfile, profile);
+    }
+}
+
+// A HEIC of `picture` whose irot/imir boxes say `orientation`, encoded by libheif itself (heif-enc
+// sets no orientation). Empty when the encoder is missing.
+QByteArray HeicWithOrientation(const QImage& picture, heif_orientation orientation) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                        heif_context_free);
+    heif_image* raw = nullptr;
+    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGB, &raw)
+            .code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(raw, heif_image_release);
+    if (heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8)
+            .code != heif_error_Ok)
+        return {};
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + std::ptrdiff_t(y) * stride, rgb.constScanLine(y),
+                    size_t(rgb.width()) * 3);
+    heif_encoder* rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)
+            .code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder,
+                                                                           heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder.get(), 95);
+    std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> options(
+        heif_encoding_options_alloc(), heif_encoding_options_free);
+    options->image_orientation = orientation;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), nullptr)
+            .code != heif_error_Ok)
+        return {};
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* to) {
+        static_cast<QByteArray*>(to)->append(static_cast<const char*>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
+}
+
+// HEIC turns and mirrors by its irot/imir boxes and JPEG XL by its code stream's orientation: both
+// give the picture as shown, and their probes the shown size.
+TEST_F(FormatLoaders, HeifAndJxlAreShownAsTheirOrientationSays) {
+    const QImage source = QuadrantImage(48, 32);
+    const struct {
+        heif_orientation Heif;
+        const char* Exif; // the same as an EXIF orientation
+        QTransform Shown;
+    } cases[] = {
+        {heif_orientation_rotate_90_cw, "6", QTransform().rotate(90)},
+        {heif_orientation_rotate_180, "3", QTransform().rotate(180)},
+        {heif_orientation_flip_horizontally, "2", QTransform().scale(-1, 1)},
+    };
+    const QString png = Saved(source, "quadrants.png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Exif);
+        const QImage expected = source.transformed(c.Shown);
+        // cjxl takes the orientation of a JPEG's EXIF into the code stream.
+        const QString jpeg = P(QStringLiteral("o.jpg"));
+        const QString jxl = P(QStringLiteral("o.jxl"));
+        ASSERT_TRUE(Run("convert " + Quoted(png) + " -quality 95 " + Quoted(jpeg)));
+        ASSERT_TRUE(Run(std::string("exiftool -q -overwrite_original -n -Orientation=") + c.Exif +
+                        " " + Quoted(jpeg)));
+        ASSERT_TRUE(Run("cjxl " + Quoted(jpeg) + " " + Quoted(jxl)));
+        const QByteArray heic = HeicWithOrientation(source, c.Heif);
+        ASSERT_FALSE(heic.isEmpty());
+        for (const QByteArray& bytes : {heic, ReadFile(jxl)}) {
+            TDecodeProbe probe;
+            ASSERT_TRUE(ProbeEncoded(bytes, probe));
+            EXPECT_EQ(probe.Size, expected.size());
+            const QImage ours = DecodeEncoded(bytes);
+            ASSERT_EQ(ours.size(), expected.size()) << probe.Format.constData();
+            for (int q = 0; q < 4; ++q)
+                EXPECT_TRUE(Near(QuadrantCentre(ours, q), QuadrantCentre(expected, q), 12))
+                    << probe.Format.constData() << " quadrant " << q;
+        }
+    }
+}
+
+// 10- and 12-bit HEIC (as phones and cameras write them) come down to 8 bits with their pixels.
+TEST_F(FormatLoaders, DeepHeicComesDownToEightBits) {
+    const QImage source = Smooth(96, 64);
+    const QString png16 = P("deep.png");
+    ASSERT_TRUE(source.convertToFormat(QImage::Format_RGBX64).save(png16));
+    for (const char* depth : {"10", "12"}) {
+        SCOPED_TRACE(depth);
+        const QString heic = P(QStringLiteral("deep-%1.heic").arg(QLatin1String(depth)));
+        ASSERT_TRUE(Run(std::string("heif-enc -q 95 -b ") + depth + " " + Quoted(png16) + " -o " +
+                        Quoted(heic)));
+        const QImage ours = DecodeEncoded(ReadFile(heic));
+        ASSERT_EQ(ours.size(), QSize(96, 64));
+        EXPECT_EQ(ours.format(), QImage::Format_RGB32);
+        EXPECT_GE(Psnr(ours, source.convertToFormat(QImage::Format_RGB32)), 40);
     }
 }
 
