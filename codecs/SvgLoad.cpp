@@ -47,8 +47,15 @@ QSize DrawnSize(QSize own) {
         std::sqrt(double(MaxDecodePixels) / (double(own.width()) * double(own.height())));
     QSize drawn(std::max(1, int(std::floor(own.width() * scale))),
                 std::max(1, int(std::floor(own.height() * scale))));
+    // A side that scales below one pixel stays at one, and the other then takes the whole limit.
+    if (drawn.width() == 1)
+        drawn.setHeight(int(std::min<std::int64_t>(drawn.height(), MaxDecodePixels)));
+    if (drawn.height() == 1)
+        drawn.setWidth(int(std::min<std::int64_t>(drawn.width(), MaxDecodePixels)));
+    // Both sides rounded down: at most a rounding error of the product above the limit is left.
     while (!WithinPixelLimit(drawn.width(), drawn.height()))
-        drawn -= QSize(drawn.width() > 1 ? 1 : 0, drawn.height() > 1 ? 1 : 0);
+        drawn -=
+            QSize(drawn.width() > drawn.height() ? 1 : 0, drawn.width() > drawn.height() ? 0 : 1);
     return drawn;
 }
 
