@@ -3,6 +3,7 @@
 #include "CodePage1251.h"
 #include "ConvertImage.h"
 #include "Formats.h"
+#include "NativeNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -81,6 +84,13 @@ bool NameBefore(const QString& a, const QString& b) {
     return a < b;
 }
 
+// True when `path` is of the kind `mode` (S_IFREG, S_IFDIR), links followed; the name's bytes are
+// kept (NativeNames.h).
+bool IsKind(const QString& path, mode_t mode) {
+    struct stat st {};
+    return ::stat(NativeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == mode;
+}
+
 // The pictures in `folder` and below, in name order, appended to `found`.
 void CollectPictures(const QString& folder, QStringList& found) {
     QDir dir(folder);
@@ -101,12 +111,21 @@ void CollectPictures(const QString& folder, QStringList& found) {
 
 } // namespace
 
+QString LocalFileOf(const QUrl& url) {
+    if (!url.isLocalFile())
+        return {};
+    // QUrl keeps bytes that are no UTF-8 percent-encoded; toLocalFile() would turn them into
+    // U+FFFD, which names no file.
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return NameFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 QStringList DroppedPictures(const QStringList& paths, int& refused) {
     QStringList found;
     refused = 0;
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (info.isDir())
+        if (IsKind(path, S_IFDIR))
             CollectPictures(path, found);
         else if (HasReadableExtension(path))
             found << path;
@@ -128,16 +147,14 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
     const QDir base(workingDir);
     for (const QString& argument : arguments) {
         QString path = argument;
-        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const QUrl url(argument);
-            path = url.isLocalFile() ? url.toLocalFile() : QString();
-        }
-        const QFileInfo info(path.isEmpty() ? QString() : base.absoluteFilePath(path));
-        if (path.isEmpty() || !info.isFile()) {
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            path = LocalFileOf(QUrl(argument));
+        const QString full = path.isEmpty() ? QString() : base.absoluteFilePath(path);
+        if (full.isEmpty() || !IsKind(full, S_IFREG)) {
             missing << argument;
             continue;
         }
-        files << QDir::cleanPath(info.absoluteFilePath());
+        files << QDir::cleanPath(full);
     }
     return files;
 }

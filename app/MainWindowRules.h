@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -35,9 +36,14 @@ std::optional<QString> ClampedDimension(const QString& text);
 // case of A to Z).
 bool HasAcceptedDropExtension(const QString& path);
 
+// The local file a file:// address names, its bytes kept where they are not UTF-8 (NativeNames.h),
+// as a drop or a file manager passes them; empty for other addresses.
+QString LocalFileOf(const QUrl& url);
+
 // The files named on the command line: each argument is a path (relative ones to `workingDir`)
 // or a file:// address, as a file manager passes them. Existing files come back as full paths in
-// their order; the arguments that name no file go to `missing` as they were given.
+// their order; the arguments that name no file go to `missing` as they were given. Names whose
+// bytes are not UTF-8 are kept as NativeNames.h has them.
 QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
                           QStringList& missing);
 

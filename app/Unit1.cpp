@@ -805,7 +805,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << LocalFileOf(url);
     }
     WMDropFiles(paths);
     event->acceptProposedAction();

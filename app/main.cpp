@@ -2,6 +2,7 @@
 // the list; when an instance runs already, they go to its list instead and this one ends.
 #include "Application.h"
 #include "MainWindowRules.h"
+#include "NativeNames.h"
 #include "SingleInstance.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -12,9 +13,13 @@
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
+    // The arguments as bytes: a file name that is not valid UTF-8 keeps its bytes (NativeNames.h),
+    // where QCoreApplication::arguments() would put U+FFFD in their place and name no file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << NameFromNative(QByteArray(argv[i]));
     QStringList missing;
-    const QStringList files =
-        FileArguments(QCoreApplication::arguments().mid(1), QDir::currentPath(), missing);
+    const QStringList files = FileArguments(arguments, QDir::currentPath(), missing);
     for (const QString& name : missing)
         std::fprintf(stderr, "quarvel: %s\n", qPrintable(NoSuchFileText(name)));
     TForm1 form(TForm1Options{QString(), /*SingleInstance=*/true});

@@ -3,6 +3,7 @@
 // the status bar and the About box, and the place of the settings file.
 #include "Formats.h"
 #include "MainWindowRules.h"
+#include "NativeNames.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +98,35 @@ TEST(CommandLine, FileArgumentsBecomeFullPaths) {
     EXPECT_EQ(files, QStringList({dir.filePath("a.jpg"), dir.filePath("sub/b c.png"), photo, photo,
                                   dir.filePath("a.jpg")}));
     EXPECT_EQ(missing, QStringList({"gone.png", "sub", "", "https://example.org/x.png"}));
+}
+
+// A name whose bytes are not UTF-8 (an old archive's "café" in Latin-1) keeps its bytes from the
+// command line, a file:// address and a drop, so that the file is found and can be converted.
+TEST(CommandLine, NamesThatAreNotUtf8KeepTheirBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/caf\xE9 \xFF.jpg";
+    {
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const QString name = NameFromNative(bytes);
+    const QString address = QString::fromLatin1("file://" + bytes.toPercentEncoding("/"));
+    EXPECT_EQ(NativeName(LocalFileOf(QUrl(address))), bytes);
+    EXPECT_EQ(LocalFileOf(QUrl(QStringLiteral("https://example.org/x.jpg"))), QString());
+
+    QStringList missing;
+    const QStringList files = FileArguments({name, address}, dir.path(), missing);
+    ASSERT_EQ(files.size(), 2) << missing.join(u',').toStdString();
+    EXPECT_EQ(NativeName(files[0]), bytes);
+    EXPECT_EQ(NativeName(files[1]), bytes);
+
+    int refused = -1;
+    const QStringList dropped = DroppedPictures({LocalFileOf(QUrl(address))}, refused);
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(NativeName(dropped[0]), bytes);
+    EXPECT_EQ(refused, 0);
 }
 
 // A dropped folder gives its pictures and those of its sub-folders in name order (numbers by
