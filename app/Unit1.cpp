@@ -383,10 +383,7 @@ void TForm1::FormCreate() {
         // Without the socket a later start cannot hand its files over; the window still works.
         FInstanceServer = std::make_unique<TInstanceServer>();
         connect(FInstanceServer.get(), &TInstanceServer::FilesArrived, this,
-                [this](const QStringList& files) {
-                    AddFileArguments(files);
-                    BringToFront();
-                });
+                &TForm1::TakeFilesOfLaterStart);
         FInstanceServer->Listen();
     }
     setWindowTitle(QStringLiteral("Quarvel"));

@@ -114,6 +114,10 @@ public:
     void AddFileArguments(const QStringList& paths);
     // Shows the window un-minimised, raised and active (a later start asked for it).
     void BringToFront();
+    // A later start handed over its files (possibly none): they are added and the window comes to
+    // the front. A close that waits for the pictures in hand is called off, since the user wants
+    // the window again; the batch still stops.
+    void TakeFilesOfLaterStart(const QStringList& files);
     // The status bar's note on refused files; empty while none is shown.
     QString RefusedNoteText() const;
     // The batch: the job (convert/Batch.h) converts and counts; the window starts it, shows what

@@ -26,6 +26,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Quarvel");
+const QString kStoppingText =
+    QStringLiteral("Остановка: дождитесь окончания обработки начатых изображений…");
 
 void Warn(QWidget* owner, const QString& text) {
     Seams().MessageBox(owner, kCaption, text, TMessageIcon::Warning);
@@ -109,8 +111,7 @@ void TForm1::stopClick() {
     Progress->setValue(Progress->maximum());
     if (FBatch) {
         FBatch->Stop();
-        ShowWindingDown(QStringLiteral("Остановка: дождитесь окончания обработки начатых "
-                                       "изображений…"));
+        ShowWindingDown(kStoppingText);
         return;
     }
     SetBatchControls(false);
@@ -123,6 +124,15 @@ void TForm1::StopBatchAndClose() {
     Progress->setValue(Progress->maximum());
     ShowWindingDown(QStringLiteral("Завершение работы: дождитесь окончания обработки начатых "
                                    "изображений…"));
+}
+
+void TForm1::TakeFilesOfLaterStart(const QStringList& files) {
+    if (FBatch && FBatch->CloseRequested()) {
+        FBatch->KeepOpen();
+        ShowWindingDown(kStoppingText);
+    }
+    AddFileArguments(files);
+    BringToFront();
 }
 
 void TForm1::ShowWindingDown(const QString& message) {

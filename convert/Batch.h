@@ -103,6 +103,8 @@ public:
     int Failed() const { return FFailed; }
     bool Stopped() const { return FStopped; }
     bool CloseRequested() const { return FCloseRequested; }
+    // The caller no longer wants to close; the batch stays stopped.
+    void KeepOpen() { FCloseRequested = false; }
     // The exception that ended the batch, if one did.
     std::exception_ptr Error() const { return FError; }
 

@@ -88,6 +88,7 @@ private slots:
     void removalDuringABatchIsRefused();
     void droppedFilesWaitForTheNextBatch();
     void closingDuringABatch();
+    void laterStartWhileClosingKeepsTheWindow();
     void windingDownOnASlowPicture_data();
     void windingDownOnASlowPicture();
     void noFormatChosen();
@@ -590,6 +591,30 @@ void TestBatchWindow::closingDuringABatch() {
     QVERIFY(FDesktop->Boxes.isEmpty());
     // The settings were saved on the way out.
     QVERIFY(QFile::exists(settings));
+}
+
+// A later start while the window waits to close: the close is called off, the handed file is
+// listed for the next batch, and the window stays, idle, once the pictures in hand are done.
+void TestBatchWindow::laterStartWhileClosingKeepsTheWindow() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(1);
+    AddSources({"a.png", "b.png", "c.png", "d.png"});
+    const QString handed = FDir->filePath("src/handed.png");
+    WritePicture(handed);
+    When(1, [&] {
+        QVERIFY(!f.close());
+        f.TakeFilesOfLaterStart({handed});
+        QVERIFY(f.Status->currentMessage().startsWith(QStringLiteral("Остановка")));
+    });
+    Run();
+
+    QVERIFY(f.isVisible());
+    QVERIFY(!f.BatchRunning());
+    CheckIdle();
+    QCOMPARE(f.EntryCount(), 5);
+    QCOMPARE(f.EntryPath(4), handed);
+    QCOMPARE(Icons().mid(2), QList<int>(3, kIconNotDone));
+    QVERIFY(!QFile::exists(FDir->filePath("src/handed.jpg")));
 }
 
 void TestBatchWindow::windingDownOnASlowPicture_data() {
