@@ -187,6 +187,28 @@ QString UncoveredMng(const QByteArray& bytes) {
     return {};
 }
 
+// Run-length TGA: each packet gives at most 128 pixels and takes its header byte and at least one
+// pixel value (or colour index), so the data needs that much for every 128 pixels.
+QString UncoveredTga(const QByteArray& bytes) {
+    THeaderInfo info;
+    if (TgaProbe(bytes, info) != TLoadResult::Loaded)
+        return {};
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (h[2] != 9 && h[2] != 10 && h[2] != 11)
+        return {};
+    // Sides of 16 bits: no product below overflows.
+    const std::int64_t width = info.StoredSize.width(), height = info.StoredSize.height();
+    const std::int64_t valueBytes = std::max(1, (h[16] + 7) / 8);
+    const std::int64_t mapBytes =
+        h[1] == 1 ? std::int64_t(h[5] | (h[6] << 8)) * ((h[7] + 7) / 8) : 0;
+    const std::int64_t data = std::max<std::int64_t>(0, bytes.size() - 18 - h[0] - mapBytes);
+    if (data < (width * height + 127) / 128 * (1 + valueBytes))
+        return QStringLiteral("run-length TGA of %1 pixels has only %2 bytes of data")
+            .arg(SizeText(width, height))
+            .arg(data);
+    return {};
+}
+
 } // namespace
 
 QString PngChunkOverrun(const QByteArray& bytes) {
@@ -247,5 +269,7 @@ QString UncoveredPicture(const QByteArray& bytes, const QByteArray& format) {
         return UncoveredJpeg(bytes);
     if (format == "mng")
         return UncoveredMng(bytes);
+    if (format == "tga")
+        return UncoveredTga(bytes);
     return {};
 }

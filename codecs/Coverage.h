@@ -32,5 +32,8 @@ bool BmpCutShort(const QByteArray& bytes);
 //   least once in 4 x 4 pixels).
 // - MNG: fewer bytes in the file than one for every 8192 pixels of its largest canvas or frame
 //   (deflate gives at most about 1032 bytes a byte, and a pixel takes at least one bit).
-// `format` is Qt's name of the format ("gif", "bmp", "jpeg", "mng"); other formats pass.
+// - run-length TGA, whatever its size: fewer bytes of data than a packet (its header byte and one
+//   pixel value) for every 128 pixels, the most a packet gives.
+// `format` is the engine's name of the format ("gif", "bmp", "jpeg", "mng", "tga"); other formats
+// pass.
 QString UncoveredPicture(const QByteArray& bytes, const QByteArray& format);

@@ -113,8 +113,11 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
             return result == TLoadResult::Loaded;
     }
     TQtReader r(bytes);
-    if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes))
+    if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes)) {
+        if (Refused(UncoveredPicture(bytes, LastResort.Format)))
+            return false;
         return ProbeBySignature(bytes, LastResort, probe) == TLoadResult::Loaded;
+    }
     probe.Format = r.Reader.format();
     if (Refused(UncoveredPicture(bytes, probe.Format)))
         return false;
@@ -142,8 +145,11 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags) {
             return image;
     }
     TQtReader r(bytes);
-    if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes))
+    if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes)) {
+        if (Refused(UncoveredPicture(bytes, LastResort.Format)))
+            return {};
         return LoadBySignature(LastResort, bytes, result, tags);
+    }
     const QByteArray format = r.Reader.format();
     if (Refused(UncoveredPicture(bytes, format)))
         return {};

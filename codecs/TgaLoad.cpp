@@ -2,6 +2,7 @@
 // grey and colour-mapped pictures, plain or run-length, as RGBA. It fills whatever lies past the
 // end of the data with zeros, so the loader watches for that: a plain picture must be covered by
 // the file, and a run-length one must not ask for bytes beyond its end.
+#include "Coverage.h"
 #include "Limits.h"
 #include "Loaders.h"
 
@@ -110,7 +111,7 @@ TLoadResult TgaLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
     int width = 0, height = 0;
     if (!ReadHeader(bytes, width, height))
         return TLoadResult::NotMine;
-    if (PlainPictureCutShort(bytes, width, height))
+    if (PlainPictureCutShort(bytes, width, height) || !UncoveredPicture(bytes, "tga").isEmpty())
         return TLoadResult::Failed;
     TTgaInput input{&bytes};
     int w = 0, h = 0, channels = 0;

@@ -14,6 +14,19 @@
 
 namespace {
 
+// A run-length true-colour TGA header declaring 16000 x 16000 pixels, then one packet.
+QByteArray RunLengthTgaWithoutData() {
+    QByteArray tga(18, '\0');
+    tga[2] = 10; // run-length true colour
+    tga[12] = char(16000 & 0xFF);
+    tga[13] = char(16000 >> 8);
+    tga[14] = char(16000 & 0xFF);
+    tga[15] = char(16000 >> 8);
+    tga[16] = 24;
+    tga[17] = 0x20; // rows from the top
+    return tga + QByteArray("\x80\x00", 2);
+}
+
 struct THostileCase {
     const char* Name;
     QByteArray Bytes;
@@ -32,6 +45,7 @@ std::vector<THostileCase> HostileCases() {
         {"GIF screen with a 1 x 1 frame", GifWithTinyFrame(), "covers 1 x 1"},
         {"empty run-length BMP", EmptyRunLengthBmp(), "only 2 bytes"},
         {"JPEG cut short", JpegCutShort(), "cut short"},
+        {"run-length TGA of 16000 x 16000 with 2 bytes", RunLengthTgaWithoutData(), "only 2 bytes"},
     };
 }
 
