@@ -16,6 +16,5 @@ function(quarvel_add_test name)
     QUARVEL_CORPUS_DIR="${QUARVEL_CORPUS_DIR}"
     QUARVEL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUARVEL_TEST_ENVIRONMENT}" TIMEOUT 900)
 endfunction()
