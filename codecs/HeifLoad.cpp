@@ -135,7 +135,9 @@ TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image
         heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int w = heif_image_get_width(decoded, heif_channel_interleaved);
     const int h = heif_image_get_height(decoded, heif_channel_interleaved);
-    if (!plane || !WithinPixelLimit(w, h) || stride < w * (alpha ? 4 : 3) ||
+    // A coded picture of another size than the header's contradicts the file's own description
+    // (the probe and the pixel limit went by the header): the file is broken.
+    if (!plane || w != width || h != height || stride < w * (alpha ? 4 : 3) ||
         heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8)
         return TLoadResult::Failed;
 
