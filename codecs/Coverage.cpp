@@ -164,7 +164,7 @@ QString UncoveredMng(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     if (size < 8 || std::memcmp(p, MngSignature, 8) != 0)
         return {};
-    std::int64_t width = 0, height = 0;
+    std::uint64_t width = 0, height = 0;
     // Length, type, data and checksum: 12 bytes besides the data.
     for (std::int64_t at = 8; size - at >= 12;) {
         const std::int64_t length = Be32(p + at);
@@ -173,16 +173,18 @@ QString UncoveredMng(const QByteArray& bytes) {
             break;
         if (length >= 8 &&
             (std::memcmp(type, "MHDR", 4) == 0 || std::memcmp(type, "IHDR", 4) == 0)) {
-            // 32-bit sides: their product fits in 64 bits.
-            const std::int64_t w = Be32(p + at + 8), h = Be32(p + at + 12);
+            // 32-bit sides: their product fits in 64 bits without a sign.
+            const std::uint64_t w = Be32(p + at + 8), h = Be32(p + at + 12);
             if (w * h > width * height)
                 width = w, height = h;
         }
         at += 12 + length;
     }
-    if (width * height > UncheckedPixels && size < width * height / 8192)
-        return QStringLiteral("MNG of %1 pixels has only %2 bytes of data")
-            .arg(SizeText(width, height))
+    if (width * height > std::uint64_t(UncheckedPixels) &&
+        std::uint64_t(size) < width * height / 8192)
+        return QStringLiteral("MNG of %1 x %2 pixels has only %3 bytes of data")
+            .arg(width)
+            .arg(height)
             .arg(size);
     return {};
 }
