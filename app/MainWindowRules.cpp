@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 // QUARVEL_HOME_PAGE and QUARVEL_SUPPORT_MAIL come from the build settings.
@@ -84,13 +82,6 @@ bool NameBefore(const QString& a, const QString& b) {
     return a < b;
 }
 
-// True when `path` is of the kind `mode` (S_IFREG, S_IFDIR), links followed; the name's bytes are
-// kept (NativeNames.h).
-bool IsKind(const QString& path, mode_t mode) {
-    struct stat st {};
-    return ::stat(NativeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == mode;
-}
-
 // The pictures in `folder` and below, in name order, appended to `found`.
 void CollectPictures(const QString& folder, QStringList& found) {
     QDir dir(folder);
@@ -125,7 +116,7 @@ QStringList DroppedPictures(const QStringList& paths, int& refused) {
     QStringList found;
     refused = 0;
     for (const QString& path : paths) {
-        if (IsKind(path, S_IFDIR))
+        if (IsFolderNamed(path))
             CollectPictures(path, found);
         else if (HasReadableExtension(path))
             found << path;
@@ -150,7 +141,7 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
             path = LocalFileOf(QUrl(argument));
         const QString full = path.isEmpty() ? QString() : base.absoluteFilePath(path);
-        if (full.isEmpty() || !IsKind(full, S_IFREG)) {
+        if (full.isEmpty() || !IsRegularFileNamed(full)) {
             missing << argument;
             continue;
         }

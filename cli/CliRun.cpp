@@ -31,11 +31,6 @@ QString SystemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-bool IsFolder(const QString& path) {
-    struct stat st {};
-    return ::stat(NativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Why a file was not converted, as its line on standard error says.
 QString FailureReason(const QString& source, const TEntryResult& result) {
     if (result.BatchError) {
@@ -58,7 +53,7 @@ QString FailureReason(const QString& source, const TEntryResult& result) {
     }
     if (!outcome.Refusal.isEmpty())
         return QStringLiteral("could not read: %1").arg(outcome.Refusal);
-    if (IsFolder(source))
+    if (IsFolderNamed(source))
         return QStringLiteral("could not read: is a folder (-R converts the pictures in it)");
     if (outcome.ErrorNumber != 0)
         return QStringLiteral("could not read: %1").arg(SystemReason(outcome.ErrorNumber));
@@ -186,7 +181,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         break;
     }
     const TConvertOptions& base = command.Options;
-    if (base.SaveToDir && !IsFolder(base.OutputDir)) {
+    if (base.SaveToDir && !IsFolderNamed(base.OutputDir)) {
         err << "quarvel-cli: output folder '" << base.OutputDir << "' does not exist\n";
         err.flush();
         return 2;

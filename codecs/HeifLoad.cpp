@@ -86,35 +86,39 @@ QByteArray ExifOf(heif_image_handle* handle) {
     return block.mid(qsizetype(4 + offset));
 }
 
+// The primary picture of a HEIF file and its size as shown (libheif applies the rotation):
+// NotMine for other files, Failed for a broken header or a picture above the pixel limit.
+TLoadResult OpenPicture(const QByteArray& bytes, TContext& context, THandle& handle, QSize& size) {
+    if (!IsHeif(bytes))
+        return TLoadResult::NotMine;
+    if (!OpenPrimary(bytes, context, handle))
+        return TLoadResult::Failed;
+    size = QSize(heif_image_handle_get_width(handle.get()),
+                 heif_image_handle_get_height(handle.get()));
+    return WithinPixelLimit(size.width(), size.height()) ? TLoadResult::Loaded
+                                                         : TLoadResult::Failed;
+}
+
 } // namespace
 
 TLoadResult HeifProbe(const QByteArray& bytes, THeaderInfo& info) {
-    if (!IsHeif(bytes))
-        return TLoadResult::NotMine;
     TContext context;
     THandle handle;
-    if (!OpenPrimary(bytes, context, handle))
-        return TLoadResult::Failed;
-    // libheif gives the size as shown, with its rotation applied.
-    info.Size = QSize(heif_image_handle_get_width(handle.get()),
-                      heif_image_handle_get_height(handle.get()));
+    const TLoadResult opened = OpenPicture(bytes, context, handle, info.Size);
     info.StoredSize = info.Size;
-    return WithinPixelLimit(info.Size.width(), info.Size.height()) ? TLoadResult::Loaded
-                                                                   : TLoadResult::Failed;
+    return opened;
 }
 
 TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
                      TEmbeddedData* embedded) {
-    if (!IsHeif(bytes))
-        return TLoadResult::NotMine;
     TContext context;
     THandle handle;
-    if (!OpenPrimary(bytes, context, handle))
-        return TLoadResult::Failed;
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
-    if (!WithinPixelLimit(width, height))
-        return TLoadResult::Failed;
+    QSize size;
+    if (const TLoadResult opened = OpenPicture(bytes, context, handle, size);
+        opened != TLoadResult::Loaded)
+        return opened;
+    const int width = size.width();
+    const int height = size.height();
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
 
     const std::unique_ptr<heif_decoding_options, TOptionsFree> options(

@@ -103,6 +103,14 @@ void CheckDecoded(const QImage& image, const TDecodeProbe& probe, QSize atLeast,
                "reduced decode smaller than asked for", image.size(), atLeast);
 }
 
+// The size asked of a loader or of Qt's reader for `atLeast` (as shown), as stored: none when the
+// full size is wanted or the reader knows no size.
+QSize StoredTarget(QSize atLeast, QSize stored, TOrientation orientation) {
+    if (!atLeast.isValid() || !stored.isValid())
+        return {};
+    return SwapsAxes(orientation) ? atLeast.transposed() : atLeast;
+}
+
 // The engine's loader of `format`, then, for what it declines, the general reader: the dispatch of
 // DecodeEncoded with the loader's own promises checked on the way.
 void RunLoader(const std::uint8_t* data, std::size_t size, const char* format, TLoader load) {
@@ -118,8 +126,7 @@ void RunLoader(const std::uint8_t* data, std::size_t size, const char* format, T
     const QSize stored = r.Reader.size();
     TLoadRequest request;
     request.Orientation = r.Reader.transformation();
-    if (atLeast.isValid() && stored.isValid())
-        request.Target = SwapsAxes(request.Orientation) ? atLeast.transposed() : atLeast;
+    request.Target = StoredTarget(atLeast, stored, request.Orientation);
     QImage image;
     switch (load(bytes, request, image)) {
     case TLoadResult::Loaded:
@@ -174,9 +181,7 @@ void FuzzQt(const std::uint8_t* data, std::size_t size) {
     if (!r.Reader.canRead())
         return;
     const QSize stored = r.Reader.size();
-    QSize target;
-    if (atLeast.isValid() && stored.isValid())
-        target = SwapsAxes(r.Reader.transformation()) ? atLeast.transposed() : atLeast;
+    const QSize target = StoredTarget(atLeast, stored, r.Reader.transformation());
     CheckDecoded(QtLoad(r, bytes, r.Reader.format(), stored, target), probe, atLeast,
                  GifCanvas(bytes, probe.Size));
 }

@@ -1,5 +1,7 @@
 #include "NativeNames.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char16_t RawBase = 0xDC00; // raw byte b >= 0x80 becomes RawBase + b (U+DC80..U+DCFF)
@@ -117,4 +119,21 @@ bool HasRawBytes(const QString& name) {
             return true;
     }
     return false;
+}
+
+namespace {
+
+bool IsOfKind(const QString& name, mode_t kind) {
+    struct stat st {};
+    return ::stat(NativeName(name).constData(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+} // namespace
+
+bool IsFolderNamed(const QString& name) {
+    return IsOfKind(name, S_IFDIR);
+}
+
+bool IsRegularFileNamed(const QString& name) {
+    return IsOfKind(name, S_IFREG);
 }

@@ -18,3 +18,8 @@ QByteArray NativeName(const QString& name);
 
 // True when `name` holds a byte that is not valid UTF-8 (a name QFile::encodeName would lose).
 bool HasRawBytes(const QString& name);
+
+// True when `name` is a folder, or a regular file, links followed; asked of the name's bytes, so
+// that names Qt would lose are found too.
+bool IsFolderNamed(const QString& name);
+bool IsRegularFileNamed(const QString& name);
