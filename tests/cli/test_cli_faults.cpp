@@ -34,12 +34,13 @@ protected:
                 found << name;
         return found;
     }
-    // Starts quarvel-cli with English system messages.
-    void Start(QProcess& process, const QStringList& arguments) const {
+    // Starts quarvel-cli (or `program`) with English system messages.
+    void Start(QProcess& process, const QStringList& arguments,
+               const QString& program = Cli) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(environment);
-        process.start(Cli, arguments);
+        process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
 };
@@ -124,13 +125,17 @@ TEST_F(CliFaultTest, ReasonsComeFromTheFailingCall) {
     ASSERT_TRUE(PhotoLike(40, 30).save(P("secret.png"), "PNG"));
     ASSERT_TRUE(QFile::setPermissions(P("secret.png"), QFileDevice::Permissions()));
     ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0); // "nobody" may look in
+    // A copy of the program beside the files, since "nobody" may not reach the build folder (a
+    // checkout in a private temporary folder).
+    const QString cli = P("quarvel-cli");
+    ASSERT_TRUE(QFile::copy(Cli, cli));
     QProcess process;
     if (::geteuid() == 0) // root reads anything: the check runs as "nobody"
         process.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
         });
-    Start(process, {"-f", "bmp", P("loop.png"), P("secret.png")});
+    Start(process, {"-f", "bmp", P("loop.png"), P("secret.png")}, cli);
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_NE(process.exitCode(), 99) << "could not become another user";
     EXPECT_EQ(process.exitCode(), 1);
