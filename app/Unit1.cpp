@@ -1,16 +1,17 @@
-// The main window: its controls and menu, the settings file, the output-folder and resize options,
-// the image list and the menu commands. While a batch runs, removing entries is refused and a
-// close is handed to the batch job; the batch view itself lives in Unit1Batch.cpp.
+// The main window: its controls and menu and their wiring, the output-folder and resize options,
+// the image list's commands and the start, stop and end of a batch. While a batch runs, removing
+// entries is refused and a close stops the batch first.
 #include "Unit1.h"
 
 #include "ConvertImage.h"
+#include "EntriesModel.h"
 #include "Folders.h"
-#include "IniFile.h"
 #include "MainWindowRules.h"
 #include "Pictures.h"
 #include "Seams.h"
 #include "SingleInstance.h"
 #include "Unit2.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,12 +20,10 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,12 +41,14 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 QString ProgramDir;
@@ -62,10 +63,13 @@ constexpr int kClientHeight = 505;
 // The progress bar keeps this distance to the right edge when the window widens.
 constexpr int kProgressRightGap = kClientWidth - (376 + 112);
 
-const QString kSection = QString::fromLatin1(kOptionsSection);
+const QString kCaption = QStringLiteral("Quarvel");
+const QString kStoppingText =
+    QStringLiteral("Остановка: дождитесь окончания обработки начатых изображений…");
 
-// While files are added the window serves its events this often (milliseconds).
-constexpr qint64 kListEventPeriodMs = 30;
+void Warn(QWidget* owner, const QString& text) {
+    Seams().MessageBox(owner, kCaption, text, TMessageIcon::Warning);
+}
 
 // Grid lines between the cells of the list.
 class TGridDelegate : public QStyledItemDelegate {
@@ -80,16 +84,6 @@ public:
         painter->drawLine(r.bottomLeft(), r.bottomRight());
         painter->drawLine(r.topRight(), r.bottomRight());
         painter->restore();
-    }
-    // The path column shows long paths shortened in the middle; its tooltip is the whole path.
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-        if (event->type() == QEvent::ToolTip && index.column() == 0) {
-            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
-                               option.rect);
-            return true;
-        }
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 };
 
@@ -130,10 +124,19 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, const Q
     return action;
 }
 
+// The button does what the menu item does, and is enabled when it is.
+void ShareAction(QToolButton* button, QAction* action) {
+    const QRect place = button->geometry();
+    button->setDefaultAction(action);
+    button->setToolTip(QString());
+    button->setGeometry(place);
+}
+
 } // namespace
 
 TForm1::TForm1(TForm1Options options, QWidget* parent)
-    : QMainWindow(parent), FOptions(std::move(options)) {
+    : QMainWindow(parent), FOptions(std::move(options)), FEntries(new TEntriesModel(this)),
+      FBatchView(new TBatchView(*FEntries, this)) {
     setObjectName(QStringLiteral("Form1"));
     setFont(WindowFont());
     setWindowIcon(ApplicationIcon());
@@ -202,9 +205,8 @@ void TForm1::BuildControls() {
     X->setToolTip(QStringLiteral("Ширина в пикселях, от 1 до 30000"));
     Y->setToolTip(QStringLiteral("Высота в пикселях, от 1 до 30000"));
 
-    ImageList = Named(new QTreeWidget(central), "ImageList");
-    ImageList->setColumnCount(2);
-    ImageList->setHeaderLabels({QStringLiteral("Список изображений"), QStringLiteral("Статус")});
+    ImageList = Named(new QTreeView(central), "ImageList");
+    ImageList->setModel(FEntries);
     ImageList->setColumnWidth(0, 380);
     ImageList->setColumnWidth(1, 103);
     ImageList->setRootIsDecorated(false);
@@ -260,10 +262,12 @@ void TForm1::BuildControls() {
     connect(Autoresize, &QCheckBox::toggled, this, [this] { AutoresizeClick(); });
     connect(X, &QLineEdit::textChanged, this, [this] { XChange(); });
     connect(Y, &QLineEdit::textChanged, this, [this] { YChange(); });
-    connect(Convert, &QToolButton::clicked, this, [this] { ConvertClick(); });
     connect(stop, &QToolButton::clicked, this, [this] { stopClick(); });
-    connect(AddFiles, &QToolButton::clicked, this, [this] { AddFilesClick(); });
-    connect(DeleteFiles, &QToolButton::clicked, this, [this] { DeleteFilesClick(); });
+    connect(FBatchView, &TBatchView::EntryStarted, this, &TForm1::ShowEntryStarted);
+    connect(FBatchView, &TBatchView::EntryCounted, this, [this](int processed) {
+        SetPanelText(1, ProcessedPanelText(processed, EntryCount()));
+    });
+    connect(FBatchView, &TBatchView::Finished, this, &TForm1::ShowBatchFinished);
 
     for (QWidget* w : std::initializer_list<QWidget*>{X, Y, OutputDir, Format, Rotate, ImageList,
                                                       Autoresize, change})
@@ -342,6 +346,10 @@ void TForm1::BuildMenu() {
     N13 = MenuItem(N11, "N13", QStringLiteral("&Домашняя страница"), ListIcon(1), QKeySequence());
     N14 = MenuItem(N11, "N14", QStringLiteral("&Написать письмо"), ListIcon(2), QKeySequence());
     N16 = MenuItem(N11, "N16", QStringLiteral("&О программе"), ListIcon(3), QKeySequence());
+    // One command each: the buttons are the menu items' twins.
+    ShareAction(Convert, N2);
+    ShareAction(AddFiles, N4);
+    ShareAction(DeleteFiles, N5);
 
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(N4, &QAction::triggered, this, [this] { N4Click(); });
@@ -389,6 +397,12 @@ void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Quarvel"));
 }
 
+void TForm1::SetSettingsDialog(TForm2* dialog) {
+    FSettingsDialog = dialog;
+    if (dialog)
+        connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
+}
+
 void TForm1::FormClose() {
     SaveSettings();
 }
@@ -398,10 +412,12 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (FBatch) {
+    if (BatchRunning()) {
         // Stop as the button does; the window stays up and says so until the images in hand are
-        // done, then ConvertClick closes it.
-        StopBatchAndClose();
+        // done, then the batch's end closes it.
+        FBatchView->RequestClose();
+        ShowWindingDown(QStringLiteral("Завершение работы: дождитесь окончания обработки начатых "
+                                       "изображений…"));
         event->ignore();
         return;
     }
@@ -412,65 +428,49 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The settings file
 
-namespace {
-
-// The item a stored index selects: the index when the box has such an item, else the first item.
-// A key that is missing or no integer selects the first item too.
-int StoredItem(const TIniEditor& ini, const QString& key, int itemCount) {
-    int index = 0;
-    try {
-        index = StrToInt(ini.ReadString(kSection, key, QString()));
-    } catch (const EConvertError&) {
-        return 0;
-    }
-    return index >= 0 && index < itemCount ? index : 0;
-}
-
-} // namespace
-
 void TForm1::LoadSettings() {
-    // The file is read once; each key falls back to its own default alone, so that one bad or
-    // missing value never keeps the others from being read (and a close from writing defaults over
-    // them).
-    const TIniEditor ini(FSettingsFile);
-    FDeleteOriginals = ini.ReadBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
-    FOpenOutputDir = ini.ReadBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
-    FSaveToDir = ini.ReadBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
-    FStripMetadata = ini.ReadBool(kSection, QStringLiteral("StripMetadata"), FStripMetadata);
-    Autoresize->setChecked(
-        ini.ReadBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked()));
-    SetEditText(X, ini.ReadString(kSection, QStringLiteral("X"), X->text()));
-    SetEditText(Y, ini.ReadString(kSection, QStringLiteral("Y"), Y->text()));
-    // Judged against the items the boxes really have, whatever their number.
-    Format->setCurrentIndex(StoredItem(ini, QStringLiteral("Format"), Format->count()));
-    Rotate->setCurrentIndex(StoredItem(ini, QStringLiteral("Rotate"), Rotate->count()));
-    OutputDir->setText(ini.ReadString(kSection, QStringLiteral("OutPutDir"), OutputDir->text()));
+    TWindowSettings defaults;
+    defaults.DeleteOriginals = FDeleteOriginals;
+    defaults.SaveToDir = FSaveToDir;
+    defaults.OpenOutputDir = FOpenOutputDir;
+    defaults.StripMetadata = FStripMetadata;
+    defaults.AutoResize = Autoresize->isChecked();
+    defaults.X = X->text();
+    defaults.Y = Y->text();
+    defaults.OutputDir = OutputDir->text();
+    const TWindowSettings stored =
+        LoadWindowSettings(FSettingsFile, defaults, Format->count(), Rotate->count());
+    FDeleteOriginals = stored.DeleteOriginals;
+    FOpenOutputDir = stored.OpenOutputDir;
+    FSaveToDir = stored.SaveToDir;
+    FStripMetadata = stored.StripMetadata;
+    Autoresize->setChecked(stored.AutoResize);
+    SetEditText(X, stored.X);
+    SetEditText(Y, stored.Y);
+    Format->setCurrentIndex(stored.Format);
+    Rotate->setCurrentIndex(stored.Rotate);
+    // Last, as a new folder text also decides whether the folder is used (OutputDirChange).
+    OutputDir->setText(stored.OutputDir);
 }
 
 void TForm1::SaveSettings() {
-    try {
-        // One reading and at most one replacement of the file for all the keys.
-        TIniEditor ini(FSettingsFile);
-        ini.WriteInteger(kSection, QStringLiteral("Format"), Format->currentIndex());
-        ini.WriteInteger(kSection, QStringLiteral("Rotate"), Rotate->currentIndex());
-        ini.WriteString(kSection, QStringLiteral("OutPutDir"), OutputDir->text());
-        ini.WriteBool(kSection, QStringLiteral("Del"), FDeleteOriginals);
-        ini.WriteBool(kSection, QStringLiteral("SaveToDir"), FSaveToDir);
-        ini.WriteBool(kSection, QStringLiteral("OpenOutputDir"), FOpenOutputDir);
-        ini.WriteBool(kSection, QStringLiteral("AutoResize"), Autoresize->isChecked());
-        ini.WriteString(kSection, QStringLiteral("X"), X->text());
-        ini.WriteString(kSection, QStringLiteral("Y"), Y->text());
-        ini.WriteBool(kSection, QStringLiteral("StripMetadata"), FStripMetadata);
-        ini.Save();
-    } catch (const std::exception&) {
-        // A settings file that cannot be written keeps what it had; nothing to tell the user.
-    }
+    TWindowSettings settings;
+    settings.Format = Format->currentIndex();
+    settings.Rotate = Rotate->currentIndex();
+    settings.OutputDir = OutputDir->text();
+    settings.DeleteOriginals = FDeleteOriginals;
+    settings.SaveToDir = FSaveToDir;
+    settings.OpenOutputDir = FOpenOutputDir;
+    settings.AutoResize = Autoresize->isChecked();
+    settings.X = X->text();
+    settings.Y = Y->text();
+    settings.StripMetadata = FStripMetadata;
+    // A settings file that cannot be written keeps what it had; nothing to tell the user.
+    SaveWindowSettings(FSettingsFile, settings);
 }
 
 void TForm1::OutputDirChange() {
     FSaveToDir = !OutputDir->text().isEmpty();
-    SaveSettings();
-    LoadSettings();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -600,87 +600,38 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The image list
 
-QTreeWidgetItem* TForm1::Entry(int index) const {
-    return ImageList->topLevelItem(index);
-}
-
 int TForm1::EntryCount() const {
-    return ImageList->topLevelItemCount();
+    return FEntries->Count();
 }
 
 QString TForm1::EntryPath(int index) const {
-    const QTreeWidgetItem* item = Entry(index);
-    return item ? item->text(0) : QString();
+    return FEntries->Path(index);
 }
 
 QString TForm1::EntryStatus(int index) const {
-    const QTreeWidgetItem* item = Entry(index);
-    return item ? item->text(1) : QString();
+    return FEntries->Status(index);
 }
 
 int TForm1::EntryImageIndex(int index) const {
-    const QTreeWidgetItem* item = Entry(index);
-    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+    return FEntries->ImageIndex(index);
 }
 
 void TForm1::SetEntryStatus(int index, const QString& text) {
-    if (QTreeWidgetItem* item = Entry(index))
-        item->setText(1, text);
+    FEntries->SetStatus(index, text);
+    FEntries->FlushChanges();
 }
 
 void TForm1::SetEntryImageIndex(int index, int imageIndex) {
-    QTreeWidgetItem* item = Entry(index);
-    if (!item || item->data(0, Qt::UserRole) == QVariant(imageIndex))
-        return;
-    item->setData(0, Qt::UserRole, imageIndex);
-    item->setIcon(0, ListIcon(imageIndex));
-}
-
-std::unique_ptr<QTreeWidgetItem> TForm1::NewEntry(const QString& path) {
-    // The status text and the icon are shared by every entry; an entry holds only its path.
-    static const QString notDone = QString::fromUtf8(kStatusNotDone);
-    auto item = std::make_unique<QTreeWidgetItem>(QStringList{path, notDone});
-    item->setData(0, Qt::UserRole, kIconNotDone);
-    item->setIcon(0, ListIcon(kIconNotDone));
-    return item;
+    FEntries->SetImageIndex(index, imageIndex);
+    FEntries->FlushChanges();
 }
 
 void TForm1::AppendEntry(const QString& path) {
-    ImageList->addTopLevelItem(NewEntry(path).release());
+    FEntries->Append({path});
 }
 
 void TForm1::AppendEntries(const QStringList& paths) {
-    // The window serves its events before the first entry and then every kListEventPeriodMs, not
-    // after every file: a repaint per file made long additions take minutes. Each pause lays the
-    // whole list out anew, so the work between pauses is at least twice the last pause, which
-    // keeps the pauses' share bounded however long the list grows. The entries made since the
-    // last pause go into the list together, before the events run, so whatever the user does in
-    // the pause sees every file added so far.
-    QCoreApplication::processEvents();
-    QElapsedTimer sincePause;
-    sincePause.start();
-    qint64 period = kListEventPeriodMs;
-    QList<QTreeWidgetItem*> pending;
-    auto flush = [&] {
-        ImageList->addTopLevelItems(pending);
-        pending.clear();
-    };
-    bool announced = false;
-    for (int i = 0; i < paths.size(); ++i) {
-        pending << NewEntry(paths[i]).release();
-        if (sincePause.elapsed() >= period) {
-            flush();
-            Status->showMessage(
-                QStringLiteral("Добавление файлов: %1 из %2").arg(i + 1).arg(paths.size()));
-            announced = true;
-            sincePause.restart();
-            QCoreApplication::processEvents();
-            period = std::max(kListEventPeriodMs, 2 * sincePause.restart());
-        }
-    }
-    flush();
-    if (announced)
-        Status->clearMessage();
+    FEntries->Append(paths);
     RefreshCounters();
 }
 
@@ -708,10 +659,8 @@ void TForm1::AddFilesClick() {
 }
 
 void TForm1::DeleteFilesClick() {
-    if (FBatch) {
-        Seams().MessageBox(this, QStringLiteral("Quarvel"),
-                           QStringLiteral("Нельзя удалять файлы, пока идёт конвертация!"),
-                           TMessageIcon::Warning);
+    if (BatchRunning()) {
+        Warn(this, QStringLiteral("Нельзя удалять файлы, пока идёт конвертация!"));
         return;
     }
     RemoveSelectedEntries();
@@ -719,46 +668,34 @@ void TForm1::DeleteFilesClick() {
 }
 
 void TForm1::RemoveSelectedEntries() {
-    // The list is rebuilt in one pass: the kept entries are copied (their texts are shared, not
-    // copied), the list is emptied at once and the copies go in together. Taking entries out one
-    // by one moves all those after each, which made removing half of a long list take minutes.
     const int count = EntryCount();
-    std::vector<std::unique_ptr<QTreeWidgetItem>> kept;
-    int first = -1;
-    for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem* item = Entry(i);
-        if (!item->isSelected())
-            kept.emplace_back(item->clone());
-        else if (first < 0)
-            first = i;
-    }
-    if (first < 0)
+    const QModelIndexList rows = ImageList->selectionModel()->selectedRows();
+    if (rows.isEmpty())
         return;
+    std::vector<bool> selected(static_cast<std::size_t>(count), false);
+    int first = count;
+    for (const QModelIndex& row : rows) {
+        selected[static_cast<std::size_t>(row.row())] = true;
+        first = std::min(first, row.row());
+    }
     // The entry at the top of the view and how many kept entries lie above it, to keep the view
     // where it was.
     const int top = ImageList->indexAt(QPoint(0, 0)).row();
     int keptAboveTop = 0;
     for (int i = 0; i < top; ++i)
-        keptAboveTop += Entry(i)->isSelected() ? 0 : 1;
+        keptAboveTop += selected[static_cast<std::size_t>(i)] ? 0 : 1;
 
-    ImageList->setUpdatesEnabled(false);
-    ImageList->clear();
-    QList<QTreeWidgetItem*> entries;
-    entries.reserve(static_cast<qsizetype>(kept.size()));
-    for (std::unique_ptr<QTreeWidgetItem>& item : kept)
-        entries << item.release();
-    ImageList->addTopLevelItems(entries);
+    FEntries->Remove(selected);
     // As when rows are removed one by one: the entry that took the place of the first removed one
     // becomes current, without being selected.
-    if (!entries.isEmpty()) {
-        QTreeWidgetItem* current = entries[std::min<qsizetype>(first, entries.size() - 1)];
-        ImageList->selectionModel()->setCurrentIndex(ImageList->indexFromItem(current),
+    const int kept = EntryCount();
+    if (kept > 0) {
+        ImageList->selectionModel()->setCurrentIndex(FEntries->index(std::min(first, kept - 1), 0),
                                                      QItemSelectionModel::NoUpdate);
         if (top > 0)
-            ImageList->scrollToItem(entries[std::min<qsizetype>(keptAboveTop, entries.size() - 1)],
-                                    QAbstractItemView::PositionAtTop);
+            ImageList->scrollTo(FEntries->index(std::min(keptAboveTop, kept - 1), 0),
+                                QAbstractItemView::PositionAtTop);
     }
-    ImageList->setUpdatesEnabled(true);
 }
 
 void TForm1::ImageListKeyDown(int key) {
@@ -808,7 +745,128 @@ void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-// The batch view lives in Unit1Batch.cpp.
+// ---------------------------------------------------------------------------------------------
+// The batch
+
+void TForm1::ConvertClick() {
+    // One batch at a time.
+    if (BatchRunning())
+        return;
+
+    if (EntryCount() == 0) {
+        Warn(this, QStringLiteral("Сначала добавьте файлы!"));
+        return;
+    }
+    if (FSaveToDir) {
+        if (OutputDir->text().isEmpty()) {
+            Warn(this, QStringLiteral("Выберите папку для сохранения файлов!"));
+            return;
+        }
+        if (!FolderExists(OutputDir->text())) {
+            Warn(this, QStringLiteral("Выбранной папки для сохранения файлов не существует!"));
+            return;
+        }
+    }
+
+    // The batch covers the entries listed now; entries added while it runs wait for the next one.
+    // With no format chosen there is nothing to convert them to, and the batch runs over none.
+    const int format = Format->currentIndex();
+    const QStringList sources = format >= 0 ? FEntries->Paths() : QStringList();
+    SetBatchControls(true);
+    Progress->setValue(0);
+    Progress->setMaximum(EntryCount());
+    Processing = 1;
+    // Each entry takes the options the controls show when its turn comes.
+    FBatchView->Start(sources, FBatchInFlight, FBatchConversion,
+                      [this, format](int) { return BatchOptions(format); });
+}
+
+void TForm1::stopClick() {
+    FBatchView->ShowChanges();
+    Progress->setValue(Progress->maximum());
+    if (BatchRunning()) {
+        FBatchView->Stop();
+        ShowWindingDown(kStoppingText);
+        return;
+    }
+    SetBatchControls(false);
+    Processing = 0;
+}
+
+void TForm1::TakeFilesOfLaterStart(const QStringList& files) {
+    if (FBatchView->CloseRequested()) {
+        FBatchView->KeepOpen();
+        ShowWindingDown(kStoppingText);
+    }
+    AddFileArguments(files);
+    BringToFront();
+}
+
+void TForm1::ShowWindingDown(const QString& message) {
+    stop->setEnabled(false);
+    Status->showMessage(message);
+}
+
+TConvertOptions TForm1::BatchOptions(int formatIndex) const {
+    TConvertOptions options;
+    options.FormatIndex = formatIndex;
+    options.Resize = Autoresize->isChecked();
+    options.XText = X->text();
+    options.YText = Y->text();
+    options.RotationIndex = Rotate->currentIndex();
+    options.SaveToDir = FSaveToDir;
+    options.OutputDir = OutputDir->text();
+    options.DeleteOriginals = FDeleteOriginals;
+    options.StripMetadata = FStripMetadata;
+    return options;
+}
+
+void TForm1::SetBatchControls(bool running) {
+    // The buttons follow their menu items.
+    for (QAction* command : {N2, N4, N5})
+        command->setEnabled(!running);
+    Convert->setVisible(!running);
+    Rotate->setEnabled(!running);
+    stop->setVisible(running);
+    stop->setEnabled(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize})
+        control->setEnabled(!running);
+}
+
+void TForm1::ShowEntryStarted(int index) {
+    if (Progress->value() < Progress->maximum())
+        Progress->setValue(index + 1);
+    emit EntryStarted(index);
+}
+
+void TForm1::ShowBatchFinished(const TBatchSummary& summary) {
+    SetBatchControls(false);
+    Status->clearMessage();
+    Processing = 0;
+    if (summary.Error) {
+        try {
+            std::rethrow_exception(summary.Error);
+        } catch (const std::exception& e) {
+            ShowExceptionBox(this, e);
+        } catch (...) {
+            ShowExceptionBox(this, std::runtime_error("Неизвестная ошибка"));
+        }
+    } else if (!summary.CloseRequested) {
+        if (summary.Failed > 0)
+            Warn(this, QStringLiteral("Выполнено с ошибками: %1").arg(summary.Failed));
+        else
+            Seams().MessageBox(this, kCaption, QStringLiteral("Успешно выполнено!"),
+                               TMessageIcon::Information);
+        if (FOpenOutputDir && !OutputDir->text().isEmpty())
+            Seams().OpenUrl(QUrl::fromLocalFile(OutputDir->text()));
+    }
+    // A close asked for while the batch ran happens now that the images in hand are done.
+    if (summary.CloseRequested) {
+        close();
+        QCoreApplication::quit();
+    }
+    emit BatchFinished();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Menu commands

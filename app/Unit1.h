@@ -1,11 +1,12 @@
 // The main window: the image list, the format, rotation, output-folder and resize options, the
-// menu, and the settings file that keeps the options between runs (Unit1.cpp); and its view of the
-// conversion batch (Unit1Batch.cpp), which subscribes to the batch job of convert/Batch.h.
+// menu, and their wiring. What they show and do lives in rooms of its own: the list's entries in
+// TEntriesModel, the running batch in TBatchView (over the batch job of convert/Batch.h), the kept
+// options in WindowSettings.h.
 #pragma once
 
 #include "Batch.h"
+#include "BatchView.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,8 @@ class QMenuBar;
 class QProgressBar;
 class QStatusBar;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class TEntriesModel;
 class TForm2;
 class TInstanceServer;
 
@@ -56,8 +57,9 @@ public:
     // True when another instance runs: the program must end at once, showing nothing.
     bool StoppedByGuard() const { return FStoppedByGuard; }
     const QString& SettingsFile() const { return FSettingsFile; }
-    // The settings dialog that "Настройки" shows (not owned).
-    void SetSettingsDialog(TForm2* dialog) { FSettingsDialog = dialog; }
+    // The settings dialog that "Настройки" shows (not owned); the settings are saved when the
+    // user saves in it.
+    void SetSettingsDialog(TForm2* dialog);
 
     // Batch options, edited by the settings dialog and kept in the settings file.
     bool FSaveToDir = false;
@@ -75,9 +77,10 @@ public:
     void SetEntryImageIndex(int index, int imageIndex);
     // Appends an entry for `path`: "Не выполнено", red disc.
     void AppendEntry(const QString& path);
-    // Appends an entry for each path, in order, serving the window's events now and then (with
-    // the count so far in the status bar), and refreshes the counters.
+    // Appends an entry for each path, in order, and refreshes the counters.
     void AppendEntries(const QStringList& paths);
+    // The list's entries (the list view shows them).
+    TEntriesModel& Entries() const { return *FEntries; }
     // Both status-bar panels anew, with nothing processed.
     void RefreshCounters();
     QString PanelText(int panel) const;
@@ -87,9 +90,11 @@ public:
     void FormCreate();
     void FormClose();
     void FormDestroy();
-    // The settings file.
+    // The settings file: read when the window is made, written when it closes and when the
+    // settings dialog is saved.
     void LoadSettings();
     void SaveSettings();
+    // A new output-folder text: an output folder is used from now on when there is one.
     void OutputDirChange();
     // Output folder and resize options.
     void changeClick();
@@ -120,12 +125,12 @@ public:
     void TakeFilesOfLaterStart(const QStringList& files);
     // The status bar's note on refused files; empty while none is shown.
     QString RefusedNoteText() const;
-    // The batch: the job (convert/Batch.h) converts and counts; the window starts it, shows what
-    // it reports and passes stop and close on to it (Unit1Batch.cpp).
+    // The batch: ConvertClick checks the options, starts the batch and returns; the batch view
+    // shows what it reports, and the window shows its end (BatchFinished).
     void ConvertClick();
     void stopClick();
     // True from the moment ConvertClick accepts a batch until its end.
-    bool BatchRunning() const { return FBatch != nullptr; }
+    bool BatchRunning() const { return FBatchView->Running(); }
     // How many entries a batch converts at once (normally two on two or more cores).
     void SetBatchInFlight(int count) { FBatchInFlight = count; }
     // The conversion of one entry that batches use (ConvertOneImage; a stand-in in tests).
@@ -154,7 +159,7 @@ public:
     QCheckBox* Autoresize = nullptr;
     QLineEdit* X = nullptr;
     QLineEdit* Y = nullptr;
-    QTreeWidget* ImageList = nullptr;
+    QTreeView* ImageList = nullptr;
     QWidget* Panel1 = nullptr;
     QToolButton* Convert = nullptr;
     QToolButton* stop = nullptr;
@@ -179,9 +184,11 @@ public:
     QAction* N16 = nullptr;
 
 signals:
-    // An entry of the running batch has been announced ("Обработка ...") and is about to be
-    // converted.
+    // An entry of the running batch has been announced: the list shows it as in hand
+    // ("Обработка ...") and the progress counts it. It is converted after the slots return.
     void EntryStarted(int index);
+    // A batch is over: the window is idle again and its closing box has been shown.
+    void BatchFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -200,24 +207,15 @@ private:
     bool IsMenuShortcut(QEvent* event) const;
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
-    QTreeWidgetItem* Entry(int index) const;
-    static std::unique_ptr<QTreeWidgetItem> NewEntry(const QString& path);
     void RemoveSelectedEntries();
-    // The batch view (Unit1Batch.cpp): the options of an entry as the controls show them, the
-    // state of the controls, and what the job reports.
-    TConvertOptions BatchOptions(const TFormatRow& row) const;
+    // The options of an entry as the controls show them.
+    TConvertOptions BatchOptions(int formatIndex) const;
     void SetBatchControls(bool running);
-    // Stop and close: no entry starts any more; the window stays busy with `message` in the status
-    // bar until the entries in hand are done (then the batch ends, and with a close the program).
-    void StopBatchAndClose();
+    // No entry starts any more, but those in hand are still converted: until the batch ends the
+    // window stays busy, with the stop already given, and says what it waits for.
     void ShowWindingDown(const QString& message);
     void ShowEntryStarted(int index);
-    void ShowEntryResult(int index, const TEntryResult& result);
-    // The entries' icons and texts, the progress and the count change together: now when the
-    // last showing is long enough ago (true then), else a little later.
-    bool ShowBatchChangesWhenDue();
-    void ShowBatchChanges();
-    void ShowBatchFinished();
+    void ShowBatchFinished(const TBatchSummary& summary);
 
     TForm1Options FOptions;
     QString FSettingsFile;
@@ -229,21 +227,8 @@ private:
     // The note on files a drop refused, at the right of the status bar while it is shown.
     QLabel* FRefusedNote = nullptr;
     QTimer* FRefusedNoteTimer = nullptr;
-    // The running batch.
-    std::unique_ptr<TBatch> FBatch;
-    // What the batch view has yet to show: entries' icons and status texts (shared texts), the
-    // entries started and whether the count of converted ones changed.
-    struct TEntryChange {
-        int Index;
-        int ImageIndex;
-        const QString* Status;
-    };
-    std::vector<TEntryChange> FEntryChanges;
-    int FStarted = 0;
-    int FStartedShown = 0;
-    bool FCounterChanged = false;
-    bool FChangesScheduled = false;
-    QElapsedTimer FChangesShown; // since the batch view last showed its changes
+    TEntriesModel* FEntries = nullptr; // owned as a child
+    TBatchView* FBatchView = nullptr;  // owned as a child
     int FBatchInFlight = TBatch::DefaultInFlight();
     TConvertFunction FBatchConversion = ConvertOneImage;
 };

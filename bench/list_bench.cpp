@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -23,7 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -161,7 +162,15 @@ double RunWindow(const QStringList& pictures, TBenchDesktop& desktop, const QStr
     QElapsedTimer timer;
     timer.start();
     cpu = CpuSeconds();
-    form.Convert->click();
+    {
+        // The batch starts and the window serves its events until it ends.
+        QEventLoop loop;
+        QObject::connect(&form, &TForm1::BatchFinished, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        form.Convert->click();
+        if (form.BatchRunning())
+            loop.exec();
+    }
     const double seconds = timer.nsecsElapsed() / 1e9;
     cpu = CpuSeconds() - cpu;
     const bool ok = desktop.Boxes == QStringList{QStringLiteral("Успешно выполнено!")} &&

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,7 +77,15 @@ double RunWindow(const TWorkload& w, const QStringList& photos, int inFlight,
 
     QElapsedTimer timer;
     timer.start();
-    form.Convert->click();
+    {
+        // The batch starts and the window serves its events until it ends.
+        QEventLoop loop;
+        QObject::connect(&form, &TForm1::BatchFinished, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        form.Convert->click();
+        if (form.BatchRunning())
+            loop.exec();
+    }
     const double seconds = timer.nsecsElapsed() / 1e9;
     const bool ok = desktop.Boxes == QStringList{QStringLiteral("Успешно выполнено!")} &&
                     CountFiles(out) == photos.size();

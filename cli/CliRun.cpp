@@ -8,6 +8,7 @@
 #include "NativeNames.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -301,7 +302,11 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         });
     if (count > 0)
         line.Show(0, count, QFileInfo(files[0]).fileName());
-    batch.Run([&](int index) {
+    // The batch goes on while this thread serves its events, until it has finished.
+    QEventLoop loop;
+    QObject::connect(&batch, &TBatch::BatchFinished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    batch.Start([&](int index) {
         TConvertOptions options = base;
         if (command.KeepStructure) {
             const TCliEntry& entry = entries[static_cast<std::size_t>(index)];
@@ -311,6 +316,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         }
         return options;
     });
+    if (batch.Running())
+        loop.exec();
     line.Clear();
     if (command.JsonReport) {
         out << JsonSummaryLine(counts, runClock.elapsed()) << "\n";

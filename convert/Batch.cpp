@@ -4,9 +4,7 @@
 #include "FileIdentity.h"
 #include "FileNames.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
@@ -54,117 +52,116 @@ TBatch::TBatch(const QStringList& sources, int maxInFlight, TConvertFunction con
 
 TBatch::~TBatch() {
     std::unique_lock lock(FLock);
-    FChanged.wait(lock, [this] { return FOnThreads == 0; });
+    FLetGo.wait(lock, [this] { return FOnThreads == 0; });
 }
 
 int TBatch::DefaultInFlight() {
     return QThread::idealThreadCount() >= 2 ? 2 : 1;
 }
 
-void TBatch::Run(const TEntryOptions& options) {
-    const QCoreApplication* application = QCoreApplication::instance();
-    FServesEvents = application && QThread::currentThread() == application->thread();
-    for (int index = 0; index < Count() && GoesOn(); ++index) {
-        WaitUntil([this] { return InFlight() < FMaxInFlight; });
-        if (!GoesOn())
-            break;
-        emit EntryStarted(index);
-        const TConvertOptions entryOptions = options(index);
-        try {
-            // Sizes that are no numbers end the batch here, before the entry leaves this thread;
-            // the height is read first, as the conversion does.
-            if (entryOptions.Resize) {
-                StrToInt(entryOptions.YText);
-                StrToInt(entryOptions.XText);
-            }
-        } catch (const EConvertError&) {
-            FError = std::current_exception();
-            FWaiting[index].BatchError = FError;
-            break;
-        }
-        Launch(index, entryOptions);
-    }
-    // Reports every entry started, in order, as it waits.
-    WaitUntil([this] { return FRunning.empty(); });
-    emit BatchFinished();
+void TBatch::Start(TEntryOptions options) {
+    if (FStarted)
+        return;
+    FStarted = true;
+    FOptions = std::move(options);
+    Advance();
 }
 
-void TBatch::Launch(int index, const TConvertOptions& options) {
-    const QString& source = FSources[index];
-    TRunning entry{index, {}, 0};
+void TBatch::Advance() {
+    if (FAdvancing) {
+        // A slot of a report served events (a modal box) and an entry ended meanwhile: the
+        // running pass takes it in before it returns.
+        FAdvanceAgain = true;
+        return;
+    }
+    if (!FStarted || FEnded)
+        return;
+    FAdvancing = true;
+    do {
+        FAdvanceAgain = false;
+        TakeFinished();
+        ReportInOrder();
+        while (FAnnounced || (GoesOn() && FNextAnnounce < Count() && InFlight() < FMaxInFlight)) {
+            if (!FAnnounced && !Announce())
+                break;
+            if (!FitsBeside(FAnnounced->Running))
+                break; // an entry that ends makes room
+            TAnnounced entry = std::move(*FAnnounced);
+            FAnnounced.reset();
+            Launch(std::move(entry));
+        }
+        // An entry that ended the batch is reported once those before it are.
+        ReportInOrder();
+    } while (FAdvanceAgain);
+    FAdvancing = false;
+    if (FRunning.empty() && !FAnnounced && FWaiting.empty() &&
+        (!GoesOn() || FNextAnnounce >= Count())) {
+        FEnded = true;
+        // The last thing this pass does: a slot may destroy the job.
+        emit BatchFinished();
+    }
+}
+
+bool TBatch::Announce() {
+    const int index = FNextAnnounce++;
+    emit EntryStarted(index);
+    TAnnounced entry{index, FOptions(index), {index, {}, 0}};
+    try {
+        // Sizes that are no numbers end the batch here, before the entry leaves this thread;
+        // the height is read first, as the conversion does.
+        if (entry.Options.Resize) {
+            StrToInt(entry.Options.YText);
+            StrToInt(entry.Options.XText);
+        }
+    } catch (const EConvertError&) {
+        FError = std::current_exception();
+        FWaiting[index].BatchError = FError;
+        return false;
+    }
     if (FMaxInFlight > 1) {
         // With one entry at a time there is nothing to compare.
-        entry.Files = EntryFiles(source, options);
-        entry.Memory = FEstimate(source, options);
+        const QString& source = FSources[index];
+        entry.Running.Files = EntryFiles(source, entry.Options);
+        entry.Running.Memory = FEstimate(source, entry.Options);
     }
-    WaitUntil([&] {
-        if (InFlight() >= FMaxInFlight)
+    FAnnounced = std::move(entry);
+    return true;
+}
+
+bool TBatch::FitsBeside(const TRunning& entry) const {
+    if (InFlight() >= FMaxInFlight)
+        return false;
+    std::int64_t inFlight = 0;
+    for (const TRunning& running : FRunning) {
+        if (running.Files.SharesWith(entry.Files))
             return false;
-        std::int64_t inFlight = 0;
-        for (const TRunning& running : FRunning) {
-            if (running.Files.SharesWith(entry.Files))
-                return false;
-            inFlight += running.Memory;
-        }
-        return MayRunBeside(InFlight(), inFlight, entry.Memory);
-    });
-    FRunning.push_back(std::move(entry));
+        inFlight += running.Memory;
+    }
+    return MayRunBeside(InFlight(), inFlight, entry.Memory);
+}
+
+void TBatch::Launch(TAnnounced entry) {
+    const int index = entry.Index;
+    const QString source = FSources[index];
+    FRunning.push_back(std::move(entry.Running));
     {
         const std::lock_guard lock(FLock);
         ++FOnThreads;
     }
-    QThreadPool::globalInstance()->start([this, index, source, options] {
+    QThreadPool::globalInstance()->start([this, index, source, options = std::move(entry.Options)] {
         QElapsedTimer timer;
         timer.start();
         TEntryResult result = ConvertEntry(FConvert, source, options, &FPlanner);
         result.Milliseconds = timer.elapsed();
         // Everything this thread does with the job happens under the lock, so that the job,
-        // which waits for FOnThreads to reach 0 before it goes, outlives it.
+        // which waits for FOnThreads to reach 0 before it goes, outlives it. The event it posts
+        // is dropped with a job that is gone by the time it would be handled.
         const std::lock_guard lock(FLock);
         FFinished.emplace_back(index, std::move(result));
         --FOnThreads;
-        FChanged.notify_all();
-        if (FServesEvents) {
-            // Wakes the local event loop of WaitForChange; an event for a job that is gone by
-            // the time it would be handled is dropped with it.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (FLoop)
-                        FLoop->quit();
-                },
-                Qt::QueuedConnection);
-        }
+        FLetGo.notify_all();
+        QMetaObject::invokeMethod(this, &TBatch::Advance, Qt::QueuedConnection);
     });
-}
-
-void TBatch::WaitUntil(const std::function<bool()>& done) {
-    for (;;) {
-        TakeFinished();
-        ReportInOrder();
-        if (done())
-            return;
-        WaitForChange();
-    }
-}
-
-void TBatch::WaitForChange() {
-    if (FServesEvents) {
-        {
-            const std::lock_guard lock(FLock);
-            if (!FFinished.empty())
-                return;
-        }
-        QEventLoop loop;
-        FLoop = &loop;
-        const int code = loop.exec();
-        FLoop = nullptr;
-        if (code == 0)
-            return;
-        // The application is leaving its event loops: wait without serving events.
-    }
-    std::unique_lock lock(FLock);
-    FChanged.wait(lock, [this] { return !FFinished.empty(); });
 }
 
 void TBatch::TakeFinished() {

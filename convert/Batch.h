@@ -12,8 +12,11 @@
 // fails alone and the batch goes on. Only sizes that are no numbers, found before the entry is
 // handed to a thread, end the batch: that entry fails and none after it starts.
 //
-// While it waits the job serves the events of its thread with a local event loop when that is the
-// application's thread (so a window repaints and its buttons work), else it blocks.
+// The job never waits: Start hands out what may start and returns, and each entry that ends on a
+// pool thread posts an event to the job's thread, whose handler reports what is due and hands out
+// the next entries. So the job goes on while its thread serves its events (a window's, or
+// quarvel-cli's own loop), and every report and every question about the next entry's options
+// comes on that thread.
 #pragma once
 
 #include "ConvertImage.h"
@@ -29,10 +32,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
-
-class QEventLoop;
 
 // What became of one entry.
 struct TEntryResult {
@@ -81,13 +83,16 @@ public:
 
     void SetMemoryEstimate(TMemoryEstimate estimate) { FEstimate = std::move(estimate); }
 
-    // Converts the entries in list order and returns once every entry it started has finished and
-    // been reported, and BatchFinished has been emitted. For each entry it waits for a free slot,
-    // emits EntryStarted, asks `options` for the entry's options (so they may change up to that
-    // moment), checks the sizes, waits until no entry in flight shares a file with it and the
-    // memory budget leaves room, and hands it to a pool thread. An announced entry is converted
-    // even when Stop comes while it is announced. Call it once.
-    void Run(const TEntryOptions& options);
+    // Starts converting the entries in list order and returns; call it once, on the thread the
+    // job lives in, which must serve its events until BatchFinished. When a slot is free the next
+    // entry is announced (EntryStarted; a slot connected directly runs before anything else
+    // happens to the entry), `options` gives its options (so they may change up to that moment),
+    // its sizes are checked, and once no entry in flight shares a file with it and the memory
+    // budget leaves room, it goes to a pool thread. An announced entry is converted even when
+    // Stop comes while it is announced. A batch of no entries finishes within Start.
+    void Start(TEntryOptions options);
+    // From Start until BatchFinished has been emitted.
+    bool Running() const { return FStarted && !FEnded; }
     // No entry starts after the ones in hand.
     void Stop() { FStopped = true; }
     // Stops, and remembers that the caller wants to close once the entries in hand are done.
@@ -124,13 +129,19 @@ private:
     };
     bool GoesOn() const { return !FStopped && !FError; }
     int InFlight() const { return static_cast<int>(FRunning.size()); }
-    // Waits for a free slot, no shared file and room in the memory budget, then hands the entry to
-    // a pool thread.
-    void Launch(int index, const TConvertOptions& options);
-    // Takes in finished entries and reports those whose turn it is until `done` holds.
-    void WaitUntil(const std::function<bool()>& done);
-    // Returns once some entry has finished since the last look (or the event loop was left).
-    void WaitForChange();
+    // An entry announced and given its options, waiting for room to run.
+    struct TAnnounced {
+        int Index;
+        TConvertOptions Options;
+        TRunning Running;
+    };
+    // Takes in what finished, reports what is due, hands out what may start, and ends the batch
+    // when nothing is left in hand. Runs on the job's thread only, never inside itself.
+    void Advance();
+    // Announces the next entry and takes its options; false when it ended the batch instead.
+    bool Announce();
+    bool FitsBeside(const TRunning& entry) const;
+    void Launch(TAnnounced entry);
     void TakeFinished();
     void ReportInOrder();
 
@@ -139,7 +150,11 @@ private:
     const TConvertFunction FConvert;
     TMemoryEstimate FEstimate;
     const int FMaxInFlight;
-    bool FServesEvents = false;
+    TEntryOptions FOptions;
+    bool FStarted = false;
+    bool FEnded = false;
+    bool FAdvancing = false;    // inside Advance
+    bool FAdvanceAgain = false; // Advance was asked for while it ran
     bool FStopped = false;
     bool FCloseRequested = false;
     std::exception_ptr FError;
@@ -150,11 +165,12 @@ private:
     std::vector<TRunning> FRunning;       // handed to the pool and not yet taken back
     std::map<int, TEntryResult> FWaiting; // finished, waiting for their turn to be reported
     int FNextReport = 0;                  // the entry whose report comes next
-    QEventLoop* FLoop = nullptr;          // the loop WaitForChange runs, while it runs
+    int FNextAnnounce = 0;                // the entry to announce next
+    std::optional<TAnnounced> FAnnounced; // announced, not yet handed to a thread
 
     // Shared with the pool's threads.
     std::mutex FLock;
-    std::condition_variable FChanged;
+    std::condition_variable FLetGo;                      // a pool thread let go of the job
     std::vector<std::pair<int, TEntryResult>> FFinished; // finished, not yet taken in
     int FOnThreads = 0;                                  // entries whose thread has not let go
 };

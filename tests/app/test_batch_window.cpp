@@ -18,17 +18,20 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -93,11 +96,19 @@ private slots:
     void windingDownOnASlowPicture();
     void noFormatChosen();
     void sizeChangedDuringABatchAppliesFromTheNextEntry();
+    void theClickReturnsWithTheBatchInHand();
 
 private:
     // Sources in <dir>/src named like `names`, added through the open dialog.
     QStringList AddSources(const QStringList& names);
-    void Run() { FForm->Convert->click(); }
+    // Clicks "Конвертировать" and serves events until the batch it starts has ended.
+    void Run() {
+        QSignalSpy finished(FForm.get(), &TForm1::BatchFinished);
+        FForm->Convert->click();
+        if (finished.isEmpty() && FForm->BatchRunning()) {
+            QVERIFY(finished.wait(120000));
+        }
+    }
     // Runs `action` when entry `index` has been announced.
     void When(int index, std::function<void()> action);
     QList<int> Icons() const;
@@ -169,6 +180,9 @@ void TestBatchWindow::CheckIdle() {
     for (QWidget* w : std::initializer_list<QWidget*>{f.AddFiles, f.DeleteFiles, f.Format, f.Rotate,
                                                       f.OutputDir, f.change, f.Autoresize}) {
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
+    for (QAction* command : {f.N2, f.N4, f.N5}) {
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     }
     QCOMPARE(int(Processing), 0);
     QVERIFY(!f.BatchRunning());
@@ -531,6 +545,8 @@ void TestBatchWindow::removalDuringABatchIsRefused() {
     const QStringList sources = AddSources({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
     When(1, [&] {
         f.ImageList->selectAll();
+        // The menu item is disabled with its button.
+        QVERIFY(!f.N5->isEnabled() && !f.DeleteFiles->isEnabled());
         f.N5->trigger();
         f.ImageListKeyDown(Qt::Key_Delete);
         f.DeleteFilesClick();
@@ -542,12 +558,12 @@ void TestBatchWindow::removalDuringABatchIsRefused() {
         QCOMPARE(f.EntryPath(i), sources[i]);
     }
     QCOMPARE(Icons(), QList<int>(4, kIconDone));
-    QCOMPARE(FDesktop->Boxes.size(), 4);
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(FDesktop->Boxes.size(), 3);
+    for (int i = 0; i < 2; ++i) {
         QCOMPARE(FDesktop->Boxes[i].Icon, TMessageIcon::Warning);
         QCOMPARE(FDesktop->Boxes[i].Text, QString("Нельзя удалять файлы, пока идёт конвертация!"));
     }
-    QCOMPARE(FDesktop->Boxes[3].Text, kSuccess);
+    QCOMPARE(FDesktop->Boxes[2].Text, kSuccess);
     // After the batch removal works again.
     f.DeleteFiles->click();
     QCOMPARE(f.EntryCount(), 0);
@@ -726,6 +742,41 @@ void TestBatchWindow::sizeChangedDuringABatchAppliesFromTheNextEntry() {
     QCOMPARE(Identify(FDir->filePath("src/a.png")), QString("32 24"));
     QCOMPARE(Identify(FDir->filePath("src/b.png")), QString("16 12"));
     QCOMPARE(Identify(FDir->filePath("src/c.png")), QString("16 12"));
+}
+
+// The click starts the batch and returns: the pictures are converted while the window serves its
+// events, and the menu's commands are disabled with their buttons until the end.
+void TestBatchWindow::theClickReturnsWithTheBatchInHand() {
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(1);
+    f.Format->setCurrentIndex(2);
+    AddSources({"a.bmp", "b.bmp"});
+    QSemaphore go;
+    f.SetBatchConversion(
+        [&](const QString& source, const TConvertOptions& options, TOutputPlanner* planner) {
+            // Bounded, so that a click that waits for the batch fails the test instead of
+            // hanging it.
+            if (!go.tryAcquire(1, 30000)) {
+                throw std::runtime_error("the click did not return");
+            }
+            return ConvertOneImage(source, options, planner);
+        });
+    QSignalSpy finished(&f, &TForm1::BatchFinished);
+    f.Convert->click();
+
+    QVERIFY(f.BatchRunning());
+    QVERIFY(finished.isEmpty());
+    QCOMPARE(Icons(), (QList<int>{kIconProcessing, kIconNotDone}));
+    for (QAction* command : {f.N2, f.N4, f.N5}) {
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+    }
+    QVERIFY(!f.AddFiles->isEnabled() && !f.DeleteFiles->isEnabled());
+    go.release(2);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(Icons(), QList<int>(2, kIconDone));
+    CheckIdle();
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
 }
 
 QTEST_MAIN(TestBatchWindow)

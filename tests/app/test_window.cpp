@@ -27,7 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
 #include <csignal>
@@ -136,7 +136,8 @@ private slots:
     void booleanForms();
     void storedFolderTurnsSaveToDirOn();
     void chooseOutputFolder();
-    void refusedWritesBringBackStoredFolder();
+    void refusedWritesKeepTheStoredFile();
+    void settingsDialogSaveWritesTheFile();
     void autoresizeEnablesSizeFields();
     void typedKeys_data();
     void typedKeys();
@@ -291,8 +292,10 @@ void TestWindow::windowAndListGeometry() {
     QCOMPARE(form->Panel->height(), 105);
     QCOMPARE(form->Panel1->height(), 37);
     QCOMPARE(form->Status->height(), 19);
-    QCOMPARE(form->ImageList->headerItem()->text(0), QString::fromUtf8("Список изображений"));
-    QCOMPARE(form->ImageList->headerItem()->text(1), QString::fromUtf8("Статус"));
+    QAbstractItemModel* header = form->ImageList->model();
+    QCOMPARE(header->headerData(0, Qt::Horizontal).toString(),
+             QString::fromUtf8("Список изображений"));
+    QCOMPARE(header->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Статус"));
     QCOMPARE(form->ImageList->columnWidth(0), 380);
     QCOMPARE(form->ImageList->columnWidth(1), 103);
     QCOMPARE(form->ImageList->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -494,6 +497,9 @@ void TestWindow::storedFolderTurnsSaveToDirOn() {
     auto form = MakeForm(dir);
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
     QVERIFY(form->FSaveToDir);
+    // Kept from the close on.
+    QVERIFY(ReadFile(SettingsPath(dir)).contains("SaveToDir=0\n"));
+    form.reset();
     QVERIFY(ReadFile(SettingsPath(dir)).contains("SaveToDir=1\n"));
 }
 
@@ -512,21 +518,18 @@ void TestWindow::chooseOutputFolder() {
     QVERIFY(!form->FSaveToDir);
     QVERIFY(!QFile::exists(SettingsPath(dir)));
 
-    // A folder: its text ends in "/", the option turns on, and the whole file is written at once.
+    // A folder: its text ends in "/" and the option turns on; the file is written at the close,
+    // not on every change.
     seams.Fake.FolderAnswer = dir.path();
     QTest::mouseClick(form->change, Qt::LeftButton);
     QCOMPARE(form->OutputDir->text(), dir.path() + "/");
     QVERIFY(form->FSaveToDir);
+    QVERIFY(!QFile::exists(SettingsPath(dir)));
+    QVERIFY(form->close());
     const QByteArray saved = ReadFile(SettingsPath(dir));
     QVERIFY(saved.contains("OutPutDir=" + dir.path().toUtf8() + "/\n"));
     QVERIFY(saved.contains("Format=2\n"));
     QVERIFY(saved.contains("SaveToDir=1\n"));
-    QCOMPARE(form->Format->currentIndex(), 2); // read back unchanged
-
-    // The same folder again: the text does not change and the file is not touched.
-    QVERIFY(QFile::remove(SettingsPath(dir)));
-    QTest::mouseClick(form->change, Qt::LeftButton);
-    QVERIFY(!QFile::exists(SettingsPath(dir)));
 
     // The root already ends in "/".
     seams.Fake.FolderAnswer = QStringLiteral("/");
@@ -534,7 +537,7 @@ void TestWindow::chooseOutputFolder() {
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/"));
 }
 
-void TestWindow::refusedWritesBringBackStoredFolder() {
+void TestWindow::refusedWritesKeepTheStoredFile() {
     TSeamsScope seams;
     QTemporaryDir dir;
     QVERIFY(WriteFile(SettingsPath(dir), kAllNineKeys));
@@ -542,30 +545,38 @@ void TestWindow::refusedWritesBringBackStoredFolder() {
     QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
     form->Format->setCurrentIndex(0);
     form->X->setText(QStringLiteral("50"));
-
     seams.Fake.FolderAnswer = dir.path();
+    QTest::mouseClick(form->change, Qt::LeftButton);
     {
         TRefusedWrites refused;
-        QTest::mouseClick(form->change, Qt::LeftButton);
+        QVERIFY(form->close());
     }
-    // The save failed without a word; reading back brought the stored values again.
+    // The save failed without a word and the stored file is as it was.
     QVERIFY(seams.Fake.Boxes.isEmpty());
-    // A writer that does not raise commits an empty file; this shows as expected failures until
-    // it is mended.
-    const bool reports = SettingsWriterReportsFailedWrites();
-    const auto knownFault = [&] {
-        if (!reports)
-            QEXPECT_FAIL("", "the settings writer does not raise on a failed write", Continue);
-    };
-    knownFault();
-    // The stored values come back; the close adds the key of the metadata switch after them.
-    QCOMPARE(ReadFile(SettingsPath(dir)), kAllNineKeys + "StripMetadata=0\n");
-    knownFault();
-    QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
-    knownFault();
-    QCOMPARE(form->Format->currentIndex(), 3);
-    knownFault();
-    QCOMPARE(form->X->text(), QStringLiteral("1024"));
+    // A writer that does not raise commits an empty file; this shows as an expected failure
+    // until it is mended.
+    if (!SettingsWriterReportsFailedWrites())
+        QEXPECT_FAIL("", "the settings writer does not raise on a failed write", Continue);
+    QCOMPARE(ReadFile(SettingsPath(dir)), kAllNineKeys);
+}
+
+void TestWindow::settingsDialogSaveWritesTheFile() {
+    QTemporaryDir dir;
+    // The dialog's save also writes or removes the autostart entry: in a folder of the test's.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    {
+        auto form = MakeForm(dir);
+        TForm2 dialog(form.get(), form->FSaveToDir, form->FDeleteOriginals, form->FOpenOutputDir,
+                      form->FStripMetadata);
+        form->SetSettingsDialog(&dialog);
+        dialog.CheckBox2->setChecked(true);
+        dialog.Button1Click();
+        QVERIFY(form->FDeleteOriginals);
+        QVERIFY(ReadFile(SettingsPath(dir)).contains("Del=1\n"));
+        form->SetSettingsDialog(nullptr);
+    }
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 void TestWindow::autoresizeEnablesSizeFields() {
@@ -668,18 +679,18 @@ void TestWindow::addFiles() {
                                 QStringLiteral("/pictures/missing file.doc"),
                                 QStringLiteral("/pictures/a.png")};
     seams.Fake.FilesAnswer = chosen;
-    // The window keeps handling its events while the entries go in.
-    int countWhenEventsRan = -1;
-    QTimer::singleShot(0, this, [&] { countWhenEventsRan = form->EntryCount(); });
     QTest::mouseClick(form->AddFiles, Qt::LeftButton);
-    QCOMPARE(countWhenEventsRan, 0);
     QCOMPARE(seams.Fake.DialogTitles, QStringList(QString::fromUtf8("Добавить файлы")));
     QVERIFY(seams.Fake.LastFilters.startsWith(QString::fromUtf8("Все поддерживаемые")));
     QCOMPARE(Paths(*form), chosen); // no filter, duplicates kept
     for (int i = 0; i < form->EntryCount(); ++i) {
         QCOMPARE(form->EntryStatus(i), QString::fromUtf8("Не выполнено"));
         QCOMPARE(form->EntryImageIndex(i), 7);
-        QVERIFY(!form->ImageList->topLevelItem(i)->icon(0).isNull());
+        QVERIFY(!form->ImageList->model()
+                     ->index(i, 0)
+                     .data(Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
     }
     QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 3"));
     QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 0 \\ 3"));
@@ -751,9 +762,10 @@ void TestWindow::deleteEntries() {
 
     for (int i = 0; i < 5; ++i)
         form->AppendEntry(QStringLiteral("/p/%1.png").arg(i));
-    form->ImageList->topLevelItem(1)->setSelected(true);
-    form->ImageList->topLevelItem(3)->setSelected(true);
-    form->ImageList->topLevelItem(4)->setSelected(true);
+    for (int row : {1, 3, 4})
+        form->ImageList->selectionModel()->select(form->ImageList->model()->index(row, 0),
+                                                  QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
     form->SetPanelText(1, QString::fromUtf8("Обработано: 5 \\ 5")); // after a finished batch
     QTest::mouseClick(form->DeleteFiles, Qt::LeftButton);
     QCOMPARE(Paths(*form), QStringList({"/p/0.png", "/p/2.png"}));
@@ -783,15 +795,15 @@ void TestWindow::aLongList() {
     QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 20000"));
     QVERIFY(form->Status->currentMessage().isEmpty());
     // One icon and one status text for every entry, not a copy each.
-    const QTreeWidgetItem* first = form->ImageList->topLevelItem(0);
-    const QTreeWidgetItem* last = form->ImageList->topLevelItem(19999);
-    QVERIFY(!first->icon(0).isNull());
-    QCOMPARE(last->icon(0).cacheKey(), first->icon(0).cacheKey());
-    QCOMPARE(last->text(1).constData(), first->text(1).constData());
+    const QAbstractItemModel* entries = form->ImageList->model();
+    const QIcon firstIcon = entries->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    const QIcon lastIcon = entries->index(19999, 0).data(Qt::DecorationRole).value<QIcon>();
+    QVERIFY(!firstIcon.isNull());
+    QCOMPARE(lastIcon.cacheKey(), firstIcon.cacheKey());
+    QCOMPARE(form->EntryStatus(19999).constData(), form->EntryStatus(0).constData());
 
     // Every other entry from 5001 on, and the first one, go at once; the view stays where it was.
-    form->ImageList->scrollToItem(form->ImageList->topLevelItem(9000),
-                                  QAbstractItemView::PositionAtTop);
+    form->ImageList->scrollTo(entries->index(9000, 0), QAbstractItemView::PositionAtTop);
     const int top = form->ImageList->indexAt(QPoint(0, 0)).row();
     QVERIFY(top > 8000);
     QItemSelection chosenRows;
@@ -807,9 +819,9 @@ void TestWindow::aLongList() {
         kept << chosen[i];
     QCOMPARE(Paths(*form), kept);
     QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 12499"));
-    QVERIFY(form->ImageList->selectedItems().isEmpty());
+    QVERIFY(form->ImageList->selectionModel()->selectedRows().isEmpty());
     // The entry that took the first removed one's place is current.
-    QCOMPARE(form->ImageList->currentItem(), form->ImageList->topLevelItem(0));
+    QCOMPARE(form->ImageList->currentIndex().row(), 0);
     const QString topPath = form->EntryPath(form->ImageList->indexAt(QPoint(0, 0)).row());
     QVERIFY2(qAbs(chosen.indexOf(topPath) - top) <= 1, qPrintable(topPath));
 }
@@ -830,8 +842,8 @@ void TestWindow::deleteKeyRemovesOnce() {
     form->Autoresize->setChecked(true);
     for (int i = 0; i < 4; ++i)
         form->AppendEntry(QStringLiteral("/p/%1.png").arg(i));
-    form->ImageList->setCurrentItem(form->ImageList->topLevelItem(1));
-    QCOMPARE(form->ImageList->selectedItems().size(), 1);
+    form->ImageList->setCurrentIndex(form->ImageList->model()->index(1, 0));
+    QCOMPARE(form->ImageList->selectionModel()->selectedRows().size(), 1);
 
     auto* target = form->findChild<QWidget*>(focus);
     QVERIFY(target);
@@ -1148,7 +1160,7 @@ void TestWindow::longPathsElidedWithTooltip() {
                          QStringLiteral("/holiday photo.JPG");
     form->AppendEntry(path);
     QCOMPARE(form->ImageList->textElideMode(), Qt::ElideMiddle);
-    const QRect row = form->ImageList->visualItemRect(form->ImageList->topLevelItem(0));
+    const QRect row = form->ImageList->visualRect(form->ImageList->model()->index(0, 0));
     QWidget* viewport = form->ImageList->viewport();
     QHelpEvent help(QEvent::ToolTip, row.center(), viewport->mapToGlobal(row.center()));
     QApplication::sendEvent(viewport, &help);

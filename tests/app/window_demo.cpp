@@ -11,7 +11,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
     form.SetPanelText(1, QString::fromUtf8("Обработано: 2 \\ 6"));
     form.Progress->setRange(0, 6);
     form.Progress->setValue(3);
-    form.ImageList->topLevelItem(4)->setSelected(true);
+    form.ImageList->selectionModel()->select(form.ImageList->model()->index(4, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
     form.show();
     if (args.contains(QLatin1String("--menu")))
         QTimer::singleShot(300, &form, [&form] {

@@ -1,5 +1,6 @@
 // quarvel-cli from its arguments to its printed lines and exit status, on real files (one of them
 // failing through an exception); and the built program itself.
+#include "BatchRun.h"
 #include "CliInputs.h"
 #include "CliRun.h"
 #include "TestPictures.h"
@@ -39,6 +40,7 @@ protected:
         Err.clear();
         QTextStream out(&Out);
         QTextStream err(&Err);
+        EnsureApplication(); // the batch goes on while the program serves its events
         return RunCli(args, out, err, progress, convert);
     }
 };

@@ -3,6 +3,7 @@
 // stop, a responsive UI thread while it waits, and outputs that do not depend on how many entries
 // run at once.
 #include "Batch.h"
+#include "BatchRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -67,7 +69,7 @@ std::map<QString, QByteArray> Snapshot(const QString& folder) {
 
 // Runs the batch with the same options for every entry.
 void RunAll(TBatch& batch, const TConvertOptions& options) {
-    batch.Run([&](int) { return options; });
+    RunToEnd(batch, [&](int) { return options; });
 }
 
 } // namespace
@@ -84,6 +86,7 @@ private slots:
     void sizesThatAreNoNumbersEndTheBatch();
     void stopLetsTheEntriesInHandFinish();
     void theUiThreadServesEventsWhileItWaits();
+    void startReturnsAndTheBatchGoesOnWithTheEvents();
     void outputsDoNotDependOnHowManyRunAtOnce_data();
     void outputsDoNotDependOnHowManyRunAtOnce();
 };
@@ -320,7 +323,7 @@ void TestBatch::sizesThatAreNoNumbersEndTheBatch() {
     std::map<int, TEntryResult> results;
     connect(&batch, &TBatch::EntryFinished, this,
             [&](int index, const TEntryResult& result) { results[index] = result; });
-    batch.Run([&](int index) {
+    RunToEnd(batch, [&](int index) {
         TConvertOptions options = Options(2);
         options.Resize = true;
         options.XText = !fromTheConversion && index == 1 ? "x" : "20";
@@ -392,6 +395,35 @@ void TestBatch::theUiThreadServesEventsWhileItWaits() {
             [&] { QTimer::singleShot(0, [&] { timerFired.release(); }); });
     RunAll(batch, Options(0));
     QCOMPARE(outcome, TConvertResult::Converted);
+}
+
+void TestBatch::startReturnsAndTheBatchGoesOnWithTheEvents() {
+    // No conversion can end before Start has returned: a Start that waited for the batch would
+    // fail every entry (after a bounded wait) instead of hanging.
+    QSemaphore startReturned;
+    QStringList sources;
+    for (int i = 0; i < 4; ++i) {
+        sources << QStringLiteral("/nowhere/r%1.png").arg(i);
+    }
+    TBatch batch(sources, 2, [&](const QString& source, const TConvertOptions&, TOutputPlanner*) {
+        const bool returned = startReturned.tryAcquire(1, 30000);
+        return Outcome(returned ? TConvertResult::Converted : TConvertResult::WriteFailed, source);
+    });
+    QList<int> started;
+    connect(&batch, &TBatch::EntryStarted, this, [&](int index) { started << index; });
+    QSignalSpy finished(&batch, &TBatch::BatchFinished);
+    batch.Start([&](int) { return Options(1); });
+
+    // Two entries in hand (one per slot), none reported yet.
+    QVERIFY(batch.Running());
+    QCOMPARE(started, (QList<int>{0, 1}));
+    QCOMPARE(batch.Processed() + batch.Failed(), 0);
+    startReturned.release(int(sources.size()));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!batch.Running());
+    QCOMPARE(started, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(batch.Processed(), int(sources.size()));
+    QCOMPARE(finished.size(), 1);
 }
 
 void TestBatch::outputsDoNotDependOnHowManyRunAtOnce_data() {

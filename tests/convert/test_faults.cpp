@@ -3,6 +3,7 @@
 // write (255 bytes, bytes that are not UTF-8), numbered names the user already has, and a JPG
 // converted to JPG beside itself with the originals kept.
 #include "Batch.h"
+#include "BatchRun.h"
 #include "FileStreamW.h"
 #include "NativeNames.h"
 #include "TestFiles.h"
@@ -139,7 +140,7 @@ TEST_F(FaultTest, FifoSourceFailsAtOnceAndTheBatchGoesOn) {
     std::vector<TConvertOutcome> outcomes(3);
     QObject::connect(&batch, &TBatch::EntryFinished,
                      [&](int index, const TEntryResult& r) { outcomes[index] = r.Outcome; });
-    batch.Run([](int) { return Options(0); });
+    RunToEnd(batch, [](int) { return Options(0); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(outcomes[0].Result, TConvertResult::Converted);
     EXPECT_EQ(outcomes[1].Result, TConvertResult::ReadFailed);
@@ -158,15 +159,16 @@ TEST_F(FaultTest, OutputFolderGoneMidBatch) {
     QDir().mkpath(P("out"));
     TBatch batch(sources);
     std::vector<TConvertOutcome> outcomes(sources.size());
-    // The folder goes when the third entry has its turn, so every entry from it on meets no folder
-    // (the first two may be written or in flight).
-    QObject::connect(&batch, &TBatch::EntryStarted, [&](int index) {
+    // The folder goes when the third entry is announced: a slot connected directly runs before
+    // the entry is handed to a thread, so every entry from it on meets no folder, however the
+    // threads are scheduled (the first two may be written or in flight).
+    QObject::connect(&batch, &TBatch::EntryStarted, &batch, [&](int index) {
         if (index == 2)
             QDir(P("out")).removeRecursively();
     });
     QObject::connect(&batch, &TBatch::EntryFinished,
                      [&](int index, const TEntryResult& r) { outcomes[index] = r.Outcome; });
-    batch.Run([&](int) {
+    RunToEnd(batch, [&](int) {
         TConvertOptions o = Options(2);
         o.SaveToDir = true;
         o.OutputDir = P("out/");

@@ -3,6 +3,7 @@
 // start beside others only within the memory budget, and the memory estimate counts what a
 // conversion holds.
 #include "Batch.h"
+#include "BatchRun.h"
 
 #include "EntryMemory.h"
 
@@ -49,7 +50,7 @@ TEST(BatchSideBySide, EveryEntryRunsOnceAndIsReportedInOrder) {
                                      << "reported before its work was done";
                                  order.push_back(i);
                              });
-            batch.Run([](int) { return TConvertOptions{}; });
+            RunToEnd(batch, [](int) { return TConvertOptions{}; });
             ASSERT_EQ(order.size(), std::size_t(count)) << inFlight;
             for (int i = 0; i < count; ++i) {
                 EXPECT_EQ(order[std::size_t(i)], i) << inFlight;
@@ -95,7 +96,7 @@ TEST(BatchSideBySide, EntriesStartBesideOthersOnlyWithinTheMemoryBudget) {
     });
     std::vector<int> order;
     QObject::connect(&batch, &TBatch::EntryFinished, &batch, [&](int i) { order.push_back(i); });
-    batch.Run([](int) { return TConvertOptions{}; });
+    RunToEnd(batch, [](int) { return TConvertOptions{}; });
 
     EXPECT_TRUE(together);
     EXPECT_LE(peak, 10);

@@ -1,0 +1,117 @@
+#include "BatchView.h"
+
+#include "EntriesModel.h"
+#include "MainWindowRules.h"
+
+#include <cstring>
+
+namespace {
+
+// A running batch shows its changes in the list at most this often (milliseconds): on many small
+// pictures a repaint per entry would cost more than the conversions.
+constexpr int kShowPeriodMs = 30;
+
+// What a person reads in the tooltip of an entry that failed.
+QString ReasonOf(const TEntryResult& result) {
+    const TConvertOutcome& outcome = result.Outcome;
+    QString reason = outcome.Refusal;
+    if (reason.isEmpty())
+        reason = outcome.Error;
+    if (reason.isEmpty() && outcome.ErrorNumber > 0)
+        reason = QString::fromLocal8Bit(std::strerror(outcome.ErrorNumber));
+    if (outcome.Result == TConvertResult::WriteFailed && !outcome.FailedPath.isEmpty())
+        return reason.isEmpty() ? outcome.FailedPath
+                                : QStringLiteral("%1: %2").arg(outcome.FailedPath, reason);
+    return reason;
+}
+
+} // namespace
+
+TBatchView::TBatchView(TEntriesModel& entries, QObject* parent)
+    : QObject(parent), FEntries(entries) {
+    FShowTimer.setSingleShot(true);
+    FShowTimer.setInterval(kShowPeriodMs);
+    connect(&FShowTimer, &QTimer::timeout, this, &TBatchView::ShowChanges);
+}
+
+TBatchView::~TBatchView() = default;
+
+void TBatchView::Start(const QStringList& sources, int inFlight, TConvertFunction convert,
+                       TEntryOptions options) {
+    if (Running())
+        return;
+    const int count = FEntries.Count();
+    for (int i = 0; i < count; ++i)
+        FEntries.SetImageIndex(i, kIconNotDone);
+    ShowChanges();
+    FBatch = std::make_unique<TBatch>(sources, inFlight, std::move(convert));
+    connect(FBatch.get(), &TBatch::EntryStarted, this, &TBatchView::ShowStarted);
+    connect(FBatch.get(), &TBatch::EntryFinished, this, &TBatchView::ShowResult);
+    connect(FBatch.get(), &TBatch::BatchFinished, this, &TBatchView::ShowFinished);
+    FBatch->Start(std::move(options));
+}
+
+void TBatchView::Stop() {
+    if (FBatch)
+        FBatch->Stop();
+}
+
+void TBatchView::RequestClose() {
+    if (FBatch)
+        FBatch->RequestClose();
+}
+
+void TBatchView::KeepOpen() {
+    if (FBatch)
+        FBatch->KeepOpen();
+}
+
+void TBatchView::ShowStarted(int index) {
+    FEntries.SetState(index, kIconProcessing, StatusTexts().Processing);
+    ShowChangesSoon();
+    emit EntryStarted(index);
+}
+
+void TBatchView::ShowResult(int index, const TEntryResult& result) {
+    const TStatusTexts& texts = StatusTexts();
+    if (result.BatchError) {
+        // The entry that ended the batch: back to not done; the error box follows at the end.
+        FEntries.SetState(index, kIconNotDone, texts.NotDone);
+    } else {
+        switch (result.Outcome.Result) {
+        case TConvertResult::Converted:
+            FEntries.SetState(index, kIconDone,
+                              result.Outcome.SourceKept ? texts.DoneSourceKept : texts.Done);
+            break;
+        case TConvertResult::ReadFailed:
+            FEntries.SetState(index, kIconNotDone, texts.ReadError, ReasonOf(result));
+            break;
+        case TConvertResult::WriteFailed:
+            FEntries.SetState(index, kIconNotDone, texts.WriteError, ReasonOf(result));
+            break;
+        }
+        emit EntryCounted(FBatch->Processed());
+    }
+    ShowChangesSoon();
+}
+
+void TBatchView::ShowFinished() {
+    ShowChanges();
+    TBatchSummary summary;
+    summary.Processed = FBatch->Processed();
+    summary.Failed = FBatch->Failed();
+    summary.Stopped = FBatch->Stopped();
+    summary.CloseRequested = FBatch->CloseRequested();
+    summary.Error = FBatch->Error();
+    emit Finished(summary);
+}
+
+void TBatchView::ShowChangesSoon() {
+    if (!FShowTimer.isActive())
+        FShowTimer.start();
+}
+
+void TBatchView::ShowChanges() {
+    FShowTimer.stop();
+    FEntries.FlushChanges();
+}

@@ -1,0 +1,81 @@
+#include "WindowSettings.h"
+
+#include "ConvertImage.h"
+#include "IniFile.h"
+#include "MainWindowRules.h"
+
+#include <exception>
+
+namespace {
+
+const QString kSection = QString::fromLatin1(kOptionsSection);
+
+// Each key once, in the order a new file lists them. A key is a switch, a text or an item index.
+struct TKey {
+    const char* Name;
+    bool TWindowSettings::*Switch = nullptr;
+    QString TWindowSettings::*Text = nullptr;
+    int TWindowSettings::*Item = nullptr;
+};
+const TKey kKeys[] = {
+    {"Format", nullptr, nullptr, &TWindowSettings::Format},
+    {"Rotate", nullptr, nullptr, &TWindowSettings::Rotate},
+    {"OutPutDir", nullptr, &TWindowSettings::OutputDir},
+    {"Del", &TWindowSettings::DeleteOriginals},
+    {"SaveToDir", &TWindowSettings::SaveToDir},
+    {"OpenOutputDir", &TWindowSettings::OpenOutputDir},
+    {"AutoResize", &TWindowSettings::AutoResize},
+    {"X", nullptr, &TWindowSettings::X},
+    {"Y", nullptr, &TWindowSettings::Y},
+    {"StripMetadata", &TWindowSettings::StripMetadata},
+};
+
+// The item a stored index selects: the index when the box has such an item, else the first item.
+// A key that is missing or no integer selects the first item too.
+int StoredItem(const TIniEditor& ini, const QString& key, int itemCount) {
+    int index = 0;
+    try {
+        index = StrToInt(ini.ReadString(kSection, key, QString()));
+    } catch (const EConvertError&) {
+        return 0;
+    }
+    return index >= 0 && index < itemCount ? index : 0;
+}
+
+} // namespace
+
+TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
+                                   int formatCount, int rotateCount) {
+    const TIniEditor ini(file);
+    TWindowSettings settings = defaults;
+    for (const TKey& key : kKeys) {
+        const QString name = QString::fromLatin1(key.Name);
+        if (key.Switch)
+            settings.*key.Switch = ini.ReadBool(kSection, name, defaults.*key.Switch);
+        else if (key.Text)
+            settings.*key.Text = ini.ReadString(kSection, name, defaults.*key.Text);
+        else
+            settings.*key.Item = StoredItem(
+                ini, name, key.Item == &TWindowSettings::Format ? formatCount : rotateCount);
+    }
+    return settings;
+}
+
+bool SaveWindowSettings(const QString& file, const TWindowSettings& settings) {
+    try {
+        TIniEditor ini(file);
+        for (const TKey& key : kKeys) {
+            const QString name = QString::fromLatin1(key.Name);
+            if (key.Switch)
+                ini.WriteBool(kSection, name, settings.*key.Switch);
+            else if (key.Text)
+                ini.WriteString(kSection, name, settings.*key.Text);
+            else
+                ini.WriteInteger(kSection, name, settings.*key.Item);
+        }
+        ini.Save();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -1,0 +1,29 @@
+// The options the window keeps between runs in Settings.ini (section "Options"): read in one place
+// and written in one place, each key named once.
+#pragma once
+
+#include <QString>
+
+struct TWindowSettings {
+    int Format = 0; // item of the format box
+    int Rotate = 0; // item of the rotation box
+    QString OutputDir;
+    bool DeleteOriginals = false;
+    bool SaveToDir = false;
+    bool OpenOutputDir = false;
+    bool AutoResize = false;
+    QString X = QStringLiteral("800");
+    QString Y = QStringLiteral("600");
+    bool StripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
+};
+
+// The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad
+// or missing value never keeps the others from being read (and a close from writing defaults over
+// them). A format or rotation index that is no integer or names no item of a box of `formatCount`
+// or `rotateCount` items selects the first item.
+TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
+                                   int formatCount, int rotateCount);
+
+// Writes every key with one reading and at most one replacement of the file. A file that cannot
+// be written keeps what it had; false then.
+bool SaveWindowSettings(const QString& file, const TWindowSettings& settings);
