@@ -425,6 +425,13 @@ void TestBatchWindow::failedEntriesAmongGoodOnes() {
     QCOMPARE(Icons(), (QList<int>{kIconDone, kIconNotDone, kIconNotDone, kIconNotDone, kIconDone}));
     QCOMPARE(Texts(),
              (QStringList{kDone, "Ошибка чтения", "Ошибка чтения", "Ошибка записи", kDone}));
+    // Why each failed shows in its tooltip; a converted entry has none.
+    const QAbstractItemModel* entries = f.ImageList->model();
+    const auto reason = [&](int row) { return entries->index(row, 1).data(Qt::ToolTipRole); };
+    QVERIFY(!reason(0).isValid() && !reason(4).isValid());
+    QVERIFY2(reason(2).toString().contains("No such file"), qPrintable(reason(2).toString()));
+    QVERIFY2(reason(3).toString().startsWith(src + "blocked.png"),
+             qPrintable(reason(3).toString()));
     QCOMPARE(f.PanelText(1), QString("Обработано: 2 \\ 5"));
     QCOMPARE(FDesktop->Boxes.size(), 1);
     QCOMPARE(FDesktop->Boxes[0].Text, QString("Выполнено с ошибками: 3"));
