@@ -44,6 +44,11 @@ void TBatchView::Start(const QStringList& sources, int inFlight, TConvertFunctio
     for (int i = 0; i < count; ++i)
         FEntries.SetImageIndex(i, kIconNotDone);
     ShowChanges();
+    if (FBatch) {
+        // The last batch may still be reporting its end further up this thread's stack (a box
+        // shown from its end serves events): it goes once that is over.
+        FBatch.release()->deleteLater();
+    }
     FBatch = std::make_unique<TBatch>(sources, inFlight, std::move(convert));
     connect(FBatch.get(), &TBatch::EntryStarted, this, &TBatchView::ShowStarted);
     connect(FBatch.get(), &TBatch::EntryFinished, this, &TBatchView::ShowResult);

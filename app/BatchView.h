@@ -65,7 +65,7 @@ private:
 
     TEntriesModel& FEntries;
     // The batch running, or the last one (kept until the next starts, as its end is reported
-    // from inside it).
+    // from inside it, and then let go once its stack is left).
     std::unique_ptr<TBatch> FBatch;
     // The list is told of changes together, at most every few milliseconds.
     QTimer FShowTimer;
