@@ -16,21 +16,23 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff, webp).
-constexpr std::array<TFormatRow, 6> FormatTable{{
-    {0, ".bmp", 0},
-    {1, ".jpg", 3},
-    {2, ".png", 1},
-    {3, ".gif", 2},
-    {4, ".tif", 4},
-    {5, ".webp", 5},
-}};
+// The output-format table's rows as the batch names them, made once.
+const std::vector<TFormatRow>& FormatRows() {
+    static const std::vector<TFormatRow> rows = [] {
+        std::vector<TFormatRow> made;
+        for (int i = 0; i < OutputFormatCount(); ++i)
+            made.push_back({i, OutputFormat(i)->Extension, OutputFormat(i)});
+        return made;
+    }();
+    return rows;
+}
 
 // Rotation index -> Rotate code; index 0 and anything unknown turn nothing.
 constexpr std::array<int, 4> RotationTable{-1, 0, 1, 2};
@@ -66,12 +68,6 @@ int SyncFolderOf(const QString& path) {
     return error;
 }
 
-// BMP and GIF have no place for EXIF, IPTC or XMP: the source's are not even read for them.
-bool CarriesMetadata(const TFormatRow& row) {
-    const QLatin1StringView extension(row.Extension);
-    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif");
-}
-
 [[noreturn]] void RaiseNotInteger(const QString& text) {
     throw EConvertError(
         QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
@@ -80,9 +76,10 @@ bool CarriesMetadata(const TFormatRow& row) {
 } // namespace
 
 const TFormatRow* FormatRow(int formatIndex) {
-    if (formatIndex < 0 || formatIndex >= static_cast<int>(FormatTable.size()))
+    const std::vector<TFormatRow>& rows = FormatRows();
+    if (formatIndex < 0 || formatIndex >= static_cast<int>(rows.size()))
         return nullptr;
-    return &FormatTable[static_cast<std::size_t>(formatIndex)];
+    return &rows[static_cast<std::size_t>(formatIndex)];
 }
 
 int RotateCode(int rotationIndex) {
@@ -195,7 +192,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             }
             bitmap.SetHandle(handle);
             bitmap.SetPixelFormat(pf32bit);
-            tags = image->Tags(!options.StripMetadata && CarriesMetadata(*row));
+            // Formats with no place for EXIF, IPTC or XMP do not even read the source's.
+            tags = image->Tags(!options.StripMetadata && row->Format->CarriesMetadata);
         } // the decoded picture and the source's handle are released before the turn
 
         const int code = RotateCode(options.RotationIndex);
@@ -222,8 +220,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const auto target = ExistingFileId(path);
         replacesSource = target && readState && *target == readState->Id;
         int saveError = 0;
-        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex),
-                                   options.Quality, &saveError)) {
+        if (!converted->SaveToFile(path, *row->Format, options.Quality, &saveError)) {
             planner->Release(path);
             outcome.Result = TConvertResult::WriteFailed;
             outcome.FailedPath = path;

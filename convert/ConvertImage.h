@@ -4,20 +4,22 @@
 // raises an exception, running out of memory among them. Only sizes that are no numbers raise.
 #pragma once
 
+#include "FormatTable.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
 
-// One row of the output-format table: the item index of the format box, its extension and the
-// index of its encoder in the encoder table.
+// A row of the output-format table (FormatTable.h) as the window's batch names it: the item
+// index of the format box, the extension written and the row itself.
 struct TFormatRow {
     int Index;
     const char* Extension;
-    int EncoderIndex;
+    const TOutputFormat* Format;
 };
 
-// The row for a format index, or nullptr when the index names no row (outside 0..5).
+// The row for a format index, or nullptr when the index names no row of the output-format table.
 const TFormatRow* FormatRow(int formatIndex);
 
 // The Rotate code for a rotation index (1 -> 0, 2 -> 1, 3 -> 2), or -1 for no rotation.

@@ -77,6 +77,12 @@ CLSID FindEncoderClsid(const QString& mime) {
     return result;
 }
 
+const TOutputFormat* EncoderFormat(std::uint8_t index) {
+    if (index >= EncoderMimeTypes.size())
+        return nullptr;
+    return OutputFormatByMimeType(QStringView(EncoderMimeTypes[index]));
+}
+
 // ---- Image attributes ----
 
 TMySkinGDIPlusImageAttributes::TMySkinGDIPlusImageAttributes() {
@@ -374,9 +380,12 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
 // ---- Saving ----
 
 bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index, int quality) {
-    if (index >= EncoderMimeTypes.size())
-        return false;
-    const CLSID clsid = FindEncoderClsid(QString::fromUtf16(EncoderMimeTypes[index]));
+    const TOutputFormat* format = EncoderFormat(index);
+    return format && SaveToStream(stream, *format, quality);
+}
+
+bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, const TOutputFormat& format, int quality) {
+    const CLSID clsid = FindEncoderClsid(QString::fromUtf16(format.MimeType));
     if (!FNativeImage)
         return false;
     const UINT value = static_cast<UINT>(std::clamp(quality, 1, 100));
@@ -431,13 +440,22 @@ int FsyncRetrying(int fd) {
 
 bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, int quality,
                                      int* error) {
+    if (const TOutputFormat* format = EncoderFormat(index))
+        return SaveToFile(path, *format, quality, error);
+    if (error)
+        *error = 0;
+    return false;
+}
+
+bool TMySkinGDIPlusImage::SaveToFile(const QString& path, const TOutputFormat& format, int quality,
+                                     int* error) {
     int failure = 0;
     auto fail = [&](int code) {
         if (error)
             *error = code;
         return false;
     };
-    if (!FNativeImage || index >= EncoderMimeTypes.size() || path.isEmpty())
+    if (!FNativeImage || path.isEmpty())
         return fail(0);
     // Through a symbolic link the file it names is replaced, and the link stays.
     QByteArray native = NativeName(path);
@@ -466,7 +484,7 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, in
             return fail(errno);
         TStreamAdapter stream(file);
         try {
-            written = SaveToStream(stream, index, quality);
+            written = SaveToStream(stream, format, quality);
         } catch (...) {
             // An encoder that raises (out of memory, say) leaves no half-written file behind.
             ::unlink(temporary.constData());

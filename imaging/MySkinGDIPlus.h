@@ -3,6 +3,7 @@
 // the encoder lookup by MIME type, and saving.
 #pragma once
 
+#include "FormatTable.h"
 #include "GdiPlus.h"
 #include "Stream.h"
 
@@ -35,9 +36,13 @@ void FinalizeGdiPlus();
 
 // ---- Encoders ----
 
-// The encoder index is the position in this table.
+// The unit's encoder index is the position in this list; each names a row of the output-format
+// table (FormatTable.h), which says everything else about the format.
 constexpr std::array<const char16_t*, 6> EncoderMimeTypes = {
     u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff", u"image/webp"};
+
+// The output format of an encoder index; nullptr for an index outside EncoderMimeTypes.
+const TOutputFormat* EncoderFormat(std::uint8_t index);
 
 // The quality a save asks the lossy encoders for unless told otherwise.
 constexpr int DefaultSaveQuality = 75;
@@ -135,8 +140,13 @@ public:
     // `quality` (1..100) is handed to the encoder as its quality parameter; the lossy ones use it.
     bool SaveToFile(const QString& path, std::uint8_t index, int quality = DefaultSaveQuality,
                     int* error = nullptr);
+    // The same with the encoder of a row of the output-format table.
+    bool SaveToFile(const QString& path, const TOutputFormat& format,
+                    int quality = DefaultSaveQuality, int* error = nullptr);
     // Encodes into the stream from its position; true when the encoder succeeded.
     bool SaveToStream(IStream& stream, std::uint8_t index, int quality = DefaultSaveQuality);
+    bool SaveToStream(IStream& stream, const TOutputFormat& format,
+                      int quality = DefaultSaveQuality);
 
     GpBitmap* NativeImage() const { return FNativeImage.get(); }
     TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }

@@ -245,8 +245,8 @@ GpStatus GdipGetImageAttributesColorMatrix(const GpImageAttributes* attributes,
 
 // ---- Encoders and saving ----
 
-// The encoders, in this order: BMP, JPEG, GIF, TIFF, PNG ("image/bmp", "image/jpeg", "image/gif",
-// "image/tiff", "image/png"). Size is the number of bytes the list takes.
+// The encoders: one per row of the output-format table (FormatTable.h), in its order (BMP, JPEG,
+// PNG, GIF, TIFF, WebP). Size is the number of bytes the list takes.
 GpStatus GdipGetImageEncodersSize(UINT* numEncoders, UINT* size);
 // Fills `encoders`, which must have room for numEncoders entries (size bytes).
 GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders);
