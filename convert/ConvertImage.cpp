@@ -13,8 +13,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -66,6 +68,29 @@ int SyncFolderOf(const QString& path) {
     const int error = result == 0 ? 0 : errno;
     ::close(fd);
     return error;
+}
+
+// Fails `outcome` at reading for `why`.
+void ReadFailure(TConvertOutcome& outcome, const TResult& why) {
+    outcome.Result = TConvertResult::ReadFailed;
+    outcome.Cause = why.Status == TResultStatus::Ok ? TResultStatus::Undecodable : why.Status;
+    outcome.Reason =
+        QStringLiteral("could not read: %1")
+            .arg(why.Reason.isEmpty() ? QStringLiteral("not a picture it can decode") : why.Reason);
+}
+
+// Fails `outcome` at writing `path` for `why`.
+void WriteFailure(TConvertOutcome& outcome, const QString& path, const TResult& why) {
+    outcome.Result = TConvertResult::WriteFailed;
+    outcome.FailedPath = path;
+    outcome.Cause = why.Status == TResultStatus::Ok ? TResultStatus::Failed : why.Status;
+    outcome.Reason = why.Reason.isEmpty()
+                         ? QStringLiteral("could not write %1").arg(path)
+                         : QStringLiteral("could not write %1: %2").arg(path, why.Reason);
+}
+
+TResult SystemFailure(int errorNumber) {
+    return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {
@@ -146,8 +171,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     const QString plain = PlainOutputPath(source, options);
     if (!row || (options.SaveToDir && options.OutputDir.isEmpty())) {
         // No format or no folder to write into: nothing is read or written.
-        outcome.Result = TConvertResult::WriteFailed;
-        outcome.FailedPath = plain;
+        WriteFailure(outcome, plain, {});
         return outcome;
     }
 
@@ -165,7 +189,6 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // without waiting, and what it was when read is kept for the check before it is deleted.
     TMySkinGDIPlusImage::Ptr converted;
     std::optional<TFileState> readState;
-    TakeDecodeRefusal(); // none of an earlier file on this thread
     try {
         TMyCustomBitmap bitmap;
         // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go from
@@ -175,7 +198,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             int openError = 0;
             TFileStream file(OpenRegularFile(source, O_RDONLY, openError));
             if (file.Handle() < 0) {
-                outcome.Result = TConvertResult::ReadFailed;
+                ReadFailure(outcome, openError != 0 ? SystemFailure(openError) : TResult{});
                 outcome.ErrorNumber = openError;
                 return outcome;
             }
@@ -185,9 +208,13 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             const HBITMAP handle =
                 options.Resize ? image->StretchToHBitmap(width, height, true) : image->GetHBitmap();
             if (!handle) {
-                outcome.Result = TConvertResult::ReadFailed;
-                outcome.ErrorNumber = file.LastError();
-                outcome.Refusal = TakeDecodeRefusal();
+                // A refusal says most; then a read that failed; then what the decoder said.
+                const TResult& why = image->Failure();
+                const int readError = file.LastError();
+                ReadFailure(outcome, why.Status != TResultStatus::Refused && readError != 0
+                                         ? SystemFailure(readError)
+                                         : why);
+                outcome.ErrorNumber = readError;
                 return outcome;
             }
             bitmap.SetHandle(handle);
@@ -219,12 +246,11 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         // Looked at before the save, which puts a new file in place of the old one.
         const auto target = ExistingFileId(path);
         replacesSource = target && readState && *target == readState->Id;
-        int saveError = 0;
-        if (!converted->SaveToFile(path, *row->Format, options.Quality, &saveError)) {
+        const TResult saved = converted->Save(path, *row->Format, options.Quality);
+        if (!saved.IsOk()) {
             planner->Release(path);
-            outcome.Result = TConvertResult::WriteFailed;
-            outcome.FailedPath = path;
-            outcome.ErrorNumber = saveError;
+            WriteFailure(outcome, path, saved);
+            outcome.ErrorNumber = saved.ErrorNumber;
             return outcome;
         }
     } catch (...) {
@@ -246,11 +272,15 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             return outcome; // gone already: nothing to delete
         if (!readState || *now != *readState) {
             outcome.SourceKept = true;
+            outcome.Reason = QStringLiteral("original kept: it changed while it was converted");
             return outcome;
         }
         if (const int error = SyncFolderOf(path)) {
             outcome.SourceKept = true;
             outcome.ErrorNumber = error;
+            outcome.Reason =
+                QStringLiteral("original kept: the output's folder could not be synced: %1")
+                    .arg(SystemReason(error));
             return outcome;
         }
         ::unlink(NativeName(source).constData());
@@ -261,13 +291,24 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
 TConvertOutcome FailedByException(TConvertResult stage) {
     TConvertOutcome outcome;
     outcome.Result = stage;
+    outcome.Cause = TResultStatus::Failed;
     try {
         throw;
+    } catch (const std::bad_alloc& error) {
+        outcome.Cause = TResultStatus::OutOfMemory;
+        outcome.Error = QString::fromLocal8Bit(error.what());
     } catch (const std::exception& error) {
         outcome.Error = QString::fromLocal8Bit(error.what());
     } catch (...) {
     }
     if (outcome.Error.isEmpty())
         outcome.Error = QStringLiteral("unknown exception");
+    outcome.Reason = QStringLiteral("error: %1").arg(outcome.Error);
     return outcome;
+}
+
+QString SystemReason(int errorNumber) {
+    if (errorNumber == NotARegularFile)
+        return QStringLiteral("not a regular file");
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
 }

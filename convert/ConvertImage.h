@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FormatTable.h"
+#include "Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,14 @@ struct TConvertOutcome {
     QString OutputPath; // the file written (empty unless converted)
     QString FailedPath; // the file that could not be written (set only for WriteFailed)
     QString Error;      // the text of the exception that failed it, when one did
-    // Why the engine refused to read the source before decoding it (a file whose data cannot be
-    // what its header says), when it did.
-    QString Refusal;
+    // What kind of failure it was (Ok when converted): Refused before decoding (a file whose data
+    // cannot be what its header says), Undecodable, TooLarge (to decode, or for the output
+    // format), OutOfMemory, SystemError (ErrorNumber) or Failed.
+    TResultStatus Cause = TResultStatus::Ok;
+    // Why, in English, as quarvel-cli prints it after the source's name: "could not read: out of
+    // memory", "could not write /out/a.gif: too large for this format", "error: ..." for an
+    // exception; for a converted entry whose original was kept, why it was kept. Empty otherwise.
+    QString Reason;
     // Why it failed, when a system call said so: the errno of that call (ENOENT, EACCES, ELOOP,
     // ENOSPC...), or NotARegularFile (FileStreamW.h) for a source that is a FIFO, socket or device.
     // 0 when no call failed (a picture that cannot be decoded or encoded).
@@ -74,6 +80,10 @@ struct TConvertOutcome {
 // The outcome of an entry that the exception being handled failed at `stage` (ReadFailed or
 // WriteFailed), with the exception's text. Call it only inside a catch block.
 TConvertOutcome FailedByException(TConvertResult stage);
+
+// The system's text for an errno value, or ours for a source that is no regular file
+// (NotARegularFile).
+QString SystemReason(int errorNumber);
 
 class TOutputPlanner;
 

@@ -143,10 +143,21 @@ public:
     // The same with the encoder of a row of the output-format table.
     bool SaveToFile(const QString& path, const TOutputFormat& format,
                     int quality = DefaultSaveQuality, int* error = nullptr);
+    // SaveToFile that says why it failed: SystemError with the errno of the call that failed,
+    // TooLarge for a picture the format cannot hold, OutOfMemory, or Failed.
+    TResult Save(const QString& path, const TOutputFormat& format,
+                 int quality = DefaultSaveQuality);
     // Encodes into the stream from its position; true when the encoder succeeded.
     bool SaveToStream(IStream& stream, std::uint8_t index, int quality = DefaultSaveQuality);
     bool SaveToStream(IStream& stream, const TOutputFormat& format,
                       int quality = DefaultSaveQuality);
+    // SaveToStream that says why the encoder failed (TooLarge, OutOfMemory or Failed).
+    TResult Encode(IStream& stream, const TOutputFormat& format, int quality = DefaultSaveQuality);
+
+    // Why the picture could not be had, after CreateFromStream or CreateFromFile gave no native
+    // image or GetHBitmap or StretchToHBitmap gave no bitmap: the engine's reason (Refused,
+    // Undecodable, TooLarge) or OutOfMemory. Ok when nothing failed or nothing more is known.
+    const TResult& Failure() const { return FFailure; }
 
     GpBitmap* NativeImage() const { return FNativeImage.get(); }
     TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }
@@ -159,10 +170,13 @@ private:
     void InitFromBitmap(TMyCustomBitmap& bitmap);
     void InitFromStream(IStream& stream);
     void InitFromFile(const QString& path);
+    // Keeps why a call of `status` gave no picture: OutOfMemory, or the native image's reason.
+    void NoteFailure(GpStatus status);
 
     std::unique_ptr<TMySkinGDIPlusImageAttributes> FAttributes;
     std::shared_ptr<IStream> FStreamMemory; // the encoded bytes the native image decodes from
     GpBitmapPtr FNativeImage;
     int FWidth = 0;
     int FHeight = 0;
+    TResult FFailure;
 };

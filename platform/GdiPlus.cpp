@@ -143,16 +143,26 @@ std::shared_ptr<const TMetadata> GpBitmap::ReadMetadata() const {
     return FEncoded.isNull() ? nullptr : TMetadata::Read(FEncoded, FTags.Exif);
 }
 
+TDecodedPicture GpBitmap::Decode(QSize atLeast) {
+    try {
+        TDecodedPicture decoded = DecodePicture(FEncoded, atLeast);
+        FFailure = decoded.Failure;
+        FDecodeFailed = decoded.Image.isNull();
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        FFailure = OutOfMemoryFailure();
+        throw;
+    }
+}
+
 bool GpBitmap::EnsureDecoded() {
     if (!FPixels.isNull())
         return true;
     if (FDecodeFailed || FEncoded.isNull())
         return false;
-    TDecodedPicture decoded = DecodePicture(FEncoded);
-    if (decoded.Image.isNull()) {
-        FDecodeFailed = true;
+    TDecodedPicture decoded = Decode(QSize());
+    if (decoded.Image.isNull())
         return false;
-    }
     TakeTags(decoded);
     FFormat = FormatOfDecoded(decoded.Image);
     Adopt(std::move(decoded.Image));
@@ -166,11 +176,9 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
         return {};
     const QSize atLeast = DecodeTargetForShrink(target);
     if (atLeast.width() < FWidth && atLeast.height() < FHeight) {
-        TDecodedPicture decoded = DecodePicture(FEncoded, atLeast);
-        if (decoded.Image.isNull()) {
-            FDecodeFailed = true;
+        TDecodedPicture decoded = Decode(atLeast);
+        if (decoded.Image.isNull())
             return {};
-        }
         TakeTags(decoded);
         QImage reduced = std::move(decoded.Image);
         if (reduced.width() < FWidth || reduced.height() < FHeight)
@@ -189,7 +197,8 @@ void GpBitmapDeleter::operator()(GpBitmap* bitmap) const noexcept {
 
 // ---- Bitmaps ----
 
-GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap) {
+GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap,
+                                    TResult* failure) {
     return Guarded([&]() -> GpStatus {
         bitmap.reset();
         if (!stream)
@@ -210,13 +219,19 @@ GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr
             bytes.truncate(qsizetype(got));
         }
         TDecodeProbe probe;
-        if (!ProbeEncoded(bytes, probe))
+        if (!ProbeEncoded(bytes, probe)) {
+            if (failure)
+                *failure = probe.Failure;
             return UnknownImageFormat;
+        }
         auto made = GpBitmapPtr(new GpBitmap(stream, bytes, probe));
         if (!probe.Size.isValid()) {
             // The header does not tell the size: decode now.
-            if (!made->EnsureDecoded())
+            if (!made->EnsureDecoded()) {
+                if (failure)
+                    *failure = made->Failure();
                 return UnknownImageFormat;
+            }
         }
         bitmap = std::move(made);
         return Ok;
@@ -859,6 +874,15 @@ GpStatus GdipGetImageTags(GpBitmap* bitmap, bool metadata, TPictureTags* tags) {
             return GenericError;
         *tags = bitmap->Tags();
         tags->Metadata = metadata ? bitmap->ReadMetadata() : nullptr;
+        return Ok;
+    });
+}
+
+GpStatus GdipGetImageFailure(GpBitmap* bitmap, TResult* failure) {
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !failure)
+            return InvalidParameter;
+        *failure = bitmap->Failure();
         return Ok;
     });
 }
