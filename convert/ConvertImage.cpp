@@ -52,8 +52,8 @@ int HexDigit(QChar c) {
 
 // Makes the output's directory entry durable: after a power cut the new name must not be lost
 // while the deletion of the original survives. The errno of the failing call, or 0.
-int SyncFolderOf(const QString& path) {
-    QByteArray folder = NativeName(path);
+int SyncFolderOf(const TNativeName& path) {
+    QByteArray folder = path.Bytes();
     const qsizetype slash = folder.lastIndexOf('/');
     folder = slash < 0    ? QByteArrayLiteral(".")
              : slash == 0 ? QByteArrayLiteral("/")
@@ -167,6 +167,9 @@ QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
 TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& options,
                                 TOutputPlanner* planner) {
     TConvertOutcome outcome;
+    // The source's bytes for the system calls, made once: the open, the planner's checks, the
+    // look before the deletion and the deletion itself all use them.
+    const TNativeName native(source);
     const TFormatRow* row = FormatRow(options.FormatIndex);
     const QString plain = PlainOutputPath(source, options);
     if (!row || (options.SaveToDir && options.OutputDir.isEmpty())) {
@@ -196,7 +199,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         TPictureTags tags;
         {
             int openError = 0;
-            TFileStream file(OpenRegularFile(source, O_RDONLY, openError));
+            TFileStream file(OpenRegularFile(native, O_RDONLY, openError));
             if (file.Handle() < 0) {
                 ReadFailure(outcome, openError != 0 ? SystemFailure(openError) : TResult{});
                 outcome.ErrorNumber = openError;
@@ -238,15 +241,17 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // planner a planner of this entry alone names the output, so the rules are the same.
     std::optional<TOutputPlanner> ownPlanner;
     if (!planner)
-        planner = &ownPlanner.emplace(QStringList{source});
+        planner = &ownPlanner.emplace(std::vector<TNativeName>{native});
     QString path;
+    TNativeName output{QString()};
     bool replacesSource = false;
     try {
-        path = planner->Reserve(plain, source, options.DeleteOriginals);
+        path = planner->Reserve(plain, native, options.DeleteOriginals);
+        output = TNativeName(path);
         // Looked at before the save, which puts a new file in place of the old one.
-        const auto target = ExistingFileId(path);
+        const auto target = ExistingFileId(output);
         replacesSource = target && readState && *target == readState->Id;
-        const TResult saved = converted->Save(path, *row->Format, options.Quality);
+        const TResult saved = converted->Save(output, *row->Format, options.Quality);
         if (!saved.IsOk()) {
             planner->Release(path);
             WriteFailure(outcome, path, saved);
@@ -267,7 +272,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // picture was written over the original itself, and only when the file under its name is still
     // the one that was read: a version saved during the conversion was never converted and stays.
     if (options.DeleteOriginals && !replacesSource) {
-        const auto now = CurrentFileState(source);
+        const auto now = CurrentFileState(native);
         if (!now)
             return outcome; // gone already: nothing to delete
         if (!readState || *now != *readState) {
@@ -275,7 +280,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             outcome.Reason = QStringLiteral("original kept: it changed while it was converted");
             return outcome;
         }
-        if (const int error = SyncFolderOf(path)) {
+        if (const int error = SyncFolderOf(output)) {
             outcome.SourceKept = true;
             outcome.ErrorNumber = error;
             outcome.Reason =
@@ -283,7 +288,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
                     .arg(SystemReason(error));
             return outcome;
         }
-        ::unlink(NativeName(source).constData());
+        ::unlink(native.Data());
     }
     return outcome;
 }

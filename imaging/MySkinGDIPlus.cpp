@@ -488,16 +488,21 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, const TOutputFormat& f
 }
 
 TResult TMySkinGDIPlusImage::Save(const QString& path, const TOutputFormat& format, int quality) {
+    return Save(TNativeName(path), format, quality);
+}
+
+TResult TMySkinGDIPlusImage::Save(const TNativeName& path, const TOutputFormat& format,
+                                  int quality) {
     int failure = 0;
     auto fail = [](int code) {
         return code != 0 ? FailedWith(TResultStatus::SystemError,
                                       QString::fromLocal8Bit(std::strerror(code)), code)
                          : FailedWith(TResultStatus::Failed);
     };
-    if (!FNativeImage || path.isEmpty())
+    if (!FNativeImage || path.IsEmpty())
         return fail(0);
     // Through a symbolic link the file it names is replaced, and the link stays.
-    QByteArray native = NativeName(path);
+    QByteArray native = path.Bytes();
     struct stat existing {};
     struct stat linkState {};
     if (::lstat(native.constData(), &linkState) == 0 && S_ISLNK(linkState.st_mode) &&

@@ -5,6 +5,7 @@
 
 #include "FormatTable.h"
 #include "GdiPlus.h"
+#include "NativeNames.h"
 #include "Stream.h"
 
 #include <QString>
@@ -146,6 +147,8 @@ public:
     // SaveToFile that says why it failed: SystemError with the errno of the call that failed,
     // TooLarge for a picture the format cannot hold, OutOfMemory, or Failed.
     TResult Save(const QString& path, const TOutputFormat& format,
+                 int quality = DefaultSaveQuality);
+    TResult Save(const TNativeName& path, const TOutputFormat& format,
                  int quality = DefaultSaveQuality);
     // Encodes into the stream from its position; true when the encoder succeeded.
     bool SaveToStream(IStream& stream, std::uint8_t index, int quality = DefaultSaveQuality);
