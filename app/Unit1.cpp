@@ -167,13 +167,7 @@ void TForm1::BuildControls() {
 
     GroupBox1 = GroupBox(Panel, "GroupBox1", QStringLiteral("Конвертировать в формат"),
                          QRect(0, 0, 261, 49));
-    Format = DropDownList(GroupBox1, "Format",
-                          {QStringLiteral("BMP - Windows or OS/2 Bitmap (*.bmp)"),
-                           QStringLiteral("JPG - JPEG/JIFF Image (*.jpg)"),
-                           QStringLiteral("PNG - Portable Network Graphics (*.png)"),
-                           QStringLiteral("GIF - Compuserve Graphics Interchange (*.gif)"),
-                           QStringLiteral("TIFF - Tagged Image Format File (*.tif)"),
-                           QStringLiteral("WEBP - WebP Image (*.webp)")});
+    Format = DropDownList(GroupBox1, "Format", OutputFormatComboTexts());
 
     GroupBox2 = GroupBox(Panel, "GroupBox2", QStringLiteral("Папка для сохранения"),
                          QRect(264, 0, 221, 49));

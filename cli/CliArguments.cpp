@@ -10,17 +10,6 @@ namespace {
 constexpr int MaxFitSide = 30000;
 constexpr int MaxJobs = 256;
 
-// Format names accepted by -f, with the format index each stands for. A name counts only when the
-// conversion has a row for its index.
-struct TFormatName {
-    const char* Name;
-    int FormatIndex;
-};
-constexpr TFormatName FormatNames[] = {
-    {"bmp", 0}, {"jpg", 1}, {"jpeg", 1}, {"png", 2},
-    {"gif", 3}, {"tif", 4}, {"tiff", 4}, {"webp", 5},
-};
-
 // Degrees counter-clockwise, as -r takes them, with the rotation index of the window's items.
 struct TRotationName {
     const char* Degrees;
@@ -35,15 +24,11 @@ TCliCommand UsageError(const QString& message) {
     return command;
 }
 
-// "bmp, jpg, png, gif or tif": the first name of each format this build writes.
+// "bmp, jpg, png, gif, tif or webp": the first -f name of each output format, in table order.
 QString FormatList() {
     QStringList names;
-    int last = -1;
-    for (const TFormatName& f : FormatNames)
-        if (f.FormatIndex != last && FormatRow(f.FormatIndex)) {
-            names << QString::fromLatin1(f.Name);
-            last = f.FormatIndex;
-        }
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        names << QString::fromLatin1(OutputFormat(i)->CliNames).section(u' ', 0, 0);
     const QString tail = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + tail;
 }
@@ -112,10 +97,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     if (parser.isSet(format)) {
         const QString value = parser.value(format);
         const QString wanted = value.toLower();
-        int index = -1;
-        for (const TFormatName& f : FormatNames)
-            if (wanted == QLatin1String(f.Name) && FormatRow(f.FormatIndex))
-                index = f.FormatIndex;
+        const int index = OutputFormatIndex(OutputFormatByCliName(wanted));
         if (index < 0)
             return UsageError(QStringLiteral("unknown format '%1' (%2)").arg(value, FormatList()));
         options.FormatIndex = index;

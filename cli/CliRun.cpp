@@ -25,13 +25,6 @@
 
 namespace {
 
-// The system's text for an errno value, or ours for a source that is no regular file.
-QString SystemReason(int errorNumber) {
-    if (errorNumber == NotARegularFile)
-        return QStringLiteral("not a regular file");
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
 // Why a file was not converted, as its line on standard error says.
 QString FailureReason(const QString& source, const TEntryResult& result) {
     if (result.BatchError) {
@@ -46,16 +39,17 @@ QString FailureReason(const QString& source, const TEntryResult& result) {
     const TConvertOutcome& outcome = result.Outcome;
     if (!outcome.Error.isEmpty())
         return QStringLiteral("error: %1").arg(outcome.Error);
+    if (outcome.Result == TConvertResult::ReadFailed && IsFolderNamed(source))
+        return QStringLiteral("could not read: is a folder (-R converts the pictures in it)");
+    if (!outcome.Reason.isEmpty())
+        return outcome.Reason;
+    // An outcome that carries no reason of its own.
     if (outcome.Result == TConvertResult::WriteFailed) {
         if (outcome.ErrorNumber != 0)
             return QStringLiteral("could not write %1: %2")
                 .arg(outcome.FailedPath, SystemReason(outcome.ErrorNumber));
         return QStringLiteral("could not write %1").arg(outcome.FailedPath);
     }
-    if (!outcome.Refusal.isEmpty())
-        return QStringLiteral("could not read: %1").arg(outcome.Refusal);
-    if (IsFolderNamed(source))
-        return QStringLiteral("could not read: is a folder (-R converts the pictures in it)");
     if (outcome.ErrorNumber != 0)
         return QStringLiteral("could not read: %1").arg(SystemReason(outcome.ErrorNumber));
     return QStringLiteral("could not read: not a picture it can decode");
@@ -63,6 +57,8 @@ QString FailureReason(const QString& source, const TEntryResult& result) {
 
 // Why a converted file's original was not deleted.
 QString KeptReason(const TConvertOutcome& outcome) {
+    if (!outcome.Reason.isEmpty())
+        return outcome.Reason;
     if (outcome.ErrorNumber != 0)
         return QStringLiteral("original kept: the output's folder could not be synced: %1")
             .arg(SystemReason(outcome.ErrorNumber));

@@ -16,6 +16,25 @@
 
 namespace {
 
+// Sets `failure` to the refusal when `reason` refuses the file; false, leaving it, otherwise.
+bool Refused(QString reason, TResult& failure) {
+    if (reason.isEmpty())
+        return false;
+    failure = FailedWith(TResultStatus::Refused, std::move(reason));
+    return true;
+}
+
+TResult TooLargeToDecode(QSize size) {
+    return FailedWith(TResultStatus::TooLarge,
+                      QStringLiteral("too large to decode (%1 x %2 pixels)")
+                          .arg(size.width())
+                          .arg(size.height()));
+}
+
+TResult Undecodable() {
+    return FailedWith(TResultStatus::Undecodable);
+}
+
 // The engine's loaders, by Qt's name of the format; a format has at most one.
 struct TFormatLoader {
     const char* Format;
@@ -56,12 +75,14 @@ TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& fo
 }
 
 QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, TLoadResult& result,
-                       TPictureTags& tags) {
+                       TPictureTags& tags, TResult& failure) {
     QImage image;
     TEmbeddedData embedded;
     result = format.Load(bytes, TLoadRequest(), image, &embedded);
-    if (result == TLoadResult::Loaded && !WithinPixelLimit(image.width(), image.height()))
+    if (result == TLoadResult::Loaded && !WithinPixelLimit(image.width(), image.height())) {
+        failure = TooLargeToDecode(image.size());
         return {};
+    }
     tags.IccProfile = std::move(embedded.IccProfile);
     tags.Exif = std::move(embedded.Exif);
     return image;
@@ -86,26 +107,9 @@ bool TooLarge(QSize size) {
     return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
 }
 
-// Why the last probe or decode on this thread refused its file; see TakeDecodeRefusal.
-thread_local QString Refusal;
-
-// True, with the reason kept, when `reason` refuses the file.
-bool Refused(QString reason) {
-    if (reason.isEmpty())
-        return false;
-    Refusal = std::move(reason);
-    return true;
-}
-
-} // namespace
-
-QString TakeDecodeRefusal() {
-    return std::exchange(Refusal, QString());
-}
-
-bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
-    Refusal.clear();
-    if (Refused(PngChunkOverrun(bytes)))
+// ProbeEncoded with probe.Failure set to Undecodable beforehand.
+bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
+    if (Refused(PngChunkOverrun(bytes), probe.Failure))
         return false;
     for (const TSignatureFormat& format : SignatureFormats) {
         const TLoadResult result = ProbeBySignature(bytes, format, probe);
@@ -114,48 +118,51 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
     }
     TQtReader r(bytes);
     if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes)) {
-        if (Refused(UncoveredPicture(bytes, LastResort.Format)))
+        if (Refused(UncoveredPicture(bytes, LastResort.Format), probe.Failure))
             return false;
         return ProbeBySignature(bytes, LastResort, probe) == TLoadResult::Loaded;
     }
     probe.Format = r.Reader.format();
-    if (Refused(UncoveredPicture(bytes, probe.Format)))
+    if (Refused(UncoveredPicture(bytes, probe.Format), probe.Failure))
         return false;
     probe.StoredSize = QtStoredSize(r, probe.Format);
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
-    if (TooLarge(probe.StoredSize))
+    if (TooLarge(probe.StoredSize)) {
+        probe.Failure = TooLargeToDecode(probe.StoredSize);
         return false;
+    }
     probe.Size = probe.StoredSize;
     if (probe.Size.isValid() && SwapsAxes(r.Reader.transformation()))
         probe.Size.transpose();
     return true;
 }
 
-namespace {
-
-// The picture of the format's loader or of Qt's reader, and the profile either found.
-QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags) {
-    if (Refused(PngChunkOverrun(bytes)))
+// The picture of the format's loader or of Qt's reader, and the profile either found; `failure`
+// says why when the picture is null.
+QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, TResult& failure) {
+    if (Refused(PngChunkOverrun(bytes), failure))
         return {};
     TLoadResult result = TLoadResult::NotMine;
     for (const TSignatureFormat& format : SignatureFormats) {
-        QImage image = LoadBySignature(format, bytes, result, tags);
+        QImage image = LoadBySignature(format, bytes, result, tags, failure);
         if (result != TLoadResult::NotMine)
             return image;
     }
     TQtReader r(bytes);
     if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes)) {
-        if (Refused(UncoveredPicture(bytes, LastResort.Format)))
+        if (Refused(UncoveredPicture(bytes, LastResort.Format), failure))
             return {};
-        return LoadBySignature(LastResort, bytes, result, tags);
+        return LoadBySignature(LastResort, bytes, result, tags, failure);
     }
     const QByteArray format = r.Reader.format();
-    if (Refused(UncoveredPicture(bytes, format)))
+    if (Refused(UncoveredPicture(bytes, format), failure))
         return {};
     const QSize stored = QtStoredSize(r, format);
-    if (TooLarge(stored))
+    if (TooLarge(stored)) {
+        failure = TooLargeToDecode(stored);
         return {};
+    }
 
     TLoadRequest request;
     if (const TLoader load = LoaderOf(format)) {
@@ -168,7 +175,10 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags) {
         QImage image;
         switch (load(bytes, request, image)) {
         case TLoadResult::Loaded:
-            return WithinPixelLimit(image.width(), image.height()) ? image : QImage();
+            if (WithinPixelLimit(image.width(), image.height()))
+                return image;
+            failure = TooLargeToDecode(image.size());
+            return {};
         case TLoadResult::Failed:
             return {};
         case TLoadResult::NotMine:
@@ -188,16 +198,27 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags) {
 
 } // namespace
 
+bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe) {
+    probe.Failure = Undecodable(); // unless a check says more
+    const bool known = ProbeHeader(bytes, probe);
+    if (known)
+        probe.Failure = {};
+    return known;
+}
+
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
     return DecodePicture(bytes, atLeast).Image;
 }
 
 TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast) {
     TDecodedPicture picture;
-    picture.Image = DecodeImage(bytes, atLeast, picture.Tags);
-    if (picture.Image.isNull())
+    picture.Failure = Undecodable(); // unless a check says more
+    picture.Image = DecodeImage(bytes, atLeast, picture.Tags, picture.Failure);
+    if (picture.Image.isNull()) {
         picture.Tags = {};
-    else
+    } else {
+        picture.Failure = {};
         NormaliseProfile(picture.Image, picture.Tags.IccProfile);
+    }
     return picture;
 }

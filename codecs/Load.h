@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PictureTags.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,10 +17,14 @@ struct TDecodeProbe {
     QByteArray Format; // Qt's name of the format ("jpeg", "png", ...)
     QSize StoredSize;  // as stored, before the orientation is applied; invalid when unknown
     QSize Size;        // as shown, after the orientation
+    // Why ProbeEncoded returned false: Refused, with the reason, for a file refused before any
+    // reader saw it (a PNG chunk running past the end, a large picture whose data cannot cover its
+    // declared size); TooLarge above MaxDecodePixels; Undecodable otherwise.
+    TResult Failure;
 };
 
 // Reads the header only. False when no reader knows the bytes or the picture is larger than
-// MaxDecodePixels.
+// MaxDecodePixels; probe.Failure says which.
 bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 
 // Decodes the first frame with its orientation applied, as Format_RGB32 when the picture has no
@@ -30,17 +35,15 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 
-// Why the last ProbeEncoded or DecodeEncoded on this thread refused its file when it was refused
-// before any reader saw it (a PNG chunk running past the end, a large picture whose data cannot
-// cover its declared size), as one line of text; empty otherwise. Taking it clears it; each probe
-// starts afresh.
-QString TakeDecodeRefusal();
 // A decoded picture with its colour profile: the carrier from the loaders to the encoders.
 struct TDecodedPicture {
     QImage Image;
     // IccProfile: an RGB profile other than sRGB, or empty (the pixels are sRGB); Exif: a block a
     // loader found. Metadata stays null here: it is read from the file when an output wants it.
     TPictureTags Tags;
+    // Why Image is null, as ProbeEncoded's Failure says it (Undecodable for a reader that gave up
+    // on the file's data). Memory that cannot be had raises std::bad_alloc instead.
+    TResult Failure;
 };
 
 // DecodeEncoded with the profile the loader found: a grey profile has been applied to the pixels

@@ -13,24 +13,28 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Format index -> extension and encoder (the encoder table runs bmp, png, gif, jpeg, tiff, webp).
-constexpr std::array<TFormatRow, 6> FormatTable{{
-    {0, ".bmp", 0},
-    {1, ".jpg", 3},
-    {2, ".png", 1},
-    {3, ".gif", 2},
-    {4, ".tif", 4},
-    {5, ".webp", 5},
-}};
+// The output-format table's rows as the batch names them, made once.
+const std::vector<TFormatRow>& FormatRows() {
+    static const std::vector<TFormatRow> rows = [] {
+        std::vector<TFormatRow> made;
+        for (int i = 0; i < OutputFormatCount(); ++i)
+            made.push_back({i, OutputFormat(i)->Extension, OutputFormat(i)});
+        return made;
+    }();
+    return rows;
+}
 
 // Rotation index -> Rotate code; index 0 and anything unknown turn nothing.
 constexpr std::array<int, 4> RotationTable{-1, 0, 1, 2};
@@ -48,8 +52,8 @@ int HexDigit(QChar c) {
 
 // Makes the output's directory entry durable: after a power cut the new name must not be lost
 // while the deletion of the original survives. The errno of the failing call, or 0.
-int SyncFolderOf(const QString& path) {
-    QByteArray folder = NativeName(path);
+int SyncFolderOf(const TNativeName& path) {
+    QByteArray folder = path.Bytes();
     const qsizetype slash = folder.lastIndexOf('/');
     folder = slash < 0    ? QByteArrayLiteral(".")
              : slash == 0 ? QByteArrayLiteral("/")
@@ -66,10 +70,27 @@ int SyncFolderOf(const QString& path) {
     return error;
 }
 
-// BMP and GIF have no place for EXIF, IPTC or XMP: the source's are not even read for them.
-bool CarriesMetadata(const TFormatRow& row) {
-    const QLatin1StringView extension(row.Extension);
-    return extension != QLatin1StringView(".bmp") && extension != QLatin1StringView(".gif");
+// Fails `outcome` at reading for `why`.
+void ReadFailure(TConvertOutcome& outcome, const TResult& why) {
+    outcome.Result = TConvertResult::ReadFailed;
+    outcome.Cause = why.Status == TResultStatus::Ok ? TResultStatus::Undecodable : why.Status;
+    outcome.Reason =
+        QStringLiteral("could not read: %1")
+            .arg(why.Reason.isEmpty() ? QStringLiteral("not a picture it can decode") : why.Reason);
+}
+
+// Fails `outcome` at writing `path` for `why`.
+void WriteFailure(TConvertOutcome& outcome, const QString& path, const TResult& why) {
+    outcome.Result = TConvertResult::WriteFailed;
+    outcome.FailedPath = path;
+    outcome.Cause = why.Status == TResultStatus::Ok ? TResultStatus::Failed : why.Status;
+    outcome.Reason = why.Reason.isEmpty()
+                         ? QStringLiteral("could not write %1").arg(path)
+                         : QStringLiteral("could not write %1: %2").arg(path, why.Reason);
+}
+
+TResult SystemFailure(int errorNumber) {
+    return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {
@@ -80,9 +101,10 @@ bool CarriesMetadata(const TFormatRow& row) {
 } // namespace
 
 const TFormatRow* FormatRow(int formatIndex) {
-    if (formatIndex < 0 || formatIndex >= static_cast<int>(FormatTable.size()))
+    const std::vector<TFormatRow>& rows = FormatRows();
+    if (formatIndex < 0 || formatIndex >= static_cast<int>(rows.size()))
         return nullptr;
-    return &FormatTable[static_cast<std::size_t>(formatIndex)];
+    return &rows[static_cast<std::size_t>(formatIndex)];
 }
 
 int RotateCode(int rotationIndex) {
@@ -145,12 +167,14 @@ QString PlainOutputPath(const QString& source, const TConvertOptions& options) {
 TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& options,
                                 TOutputPlanner* planner) {
     TConvertOutcome outcome;
+    // The source's bytes for the system calls, made once: the open, the planner's checks, the
+    // look before the deletion and the deletion itself all use them.
+    const TNativeName native(source);
     const TFormatRow* row = FormatRow(options.FormatIndex);
     const QString plain = PlainOutputPath(source, options);
     if (!row || (options.SaveToDir && options.OutputDir.isEmpty())) {
         // No format or no folder to write into: nothing is read or written.
-        outcome.Result = TConvertResult::WriteFailed;
-        outcome.FailedPath = plain;
+        WriteFailure(outcome, plain, {});
         return outcome;
     }
 
@@ -168,7 +192,6 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // without waiting, and what it was when read is kept for the check before it is deleted.
     TMySkinGDIPlusImage::Ptr converted;
     std::optional<TFileState> readState;
-    TakeDecodeRefusal(); // none of an earlier file on this thread
     try {
         TMyCustomBitmap bitmap;
         // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go from
@@ -176,9 +199,9 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         TPictureTags tags;
         {
             int openError = 0;
-            TFileStream file(OpenRegularFile(source, O_RDONLY, openError));
+            TFileStream file(OpenRegularFile(native, O_RDONLY, openError));
             if (file.Handle() < 0) {
-                outcome.Result = TConvertResult::ReadFailed;
+                ReadFailure(outcome, openError != 0 ? SystemFailure(openError) : TResult{});
                 outcome.ErrorNumber = openError;
                 return outcome;
             }
@@ -188,14 +211,19 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             const HBITMAP handle =
                 options.Resize ? image->StretchToHBitmap(width, height, true) : image->GetHBitmap();
             if (!handle) {
-                outcome.Result = TConvertResult::ReadFailed;
-                outcome.ErrorNumber = file.LastError();
-                outcome.Refusal = TakeDecodeRefusal();
+                // A refusal says most; then a read that failed; then what the decoder said.
+                const TResult& why = image->Failure();
+                const int readError = file.LastError();
+                ReadFailure(outcome, why.Status != TResultStatus::Refused && readError != 0
+                                         ? SystemFailure(readError)
+                                         : why);
+                outcome.ErrorNumber = readError;
                 return outcome;
             }
             bitmap.SetHandle(handle);
             bitmap.SetPixelFormat(pf32bit);
-            tags = image->Tags(!options.StripMetadata && CarriesMetadata(*row));
+            // Formats with no place for EXIF, IPTC or XMP do not even read the source's.
+            tags = image->Tags(!options.StripMetadata && row->Format->CarriesMetadata);
         } // the decoded picture and the source's handle are released before the turn
 
         const int code = RotateCode(options.RotationIndex);
@@ -213,21 +241,21 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // planner a planner of this entry alone names the output, so the rules are the same.
     std::optional<TOutputPlanner> ownPlanner;
     if (!planner)
-        planner = &ownPlanner.emplace(QStringList{source});
+        planner = &ownPlanner.emplace(std::vector<TNativeName>{native});
     QString path;
+    TNativeName output{QString()};
     bool replacesSource = false;
     try {
-        path = planner->Reserve(plain, source, options.DeleteOriginals);
+        path = planner->Reserve(plain, native, options.DeleteOriginals);
+        output = TNativeName(path);
         // Looked at before the save, which puts a new file in place of the old one.
-        const auto target = ExistingFileId(path);
+        const auto target = ExistingFileId(output);
         replacesSource = target && readState && *target == readState->Id;
-        int saveError = 0;
-        if (!converted->SaveToFile(path, static_cast<std::uint8_t>(row->EncoderIndex),
-                                   options.Quality, &saveError)) {
+        const TResult saved = converted->Save(output, *row->Format, options.Quality);
+        if (!saved.IsOk()) {
             planner->Release(path);
-            outcome.Result = TConvertResult::WriteFailed;
-            outcome.FailedPath = path;
-            outcome.ErrorNumber = saveError;
+            WriteFailure(outcome, path, saved);
+            outcome.ErrorNumber = saved.ErrorNumber;
             return outcome;
         }
     } catch (...) {
@@ -244,19 +272,23 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // picture was written over the original itself, and only when the file under its name is still
     // the one that was read: a version saved during the conversion was never converted and stays.
     if (options.DeleteOriginals && !replacesSource) {
-        const auto now = CurrentFileState(source);
+        const auto now = CurrentFileState(native);
         if (!now)
             return outcome; // gone already: nothing to delete
         if (!readState || *now != *readState) {
             outcome.SourceKept = true;
+            outcome.Reason = QStringLiteral("original kept: it changed while it was converted");
             return outcome;
         }
-        if (const int error = SyncFolderOf(path)) {
+        if (const int error = SyncFolderOf(output)) {
             outcome.SourceKept = true;
             outcome.ErrorNumber = error;
+            outcome.Reason =
+                QStringLiteral("original kept: the output's folder could not be synced: %1")
+                    .arg(SystemReason(error));
             return outcome;
         }
-        ::unlink(NativeName(source).constData());
+        ::unlink(native.Data());
     }
     return outcome;
 }
@@ -264,13 +296,24 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
 TConvertOutcome FailedByException(TConvertResult stage) {
     TConvertOutcome outcome;
     outcome.Result = stage;
+    outcome.Cause = TResultStatus::Failed;
     try {
         throw;
+    } catch (const std::bad_alloc& error) {
+        outcome.Cause = TResultStatus::OutOfMemory;
+        outcome.Error = QString::fromLocal8Bit(error.what());
     } catch (const std::exception& error) {
         outcome.Error = QString::fromLocal8Bit(error.what());
     } catch (...) {
     }
     if (outcome.Error.isEmpty())
         outcome.Error = QStringLiteral("unknown exception");
+    outcome.Reason = QStringLiteral("error: %1").arg(outcome.Error);
     return outcome;
+}
+
+QString SystemReason(int errorNumber) {
+    if (errorNumber == NotARegularFile)
+        return QStringLiteral("not a regular file");
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
 }

@@ -4,20 +4,23 @@
 // raises an exception, running out of memory among them. Only sizes that are no numbers raise.
 #pragma once
 
+#include "FormatTable.h"
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
 
-// One row of the output-format table: the item index of the format box, its extension and the
-// index of its encoder in the encoder table.
+// A row of the output-format table (FormatTable.h) as the window's batch names it: the item
+// index of the format box, the extension written and the row itself.
 struct TFormatRow {
     int Index;
     const char* Extension;
-    int EncoderIndex;
+    const TOutputFormat* Format;
 };
 
-// The row for a format index, or nullptr when the index names no row (outside 0..5).
+// The row for a format index, or nullptr when the index names no row of the output-format table.
 const TFormatRow* FormatRow(int formatIndex);
 
 // The Rotate code for a rotation index (1 -> 0, 2 -> 1, 3 -> 2), or -1 for no rotation.
@@ -56,9 +59,14 @@ struct TConvertOutcome {
     QString OutputPath; // the file written (empty unless converted)
     QString FailedPath; // the file that could not be written (set only for WriteFailed)
     QString Error;      // the text of the exception that failed it, when one did
-    // Why the engine refused to read the source before decoding it (a file whose data cannot be
-    // what its header says), when it did.
-    QString Refusal;
+    // What kind of failure it was (Ok when converted): Refused before decoding (a file whose data
+    // cannot be what its header says), Undecodable, TooLarge (to decode, or for the output
+    // format), OutOfMemory, SystemError (ErrorNumber) or Failed.
+    TResultStatus Cause = TResultStatus::Ok;
+    // Why, in English, as quarvel-cli prints it after the source's name: "could not read: out of
+    // memory", "could not write /out/a.gif: too large for this format", "error: ..." for an
+    // exception; for a converted entry whose original was kept, why it was kept. Empty otherwise.
+    QString Reason;
     // Why it failed, when a system call said so: the errno of that call (ENOENT, EACCES, ELOOP,
     // ENOSPC...), or NotARegularFile (FileStreamW.h) for a source that is a FIFO, socket or device.
     // 0 when no call failed (a picture that cannot be decoded or encoded).
@@ -72,6 +80,10 @@ struct TConvertOutcome {
 // The outcome of an entry that the exception being handled failed at `stage` (ReadFailed or
 // WriteFailed), with the exception's text. Call it only inside a catch block.
 TConvertOutcome FailedByException(TConvertResult stage);
+
+// The system's text for an errno value, or ours for a source that is no regular file
+// (NotARegularFile).
+QString SystemReason(int errorNumber);
 
 class TOutputPlanner;
 

@@ -125,11 +125,9 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
     }
     const std::int64_t coefficients = jpeg ? ProgressiveCoefficientBytes(head) : 0;
     const bool turned = RotateCode(options.RotationIndex) >= 0;
-    // Working bytes per output pixel of each encoder: filtered rows and the compressed stream
-    // for PNG, palette indexes and error rows for GIF, strips for TIFF, the YUV and alpha planes
-    // and the coder's tokens for WebP.
-    static constexpr int EncoderBytes[6] = {0, 1, 6, 2, 1, 4}; // bmp, jpg, png, gif, tif, webp
-    const int format = std::clamp(options.FormatIndex, 0, 5);
+    // The encoder's own buffers, per output pixel (FormatTable.cpp).
+    const TOutputFormat* format =
+        OutputFormat(std::clamp(options.FormatIndex, 0, OutputFormatCount() - 1));
     return fileBytes + coefficients + decodedPixels * (4 + decoderBytesPerPixel) +
-           (turned ? outPixels * 4 : 0) + outPixels * EncoderBytes[format];
+           (turned ? outPixels * 4 : 0) + outPixels * format->WorkingBytesPerPixel;
 }

@@ -19,9 +19,9 @@ TFileState StateOf(const struct stat& st) {
 }
 
 // The path with every link and ".." resolved, or empty when it names no file.
-QString ResolvedPath(const QString& path) {
+QString ResolvedPath(const TNativeName& path) {
     char resolved[PATH_MAX];
-    if (path.isEmpty() || !::realpath(NativeName(path).constData(), resolved))
+    if (path.IsEmpty() || !::realpath(path.Data(), resolved))
         return {};
     return NameFromNative(QByteArray(resolved));
 }
@@ -36,13 +36,21 @@ std::optional<TFileState> OpenFileState(int handle) {
 }
 
 std::optional<TFileState> CurrentFileState(const QString& path) {
+    return CurrentFileState(TNativeName(path));
+}
+
+std::optional<TFileState> CurrentFileState(const TNativeName& path) {
     struct stat st {};
-    if (path.isEmpty() || ::stat(NativeName(path).constData(), &st) != 0)
+    if (path.IsEmpty() || ::stat(path.Data(), &st) != 0)
         return std::nullopt;
     return StateOf(st);
 }
 
 std::optional<TFileId> ExistingFileId(const QString& path) {
+    return ExistingFileId(TNativeName(path));
+}
+
+std::optional<TFileId> ExistingFileId(const TNativeName& path) {
     if (const auto state = CurrentFileState(path))
         return state->Id;
     return std::nullopt;
@@ -80,8 +88,13 @@ QString FileKey(const QString& path) {
 }
 
 std::vector<QString> PlaceKeys(const QString& path) {
+    return PlaceKeys(TNativeName(path));
+}
+
+std::vector<QString> PlaceKeys(const TNativeName& name) {
+    const QString& path = name.Text();
     std::vector<QString> keys{PlaceKey(path)};
-    const QString resolved = ResolvedPath(path);
+    const QString resolved = ResolvedPath(name);
     if (!resolved.isEmpty()) {
         QString target = PlaceKey(resolved);
         if (target != keys.front())

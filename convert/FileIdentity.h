@@ -2,6 +2,8 @@
 // batch's scheduler and the conversion's check before it deletes an original all ask here.
 #pragma once
 
+#include "NativeNames.h"
+
 #include <QString>
 
 #include <sys/types.h>
@@ -31,10 +33,12 @@ struct TFileState {
 std::optional<TFileState> OpenFileState(int handle);
 // The state of the file `path` names now, symbolic links followed; nothing when there is none.
 std::optional<TFileState> CurrentFileState(const QString& path);
+std::optional<TFileState> CurrentFileState(const TNativeName& path);
 
 // The identity of the file `path` names, symbolic links followed; nothing when there is no such
 // file (or the path is empty).
 std::optional<TFileId> ExistingFileId(const QString& path);
+std::optional<TFileId> ExistingFileId(const TNativeName& path);
 
 // True when both paths name one existing file, however they are spelt (links, "..", a second hard
 // link).
@@ -54,3 +58,4 @@ QString FileKey(const QString& path);
 // The places under which `path` is reached: its own place and, when it is a symbolic link to an
 // existing file, the place of that file (which a save through the link replaces).
 std::vector<QString> PlaceKeys(const QString& path);
+std::vector<QString> PlaceKeys(const TNativeName& path);

@@ -30,12 +30,21 @@ struct TOutputPlanner::TState {
 };
 
 TOutputPlanner::TOutputPlanner(const QStringList& sources) : FState(std::make_unique<TState>()) {
-    for (const QString& source : sources) {
-        if (const auto id = ExistingFileId(source))
-            FState->SourceIds.insert(*id);
-        for (const QString& key : PlaceKeys(source))
-            FState->SourceKeys.insert(key);
-    }
+    for (const QString& source : sources)
+        AddSource(TNativeName(source));
+}
+
+TOutputPlanner::TOutputPlanner(const std::vector<TNativeName>& sources)
+    : FState(std::make_unique<TState>()) {
+    for (const TNativeName& source : sources)
+        AddSource(source);
+}
+
+void TOutputPlanner::AddSource(const TNativeName& source) {
+    if (const auto id = ExistingFileId(source))
+        FState->SourceIds.insert(*id);
+    for (const QString& key : PlaceKeys(source))
+        FState->SourceKeys.insert(key);
 }
 
 TOutputPlanner::~TOutputPlanner() = default;
@@ -43,14 +52,19 @@ TOutputPlanner::~TOutputPlanner() = default;
 namespace {
 
 // True when anything has the name, a dangling link included.
-bool NameTaken(const QString& path) {
+bool NameTaken(const TNativeName& path) {
     struct stat st {};
-    return ::lstat(NativeName(path).constData(), &st) == 0;
+    return ::lstat(path.Data(), &st) == 0;
 }
 
 } // namespace
 
 QString TOutputPlanner::Reserve(const QString& desired, const QString& source,
+                                bool mayReplaceSource) {
+    return Reserve(desired, TNativeName(source), mayReplaceSource);
+}
+
+QString TOutputPlanner::Reserve(const QString& desired, const TNativeName& source,
                                 bool mayReplaceSource) {
     const auto ownId = ExistingFileId(source);
     const std::vector<QString> ownKeys = PlaceKeys(source);
@@ -64,7 +78,8 @@ QString TOutputPlanner::Reserve(const QString& desired, const QString& source,
     };
 
     std::lock_guard guard(FState->Lock);
-    auto isFree = [&](const QString& candidate, const std::vector<QString>& keys, bool numbered) {
+    auto isFree = [&](const TNativeName& candidate, const std::vector<QString>& keys,
+                      bool numbered) {
         if (FState->IsReserved(keys))
             return false;
         const auto id = ExistingFileId(candidate);
@@ -82,16 +97,16 @@ QString TOutputPlanner::Reserve(const QString& desired, const QString& source,
         return true;
     };
 
-    QString candidate = desired;
+    TNativeName candidate(desired);
     std::vector<QString> keys = PlaceKeys(candidate);
     for (int n = 2; !isFree(candidate, keys, n > 2); ++n) {
-        candidate = NumberedPath(desired, n);
+        candidate = TNativeName(NumberedPath(desired, n));
         keys = PlaceKeys(candidate);
     }
     for (const QString& key : keys)
         FState->ReservedKeys.insert(key);
-    FState->Reservations[candidate] = std::move(keys);
-    return candidate;
+    FState->Reservations[candidate.Text()] = std::move(keys);
+    return candidate.Text();
 }
 
 void TOutputPlanner::Release(const QString& path) {

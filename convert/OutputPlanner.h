@@ -3,15 +3,20 @@
 // are matched through FileIdentity.h, not by spelling. Thread-safe.
 #pragma once
 
+#include "NativeNames.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TOutputPlanner {
 public:
     // sources: every entry of the batch.
     explicit TOutputPlanner(const QStringList& sources);
+    // The same for sources whose bytes are made already.
+    explicit TOutputPlanner(const std::vector<TNativeName>& sources);
     ~TOutputPlanner();
     TOutputPlanner(const TOutputPlanner&) = delete;
     TOutputPlanner& operator=(const TOutputPlanner&) = delete;
@@ -22,10 +27,14 @@ public:
     // source counts as free only when `mayReplaceSource` (the user asked for the originals to go);
     // otherwise the output takes the next numbered name and the source stays.
     QString Reserve(const QString& desired, const QString& source, bool mayReplaceSource = true);
+    QString Reserve(const QString& desired, const TNativeName& source,
+                    bool mayReplaceSource = true);
     // Gives back a reservation whose file was not written.
     void Release(const QString& path);
 
 private:
+    void AddSource(const TNativeName& source);
+
     struct TState;
     std::unique_ptr<TState> FState;
 };

@@ -148,12 +148,16 @@ THandle OpenWideFile(const QString& path, std::uint16_t mode) {
 }
 
 THandle OpenRegularFile(const QString& path, int access, int& error) {
-    if (path.isEmpty()) {
+    return OpenRegularFile(TNativeName(path), access, error);
+}
+
+THandle OpenRegularFile(const TNativeName& path, int access, int& error) {
+    if (path.IsEmpty()) {
         error = ENOENT;
         return INVALID_HANDLE_VALUE;
     }
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever.
-    int fd = OpenRetrying(NativeName(path), access | O_NONBLOCK);
+    int fd = OpenRetrying(path.Bytes(), access | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return INVALID_HANDLE_VALUE;

@@ -4,6 +4,8 @@
 // the sharing bits of a mode are recorded and not enforced.
 #pragma once
 
+#include "NativeNames.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -90,6 +92,7 @@ THandle OpenWideFile(const QString& path, std::uint16_t mode);
 // without waiting. The handle, or -1 with `error` set to the errno of the failing call (ENOENT,
 // EACCES, ELOOP, EISDIR for a folder...) or to NotARegularFile for a FIFO, socket or device.
 THandle OpenRegularFile(const QString& path, int access, int& error);
+THandle OpenRegularFile(const TNativeName& path, int access, int& error);
 constexpr int NotARegularFile = -1;
 // The share mode that bits 4-7 of an open mode ask for, or -1 for a value outside the table.
 int ShareModeOf(std::uint16_t mode);

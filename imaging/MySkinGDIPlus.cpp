@@ -77,6 +77,12 @@ CLSID FindEncoderClsid(const QString& mime) {
     return result;
 }
 
+const TOutputFormat* EncoderFormat(std::uint8_t index) {
+    if (index >= EncoderMimeTypes.size())
+        return nullptr;
+    return OutputFormatByMimeType(QStringView(EncoderMimeTypes[index]));
+}
+
 // ---- Image attributes ----
 
 TMySkinGDIPlusImageAttributes::TMySkinGDIPlusImageAttributes() {
@@ -216,7 +222,9 @@ void TMySkinGDIPlusImage::InitFromStream(IStream& stream) {
     block.truncate(qsizetype(got));
     FStreamMemory = CreateStreamOnMemory(block);
     GpBitmapPtr native;
-    GdipCreateBitmapFromStream(FStreamMemory, native);
+    TResult failure;
+    const GpStatus status = GdipCreateBitmapFromStream(FStreamMemory, native, &failure);
+    FFailure = status == OutOfMemory ? OutOfMemoryFailure() : std::move(failure);
     SetNativeImage(std::move(native));
 }
 
@@ -266,6 +274,16 @@ void TMySkinGDIPlusImage::ReleaseNative() {
 
 // ---- Pixels and bitmaps ----
 
+void TMySkinGDIPlusImage::NoteFailure(GpStatus status) {
+    if (status == OutOfMemory) {
+        FFailure = OutOfMemoryFailure();
+        return;
+    }
+    TResult decode;
+    if (FNativeImage && GdipGetImageFailure(FNativeImage.get(), &decode) == Ok && !decode.IsOk())
+        FFailure = std::move(decode);
+}
+
 bool TMySkinGDIPlusImage::LockPixels(BitmapData& data) {
     PixelFormat format = 0;
     if (!FNativeImage || GdipGetImagePixelFormat(FNativeImage.get(), &format) != Ok)
@@ -282,11 +300,14 @@ HBITMAP TMySkinGDIPlusImage::GetHBitmap() {
     // A picture read from a file hands its decoded pixels over rather than copying them; it
     // decodes again should it be needed once more.
     HBITMAP handedOver = nullptr;
-    if (FNativeImage && GdipHandOverHBITMAP(FNativeImage.get(), &handedOver) == Ok)
+    GpStatus handed = InvalidParameter;
+    if (FNativeImage && (handed = GdipHandOverHBITMAP(FNativeImage.get(), &handedOver)) == Ok)
         return handedOver;
     BitmapData data;
-    if (!LockPixels(data))
+    if (!LockPixels(data)) {
+        NoteFailure(handed);
         return nullptr;
+    }
     HBITMAP result = nullptr;
     switch (data.PixelFormat) {
     case PixelFormat32bppRGB:
@@ -349,8 +370,10 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
         bitmap = CreateCompatibleBitmap(screen.Get(), Width, Height);
     }
     TGdiBitmapHandle owned(bitmap);
-    if (!owned)
+    if (!owned) {
+        FFailure = OutOfMemoryFailure(); // the size was checked: only its memory can be missing
         return nullptr;
+    }
     GpStatus drawn = GenericError;
     {
         TGdiDCHandle dc(CreateCompatibleDC(nullptr));
@@ -366,22 +389,40 @@ HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAs
     }
     // The picture is decoded by the draw: a picture that cannot be decoded gives no bitmap rather
     // than an empty one.
-    if (drawn != Ok)
+    if (drawn != Ok) {
+        NoteFailure(drawn);
         return nullptr;
+    }
     return owned.release();
 }
 
 // ---- Saving ----
 
 bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, std::uint8_t index, int quality) {
-    if (index >= EncoderMimeTypes.size())
-        return false;
-    const CLSID clsid = FindEncoderClsid(QString::fromUtf16(EncoderMimeTypes[index]));
+    const TOutputFormat* format = EncoderFormat(index);
+    return format && SaveToStream(stream, *format, quality);
+}
+
+bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, const TOutputFormat& format, int quality) {
+    return Encode(stream, format, quality).IsOk();
+}
+
+TResult TMySkinGDIPlusImage::Encode(IStream& stream, const TOutputFormat& format, int quality) {
+    const CLSID clsid = FindEncoderClsid(QString::fromUtf16(format.MimeType));
     if (!FNativeImage)
-        return false;
+        return FailedWith(TResultStatus::Failed);
     const UINT value = static_cast<UINT>(std::clamp(quality, 1, 100));
     EncoderParameters parameters{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, &value}}};
-    return GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, &parameters) == Ok;
+    switch (GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, &parameters)) {
+    case Ok:
+        return {};
+    case ValueOverflow:
+        return FailedWith(TResultStatus::TooLarge, QStringLiteral("too large for this format"));
+    case OutOfMemory:
+        return OutOfMemoryFailure();
+    default:
+        return FailedWith(TResultStatus::Failed);
+    }
 }
 
 namespace {
@@ -431,16 +472,37 @@ int FsyncRetrying(int fd) {
 
 bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, int quality,
                                      int* error) {
+    if (const TOutputFormat* format = EncoderFormat(index))
+        return SaveToFile(path, *format, quality, error);
+    if (error)
+        *error = 0;
+    return false;
+}
+
+bool TMySkinGDIPlusImage::SaveToFile(const QString& path, const TOutputFormat& format, int quality,
+                                     int* error) {
+    const TResult saved = Save(path, format, quality);
+    if (error)
+        *error = saved.ErrorNumber;
+    return saved.IsOk();
+}
+
+TResult TMySkinGDIPlusImage::Save(const QString& path, const TOutputFormat& format, int quality) {
+    return Save(TNativeName(path), format, quality);
+}
+
+TResult TMySkinGDIPlusImage::Save(const TNativeName& path, const TOutputFormat& format,
+                                  int quality) {
     int failure = 0;
-    auto fail = [&](int code) {
-        if (error)
-            *error = code;
-        return false;
+    auto fail = [](int code) {
+        return code != 0 ? FailedWith(TResultStatus::SystemError,
+                                      QString::fromLocal8Bit(std::strerror(code)), code)
+                         : FailedWith(TResultStatus::Failed);
     };
-    if (!FNativeImage || index >= EncoderMimeTypes.size() || path.isEmpty())
+    if (!FNativeImage || path.IsEmpty())
         return fail(0);
     // Through a symbolic link the file it names is replaced, and the link stays.
-    QByteArray native = NativeName(path);
+    QByteArray native = path.Bytes();
     struct stat existing {};
     struct stat linkState {};
     if (::lstat(native.constData(), &linkState) == 0 && S_ISLNK(linkState.st_mode) &&
@@ -460,13 +522,15 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, in
     const QByteArray temporary = TemporarySibling(FolderOf(native));
     TTemporaryFileGuard listed(temporary);
     bool written = false;
+    TResult encoded;
     {
         TFileStream file(listed.Create());
         if (file.Handle() < 0)
             return fail(errno);
         TStreamAdapter stream(file);
         try {
-            written = SaveToStream(stream, index, quality);
+            encoded = Encode(stream, format, quality);
+            written = encoded.IsOk();
         } catch (...) {
             // An encoder that raises (out of memory, say) leaves no half-written file behind.
             ::unlink(temporary.constData());
@@ -489,7 +553,8 @@ bool TMySkinGDIPlusImage::SaveToFile(const QString& path, std::uint8_t index, in
     }
     if (!written) {
         ::unlink(temporary.constData());
-        return fail(failure);
+        // The system's errno when a call failed; otherwise the encoder's own reason.
+        return failure != 0 || encoded.IsOk() ? fail(failure) : encoded;
     }
-    return true;
+    return {};
 }

@@ -3,7 +3,9 @@
 // the encoder lookup by MIME type, and saving.
 #pragma once
 
+#include "FormatTable.h"
 #include "GdiPlus.h"
+#include "NativeNames.h"
 #include "Stream.h"
 
 #include <QString>
@@ -35,9 +37,13 @@ void FinalizeGdiPlus();
 
 // ---- Encoders ----
 
-// The encoder index is the position in this table.
+// The unit's encoder index is the position in this list; each names a row of the output-format
+// table (FormatTable.h), which says everything else about the format.
 constexpr std::array<const char16_t*, 6> EncoderMimeTypes = {
     u"image/bmp", u"image/png", u"image/gif", u"image/jpeg", u"image/tiff", u"image/webp"};
+
+// The output format of an encoder index; nullptr for an index outside EncoderMimeTypes.
+const TOutputFormat* EncoderFormat(std::uint8_t index);
 
 // The quality a save asks the lossy encoders for unless told otherwise.
 constexpr int DefaultSaveQuality = 75;
@@ -135,8 +141,26 @@ public:
     // `quality` (1..100) is handed to the encoder as its quality parameter; the lossy ones use it.
     bool SaveToFile(const QString& path, std::uint8_t index, int quality = DefaultSaveQuality,
                     int* error = nullptr);
+    // The same with the encoder of a row of the output-format table.
+    bool SaveToFile(const QString& path, const TOutputFormat& format,
+                    int quality = DefaultSaveQuality, int* error = nullptr);
+    // SaveToFile that says why it failed: SystemError with the errno of the call that failed,
+    // TooLarge for a picture the format cannot hold, OutOfMemory, or Failed.
+    TResult Save(const QString& path, const TOutputFormat& format,
+                 int quality = DefaultSaveQuality);
+    TResult Save(const TNativeName& path, const TOutputFormat& format,
+                 int quality = DefaultSaveQuality);
     // Encodes into the stream from its position; true when the encoder succeeded.
     bool SaveToStream(IStream& stream, std::uint8_t index, int quality = DefaultSaveQuality);
+    bool SaveToStream(IStream& stream, const TOutputFormat& format,
+                      int quality = DefaultSaveQuality);
+    // SaveToStream that says why the encoder failed (TooLarge, OutOfMemory or Failed).
+    TResult Encode(IStream& stream, const TOutputFormat& format, int quality = DefaultSaveQuality);
+
+    // Why the picture could not be had, after CreateFromStream or CreateFromFile gave no native
+    // image or GetHBitmap or StretchToHBitmap gave no bitmap: the engine's reason (Refused,
+    // Undecodable, TooLarge) or OutOfMemory. Ok when nothing failed or nothing more is known.
+    const TResult& Failure() const { return FFailure; }
 
     GpBitmap* NativeImage() const { return FNativeImage.get(); }
     TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }
@@ -149,10 +173,13 @@ private:
     void InitFromBitmap(TMyCustomBitmap& bitmap);
     void InitFromStream(IStream& stream);
     void InitFromFile(const QString& path);
+    // Keeps why a call of `status` gave no picture: OutOfMemory, or the native image's reason.
+    void NoteFailure(GpStatus status);
 
     std::unique_ptr<TMySkinGDIPlusImageAttributes> FAttributes;
     std::shared_ptr<IStream> FStreamMemory; // the encoded bytes the native image decodes from
     GpBitmapPtr FNativeImage;
     int FWidth = 0;
     int FHeight = 0;
+    TResult FFailure;
 };

@@ -5,6 +5,7 @@
 #include "GdiPlusPrivate.h"
 
 #include "Colour.h"
+#include "FormatTable.h"
 #include "Metadata.h"
 #include "PixelMemory.h"
 #include "ReducedDecode.h"
@@ -142,16 +143,26 @@ std::shared_ptr<const TMetadata> GpBitmap::ReadMetadata() const {
     return FEncoded.isNull() ? nullptr : TMetadata::Read(FEncoded, FTags.Exif);
 }
 
+TDecodedPicture GpBitmap::Decode(QSize atLeast) {
+    try {
+        TDecodedPicture decoded = DecodePicture(FEncoded, atLeast);
+        FFailure = decoded.Failure;
+        FDecodeFailed = decoded.Image.isNull();
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        FFailure = OutOfMemoryFailure();
+        throw;
+    }
+}
+
 bool GpBitmap::EnsureDecoded() {
     if (!FPixels.isNull())
         return true;
     if (FDecodeFailed || FEncoded.isNull())
         return false;
-    TDecodedPicture decoded = DecodePicture(FEncoded);
-    if (decoded.Image.isNull()) {
-        FDecodeFailed = true;
+    TDecodedPicture decoded = Decode(QSize());
+    if (decoded.Image.isNull())
         return false;
-    }
     TakeTags(decoded);
     FFormat = FormatOfDecoded(decoded.Image);
     Adopt(std::move(decoded.Image));
@@ -165,11 +176,9 @@ QImage GpBitmap::PixelsForTarget(QSize target) {
         return {};
     const QSize atLeast = DecodeTargetForShrink(target);
     if (atLeast.width() < FWidth && atLeast.height() < FHeight) {
-        TDecodedPicture decoded = DecodePicture(FEncoded, atLeast);
-        if (decoded.Image.isNull()) {
-            FDecodeFailed = true;
+        TDecodedPicture decoded = Decode(atLeast);
+        if (decoded.Image.isNull())
             return {};
-        }
         TakeTags(decoded);
         QImage reduced = std::move(decoded.Image);
         if (reduced.width() < FWidth || reduced.height() < FHeight)
@@ -188,7 +197,8 @@ void GpBitmapDeleter::operator()(GpBitmap* bitmap) const noexcept {
 
 // ---- Bitmaps ----
 
-GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap) {
+GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap,
+                                    TResult* failure) {
     return Guarded([&]() -> GpStatus {
         bitmap.reset();
         if (!stream)
@@ -209,13 +219,19 @@ GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr
             bytes.truncate(qsizetype(got));
         }
         TDecodeProbe probe;
-        if (!ProbeEncoded(bytes, probe))
+        if (!ProbeEncoded(bytes, probe)) {
+            if (failure)
+                *failure = probe.Failure;
             return UnknownImageFormat;
+        }
         auto made = GpBitmapPtr(new GpBitmap(stream, bytes, probe));
         if (!probe.Size.isValid()) {
             // The header does not tell the size: decode now.
-            if (!made->EnsureDecoded())
+            if (!made->EnsureDecoded()) {
+                if (failure)
+                    *failure = made->Failure();
                 return UnknownImageFormat;
+            }
         }
         bitmap = std::move(made);
         return Ok;
@@ -747,24 +763,21 @@ constexpr CLSID EncoderId(std::uint8_t last) {
     return CLSID{0x7A3C51E0, 0x4B1D, 0x4F52, {0x9E, 0x61, 0x2C, 0x0D, 0x51, 0x7A, 0x40, last}};
 }
 
-struct TEncoder {
-    ImageCodecInfo Info;
-    TSaveStatus (*Encode)(const QImage&, TCodecStream&, const TSaveParams&);
-};
+// The encoder of a row of the output-format table carries the row's number in its identifier.
+CLSID EncoderIdOf(int row) {
+    return EncoderId(static_cast<std::uint8_t>(row + 1));
+}
 
-const TEncoder Encoders[] = {
-    {{EncoderId(1), u"Built-in BMP Codec", u"*.BMP;*.DIB;*.RLE", u"image/bmp"}, BmpSave},
-    {{EncoderId(2), u"Built-in JPEG Codec", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg"}, JpegSave},
-    {{EncoderId(3), u"Built-in GIF Codec", u"*.GIF", u"image/gif"}, GifSave},
-    {{EncoderId(4), u"Built-in TIFF Codec", u"*.TIF;*.TIFF", u"image/tiff"}, TiffSave},
-    {{EncoderId(5), u"Built-in PNG Codec", u"*.PNG", u"image/png"}, PngSave},
-    {{EncoderId(6), u"Built-in WebP Codec", u"*.WEBP", u"image/webp"}, WebpSave},
-};
-constexpr UINT EncoderCount = UINT(std::size(Encoders));
+// The row whose encoder has this identifier, or nullptr.
+const TOutputFormat* EncoderRow(const CLSID& clsid) {
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        if (EncoderIdOf(i) == clsid)
+            return OutputFormat(i);
+    return nullptr;
+}
 
-// Whether the encoder writes the colour profile; the others need sRGB pixels.
-bool CarriesProfile(TSaveStatus (*encode)(const QImage&, TCodecStream&, const TSaveParams&)) {
-    return encode != BmpSave && encode != GifSave;
+UINT EncoderCount() {
+    return UINT(OutputFormatCount());
 }
 
 GpStatus StatusOf(TSaveStatus status) {
@@ -809,17 +822,19 @@ bool ReadEncoderParameters(const EncoderParameters* encoderParams, TSaveParams& 
 GpStatus GdipGetImageEncodersSize(UINT* numEncoders, UINT* size) {
     if (!numEncoders || !size)
         return InvalidParameter;
-    *numEncoders = EncoderCount;
-    *size = EncoderCount * UINT(sizeof(ImageCodecInfo));
+    *numEncoders = EncoderCount();
+    *size = EncoderCount() * UINT(sizeof(ImageCodecInfo));
     return Ok;
 }
 
 GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
-    if (!encoders || numEncoders != EncoderCount ||
-        size < EncoderCount * UINT(sizeof(ImageCodecInfo)))
+    if (!encoders || numEncoders != EncoderCount() ||
+        size < EncoderCount() * UINT(sizeof(ImageCodecInfo)))
         return InvalidParameter;
-    for (UINT i = 0; i < EncoderCount; ++i)
-        encoders[i] = Encoders[i].Info;
+    for (UINT i = 0; i < EncoderCount(); ++i) {
+        const TOutputFormat& row = *OutputFormat(int(i));
+        encoders[i] = {EncoderIdOf(int(i)), row.CodecName, row.Patterns, row.MimeType};
+    }
     return Ok;
 }
 
@@ -829,17 +844,14 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
         TSaveParams params;
         if (!image || !stream || !clsidEncoder || !ReadEncoderParameters(encoderParams, params))
             return InvalidParameter;
-        const TEncoder* encoder = nullptr;
-        for (const TEncoder& e : Encoders)
-            if (e.Info.Clsid == *clsidEncoder)
-                encoder = &e;
+        const TOutputFormat* encoder = EncoderRow(*clsidEncoder);
         if (!encoder)
             return UnknownImageFormat;
         if (!image->EnsureDecoded())
             return GenericError;
         params.IccProfile = image->Tags().IccProfile;
         params.Metadata = image->Tags().Metadata;
-        if (!params.IccProfile.isEmpty() && !CarriesProfile(encoder->Encode)) {
+        if (!params.IccProfile.isEmpty() && !encoder->CarriesProfile) {
             // The format has no place for the profile: the pixels themselves become sRGB.
             image->MarkModified();
             if (!ConvertToSrgb(image->Pixels(), params.IccProfile))
@@ -850,7 +862,7 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* cls
         const QImage pixels = AsDrawable(image->Pixels());
         if (pixels.isNull())
             return OutOfMemory;
-        return StatusOf(encoder->Encode(pixels, *stream, params));
+        return StatusOf(encoder->Save(pixels, *stream, params));
     });
 }
 
@@ -862,6 +874,15 @@ GpStatus GdipGetImageTags(GpBitmap* bitmap, bool metadata, TPictureTags* tags) {
             return GenericError;
         *tags = bitmap->Tags();
         tags->Metadata = metadata ? bitmap->ReadMetadata() : nullptr;
+        return Ok;
+    });
+}
+
+GpStatus GdipGetImageFailure(GpBitmap* bitmap, TResult* failure) {
+    return Guarded([&]() -> GpStatus {
+        if (!bitmap || !failure)
+            return InvalidParameter;
+        *failure = bitmap->Failure();
         return Ok;
     });
 }

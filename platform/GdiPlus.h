@@ -20,6 +20,7 @@
 #include "Gdi.h"
 #include "Limits.h"
 #include "PictureTags.h"
+#include "Result.h"
 #include "Stream.h"
 
 #include <QString>
@@ -165,8 +166,10 @@ using GpImageAttributesPtr = std::unique_ptr<GpImageAttributes, GpImageAttribute
 // Reads the header of the picture in the stream (its size and that it is a format Qt reads); the
 // pixels are decoded later, when first needed. The bitmap keeps the stream, whose bytes must not
 // change while it lives. Fails (no bitmap) when the format is unknown, the header is broken or the
-// picture has more pixels than MaxDecodePixels.
-GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap);
+// picture has more pixels than MaxDecodePixels; then `failure`, when given, gets the engine's
+// reason (not in the original interface).
+GpStatus GdipCreateBitmapFromStream(std::shared_ptr<IStream> stream, GpBitmapPtr& bitmap,
+                                    TResult* failure = nullptr);
 // A bitmap with the pixels of a GDI bitmap: 24-bit DIB sections give PixelFormat24bppRGB,
 // everything else PixelFormat32bppRGB (the fourth byte is not taken as alpha). The palette is
 // not used: bitmaps here carry their colours in the DIB colour table.
@@ -209,6 +212,9 @@ GpStatus GdipHandOverHBITMAP(GpBitmap* bitmap, HBITMAP* hbm);
 // bitmap's pixels (decoding them first if that has not happened) and, with `metadata`, the EXIF,
 // IPTC and XMP of the file it was decoded from (none for a bitmap made from pixels).
 GpStatus GdipGetImageTags(GpBitmap* bitmap, bool metadata, TPictureTags* tags);
+// Not in the original interface: why the bitmap's last decode gave no pixels (Ok when none
+// failed): the engine's reason, or OutOfMemory.
+GpStatus GdipGetImageFailure(GpBitmap* bitmap, TResult* failure);
 // Gives a bitmap the profile its pixels are in and the metadata its saves write.
 GpStatus GdipSetImageTags(GpBitmap* bitmap, TPictureTags tags);
 // Not in the original interface: a bitmap of packed 32-bit rows (straight alpha) that takes over
@@ -245,8 +251,8 @@ GpStatus GdipGetImageAttributesColorMatrix(const GpImageAttributes* attributes,
 
 // ---- Encoders and saving ----
 
-// The encoders, in this order: BMP, JPEG, GIF, TIFF, PNG ("image/bmp", "image/jpeg", "image/gif",
-// "image/tiff", "image/png"). Size is the number of bytes the list takes.
+// The encoders: one per row of the output-format table (FormatTable.h), in its order (BMP, JPEG,
+// PNG, GIF, TIFF, WebP). Size is the number of bytes the list takes.
 GpStatus GdipGetImageEncodersSize(UINT* numEncoders, UINT* size);
 // Fills `encoders`, which must have room for numEncoders entries (size bytes).
 GpStatus GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders);

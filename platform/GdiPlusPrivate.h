@@ -24,6 +24,9 @@ public:
     // Decodes the pixels if that has not happened; false when decoding failed (the bitmap then
     // stays without pixels and every later call fails at once).
     bool EnsureDecoded();
+    // Why the last decode gave no pixels: what the engine said, or OutOfMemory when it raised
+    // std::bad_alloc (which passes on). Ok after a decode that succeeded.
+    const TResult& Failure() const { return FFailure; }
     // The pixels at full size; null unless EnsureDecoded succeeded.
     QImage& Pixels() { return FPixels; }
     PixelFormat Format() const { return FFormat; }
@@ -61,11 +64,14 @@ public:
 
 private:
     void Adopt(QImage pixels);
+    // DecodePicture of the encoded bytes, noting why it failed.
+    TDecodedPicture Decode(QSize atLeast);
     void TakeTags(const TDecodedPicture& decoded);
 
     std::shared_ptr<IStream> FSource; // kept while the bitmap lives, as the encoded bytes are
     QByteArray FEncoded;
     bool FDecodeFailed = false;
+    TResult FFailure;
     bool FModified = false;
     QImage FPixels;
     PixelFormat FFormat = 0;

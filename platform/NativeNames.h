@@ -9,12 +9,28 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 // The text of a name as the file system gives it; NativeName(NameFromNative(b)) == b for any b.
 QString NameFromNative(const QByteArray& bytes);
 
 // The bytes of a name for a system call: UTF-8, except that U+DC80..U+DCFF standing alone give the
 // byte they stand for. Any other lone surrogate becomes U+FFFD's bytes, as in QString::toUtf8.
 QByteArray NativeName(const QString& name);
+
+// A name together with its bytes, made once: for a name that goes to several system calls.
+class TNativeName {
+public:
+    explicit TNativeName(QString name) : FText(std::move(name)), FBytes(NativeName(FText)) {}
+    const QString& Text() const { return FText; }
+    const QByteArray& Bytes() const { return FBytes; }
+    const char* Data() const { return FBytes.constData(); }
+    bool IsEmpty() const { return FText.isEmpty(); }
+
+private:
+    QString FText;
+    QByteArray FBytes;
+};
 
 // True when `name` holds a byte that is not valid UTF-8 (a name QFile::encodeName would lose).
 bool HasRawBytes(const QString& name);

@@ -345,3 +345,16 @@ TEST_F(CliRunTest, TheBuiltProgramReadsAListFromStandardInput) {
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardOutput().startsWith("quarvel-cli 0."));
 }
+
+// The engine's reason reaches the printed line and the JSON report in the same words.
+TEST_F(CliRunTest, TheEnginesReasonIsPrintedAndReported) {
+    QImage wide(65536, 1, QImage::Format_RGB32); // wider than GIF stores
+    wide.fill(Qt::gray);
+    ASSERT_TRUE(wide.save(P("wide.png")));
+    EXPECT_EQ(Run({"-f", "gif", "--report", "json", P("wide.png")}), 1);
+    const QString reason = "could not write " + P("wide.gif") + ": too large for this format";
+    EXPECT_EQ(Err, P("wide.png") + ": " + reason + "\n");
+    const QJsonObject entry = QJsonDocument::fromJson(Out.section(u'\n', 0, 0).toUtf8()).object();
+    EXPECT_EQ(entry.value("status").toString(), "write-failed");
+    EXPECT_EQ(entry.value("reason").toString(), reason);
+}

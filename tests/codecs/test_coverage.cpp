@@ -58,15 +58,17 @@ TEST(Coverage, FilesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReader) {
         ASSERT_FALSE(c.Bytes.isEmpty());
         TDecodeProbe probe;
         EXPECT_FALSE(ProbeEncoded(c.Bytes, probe));
-        EXPECT_TRUE(TakeDecodeRefusal().contains(QLatin1String(c.Reason)));
+        EXPECT_EQ(probe.Failure.Status, TResultStatus::Refused);
+        EXPECT_TRUE(probe.Failure.Reason.contains(QLatin1String(c.Reason)));
         const long growth = PeakGrowthKB([&] { (void)DecodeEncoded(c.Bytes); });
         EXPECT_GE(growth, 0);
         EXPECT_LT(growth, 64 * 1024);
-        EXPECT_TRUE(DecodeEncoded(c.Bytes).isNull());
-        EXPECT_FALSE(TakeDecodeRefusal().isEmpty());
         // Converting to a smaller size takes the same way.
-        EXPECT_TRUE(DecodeEncoded(c.Bytes, QSize(800, 600)).isNull());
-        EXPECT_FALSE(TakeDecodeRefusal().isEmpty());
+        for (const QSize atLeast : {QSize(), QSize(800, 600)}) {
+            const TDecodedPicture decoded = DecodePicture(c.Bytes, atLeast);
+            EXPECT_TRUE(decoded.Image.isNull());
+            EXPECT_EQ(decoded.Failure.Reason, probe.Failure.Reason);
+        }
     }
 }
 
@@ -134,9 +136,10 @@ TEST(Coverage, HonestLargeFilesPass) {
         TDecodeProbe probe;
         ASSERT_TRUE(ProbeEncoded(bytes, probe));
         EXPECT_EQ(probe.Size, QSize(width, height));
-        const QImage decoded = DecodeEncoded(bytes);
-        ASSERT_EQ(decoded.size(), QSize(width, height));
-        EXPECT_TRUE(TakeDecodeRefusal().isEmpty());
+        EXPECT_TRUE(probe.Failure.IsOk());
+        const TDecodedPicture decoded = DecodePicture(bytes);
+        ASSERT_EQ(decoded.Image.size(), QSize(width, height));
+        EXPECT_TRUE(decoded.Failure.IsOk());
     }
 }
 

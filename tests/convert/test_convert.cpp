@@ -3,17 +3,23 @@
 // names.
 #include "ConvertImage.h"
 #include "OutputPlanner.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 #include "TestPictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -414,4 +420,147 @@ TEST(PlainOutputPath, BesideTheSourceOrInTheOutputFolder) {
         EXPECT_EQ(PlainOutputPath(QString::fromUtf8(c.Source), options),
                   QString::fromUtf8(c.Expected));
     }
+}
+
+// ---- Why an entry failed ----
+
+namespace {
+
+QByteArray BigEndian32(std::uint32_t v) {
+    QByteArray b;
+    for (int i = 0; i < 4; ++i)
+        b += char(v >> (24 - 8 * i));
+    return b;
+}
+
+// An 8-bit RGBA PNG of width x height whose rows are all zero (transparent), stored unfiltered.
+// With `rows` false it has no image data at all: the header alone.
+QByteArray TransparentPng(int width, int height, bool rows = true) {
+    auto chunk = [](const char* type, const QByteArray& data) {
+        const QByteArray body = type + data;
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (char c : body) {
+            crc ^= std::uint8_t(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        return BigEndian32(std::uint32_t(data.size())) + body + BigEndian32(~crc);
+    };
+    const QByteArray header = BigEndian32(std::uint32_t(width)) +
+                              BigEndian32(std::uint32_t(height)) + QByteArray("\x08\x06\0\0\0", 5);
+    QByteArray data;
+    if (rows) // qCompress puts the length in front of the zlib stream
+        data =
+            qCompress(QByteArray(qsizetype(height) * (qsizetype(width) * 4 + 1), '\0'), 1).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+           chunk("IEND", {});
+}
+
+// The address space the process holds now, in bytes.
+std::int64_t AddressSpace() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Caps the address space of the process while it lives: allocations beyond the cap fail as they
+// do when memory runs out.
+class TAddressSpaceCap {
+public:
+    explicit TAddressSpaceCap(std::int64_t bytes) {
+        Set = getrlimit(RLIMIT_AS, &FOld) == 0;
+        rlimit capped = FOld;
+        capped.rlim_cur = rlim_t(bytes);
+        Set = Set && setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~TAddressSpaceCap() {
+        if (Set)
+            setrlimit(RLIMIT_AS, &FOld);
+    }
+    TAddressSpaceCap(const TAddressSpaceCap&) = delete;
+    TAddressSpaceCap& operator=(const TAddressSpaceCap&) = delete;
+
+    bool Set = false;
+
+private:
+    rlimit FOld{};
+};
+
+} // namespace
+
+// A picture wider than the output format can store fails the write with that reason and leaves
+// nothing behind; one side past the limit costs little memory as a single row.
+TEST_F(ConvertTest, TooLargeForTheFormatSaysSo) {
+    const struct {
+        const char* Format;
+        int Width;
+    } cases[] = {{"gif", 65536}, {"jpg", 65501}, {"webp", 16384}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Format);
+        const QString source = P(QStringLiteral("wide-%1.png").arg(c.Format));
+        ASSERT_TRUE(WriteFile(source, TransparentPng(c.Width, 1)));
+        const int format = OutputFormatIndex(OutputFormatByCliName(QString::fromLatin1(c.Format)));
+        const TConvertOutcome outcome = ConvertOneImage(source, Options(format));
+        EXPECT_EQ(outcome.Result, TConvertResult::WriteFailed);
+        EXPECT_EQ(outcome.Cause, TResultStatus::TooLarge);
+        EXPECT_EQ(outcome.ErrorNumber, 0);
+        EXPECT_EQ(outcome.Reason,
+                  "could not write " + outcome.FailedPath + ": too large for this format");
+        EXPECT_FALSE(QFileInfo::exists(outcome.FailedPath));
+    }
+    EXPECT_EQ(FolderEntries(Dir.path()).size(), 3);
+}
+
+// Each kind of read failure keeps its own words: a header above the decode limit, a file that is
+// no picture, a missing file and a folder.
+TEST_F(ConvertTest, ReadFailuresSayWhy) {
+    ASSERT_TRUE(WriteFile(P("huge.png"), TransparentPng(20000, 20000, false)));
+    ASSERT_TRUE(WriteFile(P("text.png"), "this is no picture"));
+    QDir().mkpath(P("folder.png"));
+    auto system = [](int error) {
+        return "could not read: " + QString::fromLocal8Bit(std::strerror(error));
+    };
+    const struct {
+        const char* Source;
+        TResultStatus Cause;
+        QString Reason;
+    } cases[] = {
+        {"huge.png", TResultStatus::TooLarge,
+         "could not read: too large to decode (20000 x 20000 pixels)"},
+        {"text.png", TResultStatus::Undecodable, "could not read: not a picture it can decode"},
+        {"missing.png", TResultStatus::SystemError, system(ENOENT)},
+        {"folder.png", TResultStatus::SystemError, system(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const TConvertOutcome outcome = ConvertOneImage(P(c.Source), Options(0));
+        EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
+        EXPECT_EQ(outcome.Cause, c.Cause);
+        EXPECT_EQ(outcome.Reason, c.Reason);
+    }
+}
+
+// A decode that cannot get its memory fails the read as out of memory, not as a file it cannot
+// decode; with memory to spare the same file converts.
+TEST_F(ConvertTest, OutOfMemoryIsNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process instead of failing an allocation";
+#endif
+    // The PNG loader takes the picture's memory, then as much again for the raw rows of an RGBA
+    // file: the cap leaves room for the first only.
+    const int side = 4096;
+    const std::int64_t pictureBytes = std::int64_t(side) * side * 4;
+    const QString source = P("clear.png");
+    ASSERT_TRUE(WriteFile(source, TransparentPng(side, side)));
+    TConvertOutcome outcome;
+    {
+        TAddressSpaceCap cap(AddressSpace() + pictureBytes + (24 << 20));
+        ASSERT_TRUE(cap.Set);
+        outcome = ConvertOneImage(source, Options(2));
+    }
+    EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
+    EXPECT_EQ(outcome.Cause, TResultStatus::OutOfMemory);
+    EXPECT_EQ(outcome.Reason, QStringLiteral("could not read: out of memory"));
+    EXPECT_EQ(ConvertOneImage(source, Options(2)).Result, TConvertResult::Converted);
 }

@@ -39,8 +39,10 @@ TEST_F(RefusedFilesTest, ReadFailsWithTheReasonAndLeavesEverything) {
             EXPECT_LT(growth, 64 * 1024);
             const TConvertOutcome outcome = ConvertOneImage(source, o);
             EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
-            EXPECT_TRUE(outcome.Refusal.contains(QLatin1String(c.Reason)))
-                << outcome.Refusal.toStdString();
+            EXPECT_EQ(outcome.Cause, TResultStatus::Refused);
+            EXPECT_TRUE(outcome.Reason.startsWith(QLatin1String("could not read: ")));
+            EXPECT_TRUE(outcome.Reason.contains(QLatin1String(c.Reason)))
+                << outcome.Reason.toStdString();
         }
         EXPECT_EQ(ReadFile(source), c.Bytes);
         // The estimate reads the header with a general reader: it must not see the PNG chunk.

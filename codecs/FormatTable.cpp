@@ -1,0 +1,67 @@
+#include "FormatTable.h"
+
+#include <array>
+
+namespace {
+
+// What each encoder works in besides the picture: nothing for BMP and JPEG (rows go straight out),
+// the filtered rows and the compressed stream for PNG, palette indexes and error rows for GIF,
+// the strips for TIFF, the YUV and alpha planes and the coder's tokens for WebP.
+constexpr std::array<TOutputFormat, 6> Rows{{
+    {"BMP", "bmp", ".bmp", u"image/bmp", u"*.BMP;*.DIB;*.RLE", u"Built-in BMP Codec", BmpSave,
+     false, false, 0, "BMP - Windows or OS/2 Bitmap (*.bmp)"},
+    {"JPG", "jpg jpeg", ".jpg", u"image/jpeg", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"Built-in JPEG Codec",
+     JpegSave, true, true, 1, "JPG - JPEG/JIFF Image (*.jpg)"},
+    {"PNG", "png", ".png", u"image/png", u"*.PNG", u"Built-in PNG Codec", PngSave, true, true, 6,
+     "PNG - Portable Network Graphics (*.png)"},
+    {"GIF", "gif", ".gif", u"image/gif", u"*.GIF", u"Built-in GIF Codec", GifSave, false, false, 2,
+     "GIF - Compuserve Graphics Interchange (*.gif)"},
+    {"TIFF", "tif tiff", ".tif", u"image/tiff", u"*.TIF;*.TIFF", u"Built-in TIFF Codec", TiffSave,
+     true, true, 1, "TIFF - Tagged Image Format File (*.tif)"},
+    {"WEBP", "webp", ".webp", u"image/webp", u"*.WEBP", u"Built-in WebP Codec", WebpSave, true,
+     true, 4, "WEBP - WebP Image (*.webp)"},
+}};
+
+} // namespace
+
+int OutputFormatCount() {
+    return static_cast<int>(Rows.size());
+}
+
+const TOutputFormat* OutputFormat(int index) {
+    if (index < 0 || index >= OutputFormatCount())
+        return nullptr;
+    return &Rows[static_cast<std::size_t>(index)];
+}
+
+int OutputFormatIndex(const TOutputFormat* format) {
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        if (format == &Rows[static_cast<std::size_t>(i)])
+            return i;
+    return -1;
+}
+
+const TOutputFormat* OutputFormatByCliName(QStringView name) {
+    for (const TOutputFormat& row : Rows)
+        for (const auto& cliName : QLatin1StringView(row.CliNames).tokenize(u' '))
+            if (name == cliName)
+                return &row;
+    return nullptr;
+}
+
+const TOutputFormat* OutputFormatByMimeType(QStringView mime) {
+    for (const TOutputFormat& row : Rows) {
+        const QStringView own(row.MimeType);
+        // Equal length in UTF-16 units, then the letters without regard to case.
+        if (own.size() == mime.size() && own.compare(mime, Qt::CaseInsensitive) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+QStringList OutputFormatComboTexts() {
+    QStringList texts;
+    for (const TOutputFormat& row : Rows)
+        texts << QString::fromUtf8(row.ComboText);
+    return texts;
+}
