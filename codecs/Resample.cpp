@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -133,4 +134,23 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
         }
     }
     return alpha ? out.convertToFormat(QImage::Format_ARGB32) : out;
+}
+
+void FitInto(int& W, int& H, int SrcW, int SrcH) {
+    if (W == 0 || H == 0 || SrcW == 0 || SrcH == 0) {
+        W = SrcW;
+        H = SrcH;
+        return;
+    }
+    // The longer side of the source becomes the smaller requested side, the other keeps the
+    // proportion (truncated). Whole numbers, not a floating-point scale: a scale rounded to a float
+    // lies a little above the exact quotient and cost a pixel (1024 x 768 into 600 gave 599 x 449).
+    const std::int64_t target = std::min(W, H);
+    const std::int64_t longer = SrcH < SrcW ? SrcW : SrcH;
+    auto toInt = [](std::int64_t v) {
+        return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max()));
+    };
+    W = toInt(SrcW * target / longer);
+    H = toInt(SrcH * target / longer);
 }

@@ -8,3 +8,7 @@
 // three-lobe Lanczos filter; alpha pictures are filtered premultiplied, so transparent pixels lend
 // no colour. Null unless the target is no larger than the picture either way.
 QImage ShrinkLanczos(const QImage& image, QSize target);
+
+// Fits the longer side of SrcW x SrcH to the smaller of W and H, either orientation; W and H
+// become the fitted size. A 0 among the four leaves the source size.
+void FitInto(int& W, int& H, int SrcW, int SrcH);

@@ -3,11 +3,12 @@
 #include "FileIdentity.h"
 #include "FileNames.h"
 #include "FileStreamW.h"
+#include "Limits.h"
 #include "Load.h"
 #include "MySkinGDIPlus.h"
-#include "MySkinGraphics.h"
 #include "NativeNames.h"
 #include "OutputPlanner.h"
+#include "Pipeline.h"
 #include "StreamAdapter.h"
 
 #include <array>
@@ -91,6 +92,26 @@ void WriteFailure(TConvertOutcome& outcome, const QString& path, const TResult& 
 
 TResult SystemFailure(int errorNumber) {
     return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
+}
+
+// Reads the stream from its position to its end; false for a stream of unknown size or one larger
+// than the largest encoded file worth reading.
+bool ReadWhole(IStream& stream, QByteArray& bytes) {
+    const int64_t size = stream.Size();
+    const int64_t position = stream.Seek(0, TStreamOrigin::Current);
+    if (size < 0 || position < 0 || size - position > MaxDecodeBytes)
+        return false;
+    QByteArray block(qsizetype(size - position), Qt::Uninitialized);
+    int64_t got = 0;
+    while (got < block.size()) {
+        const int64_t n = stream.Read(block.data() + got, block.size() - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    block.truncate(qsizetype(got));
+    bytes = std::move(block);
+    return true;
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {
@@ -187,51 +208,44 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         width = StrToInt(options.XText);
     }
 
-    // Reading: decoding, the fit and the turn. Whatever they raise (running out of memory among
-    // it) fails this entry as unreadable; nothing has been written yet. The source is opened here,
-    // without waiting, and what it was when read is kept for the check before it is deleted.
-    TMySkinGDIPlusImage::Ptr converted;
+    // Reading: decoding, the fit and the turn, in the engine. Whatever they raise (running out of
+    // memory among it) fails this entry as unreadable; nothing has been written yet. The source is
+    // opened here, without waiting, and what it was when read is kept for the check before it is
+    // deleted.
+    TDecodedPicture picture;
     std::optional<TFileState> readState;
     try {
-        TMyCustomBitmap bitmap;
-        // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go from
-        // the source to the output; stripping never drops the profile.
-        TPictureTags tags;
-        {
-            int openError = 0;
-            TFileStream file(OpenRegularFile(native, O_RDONLY, openError));
-            if (file.Handle() < 0) {
-                ReadFailure(outcome, openError != 0 ? SystemFailure(openError) : TResult{});
-                outcome.ErrorNumber = openError;
-                return outcome;
-            }
-            readState = OpenFileState(file.Handle());
-            TStreamAdapter stream(file);
-            const TMySkinGDIPlusImage::Ptr image = TMySkinGDIPlusImage::CreateFromStream(stream);
-            const HBITMAP handle =
-                options.Resize ? image->StretchToHBitmap(width, height, true) : image->GetHBitmap();
-            if (!handle) {
-                // A refusal says most; then a read that failed; then what the decoder said.
-                const TResult& why = image->Failure();
-                const int readError = file.LastError();
-                ReadFailure(outcome, why.Status != TResultStatus::Refused && readError != 0
-                                         ? SystemFailure(readError)
-                                         : why);
-                outcome.ErrorNumber = readError;
-                return outcome;
-            }
-            bitmap.SetHandle(handle);
-            bitmap.SetPixelFormat(pf32bit);
-            // Formats with no place for EXIF, IPTC or XMP do not even read the source's.
-            tags = image->Tags(!options.StripMetadata && row->Format->CarriesMetadata);
-        } // the decoded picture and the source's handle are released before the turn
-
-        const int code = RotateCode(options.RotationIndex);
-        if (code >= 0)
-            bitmap.Rotate(static_cast<BYTE>(code));
-        // The new image takes the pixels; the bitmap is no longer needed after this block.
-        converted = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
-        converted->SetTags(std::move(tags));
+        int openError = 0;
+        TFileStream file(OpenRegularFile(native, O_RDONLY, openError));
+        if (file.Handle() < 0) {
+            ReadFailure(outcome, openError != 0 ? SystemFailure(openError) : TResult{});
+            outcome.ErrorNumber = openError;
+            return outcome;
+        }
+        readState = OpenFileState(file.Handle());
+        QByteArray bytes;
+        TStreamAdapter stream(file);
+        if (ReadWhole(stream, bytes)) {
+            TPictureRequest request;
+            request.Fit = options.Resize;
+            request.Box = QSize(width, height);
+            request.Turn = RotateCode(options.RotationIndex);
+            // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go
+            // from the source to the output; stripping never drops the profile. Formats with no
+            // place for EXIF, IPTC or XMP do not even read the source's.
+            request.Metadata = !options.StripMetadata && row->Format->CarriesMetadata;
+            picture = ReadPicture(bytes, request);
+        }
+        if (picture.Image.isNull()) {
+            // A refusal says most; then a read that failed; then what the decoder said.
+            const TResult& why = picture.Failure;
+            const int readError = file.LastError();
+            ReadFailure(outcome, why.Status != TResultStatus::Refused && readError != 0
+                                     ? SystemFailure(readError)
+                                     : why);
+            outcome.ErrorNumber = readError;
+            return outcome;
+        }
     } catch (...) {
         return FailedByException(TConvertResult::ReadFailed);
     }
@@ -251,7 +265,9 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         // Looked at before the save, which puts a new file in place of the old one.
         const auto target = ExistingFileId(output);
         replacesSource = target && readState && *target == readState->Id;
-        const TResult saved = converted->Save(output, *row->Format, options.Quality);
+        const TResult saved = WriteFileReplacing(output, [&](IStream& stream) {
+            return EncodePicture(picture, *row->Format, options.Quality, stream);
+        });
         if (!saved.IsOk()) {
             planner->Release(path);
             WriteFailure(outcome, path, saved);

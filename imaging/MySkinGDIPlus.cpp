@@ -3,6 +3,7 @@
 #include "FileStreamW.h"
 #include "MySkinGraphics.h"
 #include "NativeNames.h"
+#include "Resample.h"
 #include "StreamAdapter.h"
 #include "TemporaryFiles.h"
 
@@ -326,22 +327,7 @@ HBITMAP TMySkinGDIPlusImage::GetHBitmap() {
 }
 
 void TMySkinGDIPlusImage::FitSize(int& W, int& H, int SrcW, int SrcH) {
-    if (W == 0 || H == 0 || SrcW == 0 || SrcH == 0) {
-        W = SrcW;
-        H = SrcH;
-        return;
-    }
-    // The longer side of the source becomes the smaller requested side, the other keeps the
-    // proportion (truncated). Whole numbers, not a floating-point scale: a scale rounded to a float
-    // lies a little above the exact quotient and cost a pixel (1024 x 768 into 600 gave 599 x 449).
-    const std::int64_t target = std::min(W, H);
-    const std::int64_t longer = SrcH < SrcW ? SrcW : SrcH;
-    auto toInt = [](std::int64_t v) {
-        return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                            std::numeric_limits<int>::max()));
-    };
-    W = toInt(SrcW * target / longer);
-    H = toInt(SrcH * target / longer);
+    FitInto(W, H, SrcW, SrcH);
 }
 
 HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAspect) {
@@ -493,13 +479,21 @@ TResult TMySkinGDIPlusImage::Save(const QString& path, const TOutputFormat& form
 
 TResult TMySkinGDIPlusImage::Save(const TNativeName& path, const TOutputFormat& format,
                                   int quality) {
+    if (!FNativeImage)
+        return FailedWith(TResultStatus::Failed);
+    return WriteFileReplacing(path,
+                              [&](IStream& stream) { return Encode(stream, format, quality); });
+}
+
+TResult WriteFileReplacing(const TNativeName& path,
+                           const std::function<TResult(IStream&)>& encode) {
     int failure = 0;
     auto fail = [](int code) {
         return code != 0 ? FailedWith(TResultStatus::SystemError,
                                       QString::fromLocal8Bit(std::strerror(code)), code)
                          : FailedWith(TResultStatus::Failed);
     };
-    if (!FNativeImage || path.IsEmpty())
+    if (path.IsEmpty())
         return fail(0);
     // Through a symbolic link the file it names is replaced, and the link stays.
     QByteArray native = path.Bytes();
@@ -529,7 +523,7 @@ TResult TMySkinGDIPlusImage::Save(const TNativeName& path, const TOutputFormat& 
             return fail(errno);
         TStreamAdapter stream(file);
         try {
-            encoded = Encode(stream, format, quality);
+            encoded = encode(stream);
             written = encoded.IsOk();
         } catch (...) {
             // An encoder that raises (out of memory, say) leaves no half-written file behind.

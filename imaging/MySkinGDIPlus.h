@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TMyCustomBitmap;
@@ -51,6 +52,13 @@ constexpr int DefaultSaveQuality = 75;
 // The identifier of the first encoder whose MIME type equals `mime` without regard to case; all
 // zero when there is none.
 CLSID FindEncoderClsid(const QString& mime);
+
+// Writes what `encode` puts into a stream (from its start) to a temporary file beside `path` and
+// renames it over `path` once complete and on the disk, as TMySkinGDIPlusImage::SaveToFile does
+// (a link's file is replaced and the link stays; the replaced file's permissions stay; nothing at
+// `path` changes on any failure, and no file is left behind). The failure: SystemError with the
+// errno of the call that failed, else what `encode` said. An exception of `encode` passes on.
+TResult WriteFileReplacing(const TNativeName& path, const std::function<TResult(IStream&)>& encode);
 
 // ---- Image attributes ----
 

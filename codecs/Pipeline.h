@@ -1,0 +1,34 @@
+// One picture's conversion inside the engine: decoded at the size a fit needs (a shrinking draw
+// asks for twice the target, ReducedDecode.h), fitted, turned by quarter turns, its colours made
+// what the output can carry, and encoded. The picture travels as a TDecodedPicture, its profile and
+// metadata with it.
+#pragma once
+
+#include "FormatTable.h"
+#include "Load.h"
+#include "Result.h"
+
+#include <QByteArray>
+#include <QSize>
+
+struct TPictureRequest {
+    // Fit into Box (FitInto, Resample.h; any numbers), the picture at least 1 x 1.
+    bool Fit = false;
+    QSize Box;
+    int Turn = -1;         // a TurnPixels32 code (0, 1, 2); anything else turns nothing
+    bool Metadata = false; // read the source's EXIF, IPTC and XMP for the output
+};
+
+// The picture of `bytes`, fitted and turned, as Format_ARGB32 with straight alpha (an opaque
+// picture's alpha is 255); its tags hold the profile of its pixels, the EXIF block a loader found
+// and, when asked for, the source's metadata. On failure the image is null and Failure says why:
+// the probe's or the decoder's reason, OutOfMemory for a decode or fit that could not get its
+// memory, Undecodable otherwise. Memory for the turn that cannot be had raises std::bad_alloc.
+TDecodedPicture ReadPicture(const QByteArray& bytes, const TPictureRequest& request);
+
+// Writes a picture of ReadPicture with the format's encoder at `quality` (1..100): a format without
+// a place for the profile gets the pixels turned into sRGB first (in the picture itself, which is
+// sRGB from then on). TooLarge for a picture the format cannot hold, OutOfMemory, or Failed (the
+// stream refused bytes, or the encoder failed).
+TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int quality,
+                      TCodecStream& stream);
