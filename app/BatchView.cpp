@@ -3,26 +3,15 @@
 #include "EntriesModel.h"
 #include "MainWindowRules.h"
 
-#include <cstring>
-
 namespace {
 
 // A running batch shows its changes in the list at most this often (milliseconds): on many small
 // pictures a repaint per entry would cost more than the conversions.
 constexpr int kShowPeriodMs = 30;
 
-// What a person reads in the tooltip of an entry that failed.
+// What a person reads in the tooltip of an entry that failed: the engine's reason.
 QString ReasonOf(const TEntryResult& result) {
-    const TConvertOutcome& outcome = result.Outcome;
-    QString reason = outcome.Refusal;
-    if (reason.isEmpty())
-        reason = outcome.Error;
-    if (reason.isEmpty() && outcome.ErrorNumber > 0)
-        reason = QString::fromLocal8Bit(std::strerror(outcome.ErrorNumber));
-    if (outcome.Result == TConvertResult::WriteFailed && !outcome.FailedPath.isEmpty())
-        return reason.isEmpty() ? outcome.FailedPath
-                                : QStringLiteral("%1: %2").arg(outcome.FailedPath, reason);
-    return reason;
+    return result.Outcome.Reason;
 }
 
 } // namespace
