@@ -84,7 +84,6 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
             FEntries.SetState(index, kIconNotDone, texts.WriteError, ReasonOf(result));
             break;
         }
-        emit EntryCounted(FBatch->Processed());
     }
     ShowChangesSoon();
 }
@@ -108,4 +107,6 @@ void TBatchView::ShowChangesSoon() {
 void TBatchView::ShowChanges() {
     FShowTimer.stop();
     FEntries.FlushChanges();
+    if (FBatch)
+        emit ChangesShown(FBatch->Processed());
 }

@@ -52,8 +52,8 @@ public:
 signals:
     // Entry `index` has its turn; the list already shows it as in hand.
     void EntryStarted(int index);
-    // An entry is done and counted; `processed` is the number converted so far.
-    void EntryCounted(int processed);
+    // The list has been told of the changes so far; `processed` entries are converted.
+    void ChangesShown(int processed);
     // The batch is over and the list shows every outcome.
     void Finished(const TBatchSummary& summary);
 

@@ -258,7 +258,7 @@ void TForm1::BuildControls() {
     connect(Y, &QLineEdit::textChanged, this, [this] { YChange(); });
     connect(stop, &QToolButton::clicked, this, [this] { stopClick(); });
     connect(FBatchView, &TBatchView::EntryStarted, this, &TForm1::ShowEntryStarted);
-    connect(FBatchView, &TBatchView::EntryCounted, this, [this](int processed) {
+    connect(FBatchView, &TBatchView::ChangesShown, this, [this](int processed) {
         SetPanelText(1, ProcessedPanelText(processed, EntryCount()));
     });
     connect(FBatchView, &TBatchView::Finished, this, &TForm1::ShowBatchFinished);
@@ -662,16 +662,19 @@ void TForm1::DeleteFilesClick() {
 }
 
 void TForm1::RemoveSelectedEntries() {
+    // The selection's ranges are read as they are: asking row by row whether it is selected
+    // looks through every range each time, which made removing every other entry of a long list
+    // take minutes.
     const int count = EntryCount();
-    const QModelIndexList rows = ImageList->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return;
     std::vector<bool> selected(static_cast<std::size_t>(count), false);
     int first = count;
-    for (const QModelIndex& row : rows) {
-        selected[static_cast<std::size_t>(row.row())] = true;
-        first = std::min(first, row.row());
+    for (const QItemSelectionRange& range : ImageList->selectionModel()->selection()) {
+        for (int row = std::max(0, range.top()); row <= range.bottom() && row < count; ++row)
+            selected[static_cast<std::size_t>(row)] = true;
+        first = std::min(first, std::max(0, range.top()));
     }
+    if (first >= count)
+        return;
     // The entry at the top of the view and how many kept entries lie above it, to keep the view
     // where it was.
     const int top = ImageList->indexAt(QPoint(0, 0)).row();
