@@ -1,10 +1,9 @@
 // Bitmaps of the platform stand-ins for the tests: pixel words that all differ, DIB sections of any
-// layout, whole-bitmap transfers in the 32-bit top-down form, and native GDI+ bitmaps from
-// pictures. Header-only: it needs the platform library, which not every test links.
+// layout, whole-bitmap transfers in the 32-bit top-down form. Header-only: it needs the platform
+// library, which not every test links.
 #pragma once
 
 #include "Gdi.h"
-#include "GdiPlus.h"
 
 #include <QImage>
 
@@ -95,14 +94,4 @@ inline int WriteBits32(HBITMAP bitmap, const std::vector<std::uint32_t>& pixels,
     TBitmapInfo256 info = DibInfo(w, -h, 32);
     TScreenDC dc;
     return SetDIBits(dc.Get(), bitmap, 0, UINT(h), pixels.data(), AsInfo(info), DIB_RGB_COLORS);
-}
-
-// A native 32-bit bitmap with straight alpha holding the picture; null when it cannot be made.
-inline GpBitmapPtr NativeOf(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    GpBitmapPtr native;
-    if (GdipCreateBitmapFromScan0(argb.width(), argb.height(), int(argb.bytesPerLine()),
-                                  PixelFormat32bppARGB, argb.constBits(), native) != Ok)
-        native.reset();
-    return native;
 }
