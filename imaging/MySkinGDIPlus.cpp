@@ -63,11 +63,11 @@ QImage PixelsOf(HBITMAP bitmap) {
     QImage pixels = NewPixelImage(QSize(width, height), QImage::Format_ARGB32);
     if (pixels.isNull())
         return {};
-    TBitmapInfo256 info{};
+    BITMAPINFO info{};
     MakeBitmapInfoHeader(info.bmiHeader, width, height, true);
     TScreenDC screen;
-    if (GetDIBits(screen.Get(), bitmap, 0, UINT(height), pixels.bits(),
-                  reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) != height)
+    if (GetDIBits(screen.Get(), bitmap, 0, UINT(height), pixels.bits(), &info, DIB_RGB_COLORS) !=
+        height)
         return {};
     return pixels;
 }

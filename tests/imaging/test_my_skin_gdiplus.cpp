@@ -21,20 +21,22 @@ namespace {
 constexpr std::uint8_t EncoderBmp = 0, EncoderPng = 1, EncoderGif = 2, EncoderJpeg = 3,
                        EncoderTiff = 4;
 
-// The pixels of a GDI bitmap as a QImage (ARGB32 straight: the fourth byte is alpha).
-QImage PictureOf(HBITMAP bitmap) {
-    TGdiBitmapView view;
-    if (!bitmap || !GdiDescribeBitmap(bitmap, view) || view.BitsPerPixel != 32)
-        return {};
-    QImage img(view.Width, view.Height, QImage::Format_ARGB32);
-    for (int y = 0; y < view.Height; ++y)
-        std::memcpy(img.scanLine(y), view.Row(y), size_t(view.Width) * 4);
-    return img;
+QSize SizeOf(HBITMAP bitmap) {
+    BITMAP described{};
+    return bitmap && GetObject(bitmap, sizeof described, &described)
+               ? QSize(described.bmWidth, described.bmHeight)
+               : QSize();
 }
 
-QSize SizeOf(HBITMAP bitmap) {
-    TGdiBitmapView view;
-    return bitmap && GdiDescribeBitmap(bitmap, view) ? QSize(view.Width, view.Height) : QSize();
+// The pixels of a GDI bitmap as a QImage (ARGB32 straight: the fourth byte is alpha).
+QImage PictureOf(HBITMAP bitmap) {
+    const QSize size = SizeOf(bitmap);
+    if (size.isEmpty())
+        return {};
+    const std::vector<std::uint32_t> words = ReadBits32(bitmap, size.width(), size.height());
+    QImage img(size, QImage::Format_ARGB32);
+    std::memcpy(img.bits(), words.data(), words.size() * 4);
+    return img;
 }
 
 // A bitmap handle that is deleted at the end of the scope.
@@ -238,26 +240,25 @@ TEST(CreateFromBitmap, TakingASectionGivesTheSamePictureAndEmptiesOnlyThatBitmap
     ASSERT_TRUE(taken->SaveToFile(box.Path("t.png"), EncoderPng));
     EXPECT_EQ(MaxDifference(MagickDecode(box.Path("t.png")), source), 0);
 
-    // Any other bitmap is copied and keeps its pixels.
+    // A device bitmap is copied and keeps its pixels.
     TMyCustomBitmap other;
-    other.SetPixelFormat(pf24bit);
-    other.SetSize(3, 2);
+    Fill(other, pfDevice, 3, 2, DistinctPixels(3, 2));
     auto copied = TMySkinGDIPlusImage::CreateFromBitmapTaking(other);
     ASSERT_TRUE(copied->HasImage());
     EXPECT_EQ(other.Width(), 3);
-    EXPECT_TRUE(GdiIsBitmap(other.Handle()));
+    EXPECT_EQ(PixelsOf(other), DistinctPixels(3, 2));
 }
 
-TEST(CreateFromBitmap, OtherFormatsGoThroughTheHandleAndAreOpaque) {
+TEST(CreateFromBitmap, ADeviceBitmapGoesThroughTheHandleAndIsOpaque) {
     TMyCustomBitmap bitmap;
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetSize(7, 5);
+    Fill(bitmap, pfDevice, 7, 5, DistinctPixels(7, 5));
     auto image = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
     ASSERT_TRUE(image->HasImage());
     Owned b(image->GetHBitmap());
     const QImage pixels = PictureOf(b.get());
     ASSERT_EQ(pixels.size(), QSize(7, 5));
-    EXPECT_EQ(pixels.pixel(3, 2), 0xFF000000u);
+    EXPECT_EQ(pixels.pixel(3, 2), Opaque(DistinctPixels(7, 5)[2 * 7 + 3]));
+    EXPECT_EQ(TMySkinGDIPlusImage::CreateFromHBitmap(nullptr, nullptr)->HasImage(), false);
 }
 
 // ---- Decoding real files ----
