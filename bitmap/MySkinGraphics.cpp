@@ -141,17 +141,14 @@ void TMyCustomBitmap::Rotate(BYTE code) {
     if (quarter)
         SetSize(h, w);
 
-    // A 32-bit top-down section without row padding takes the turned pixels straight into its
+    // A section (32-bit top-down rows without padding) takes the turned pixels straight into its
     // memory: each pixel is copied once, to its new place, with no second array to fill and copy.
     if (turns && Handle() != nullptr) {
         TMyBitmapBits bits(Handle());
         const int newW = quarter ? h : w;
         const int newH = quarter ? w : h;
         const DIBSECTION& section = bits.DIBSection();
-        if (bits.Direct() && bits.BitCount() == 32 && section.dsBmih.biCompression == BI_RGB &&
-            section.dsBm.bmWidth == newW && section.dsBm.bmHeight == newH &&
-            (newH == 1 ||
-             bits.ScanLine(1) == bits.ScanLine(0) + std::size_t(newW) * sizeof(RGBQUAD))) {
+        if (bits.Direct() && section.dsBm.bmWidth == newW && section.dsBm.bmHeight == newH) {
             auto* out = reinterpret_cast<RGBQUAD*>(bits.ScanLine(0));
             TurnPixels(source.Data(), out, w, h, code);
             return;
