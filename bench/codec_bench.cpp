@@ -5,7 +5,6 @@
 // N runs is printed for each stage.
 // Usage: codec_bench photo.jpg [repeats [fitW fitH]]
 
-#include "GdiPlusPrivate.h"
 #include "MySkinGDIPlus.h"
 #include "MySkinGraphics.h"
 #include "PngSave.h"
@@ -68,7 +67,6 @@ int main(int argc, char** argv) {
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const int fitW = argc > 4 ? std::atoi(argv[3]) : 800;
     const int fitH = argc > 4 ? std::atoi(argv[4]) : 600;
-    InitializeGdiPlus();
 
     QByteArray bytes;
     const double readMs = Milliseconds(
@@ -164,13 +162,12 @@ int main(int argc, char** argv) {
         const double ms = Milliseconds(
             [&] {
                 TByteArrayStream out;
-                if (PngSaveWith(g2->NativeImage()->Pixels(), out, threads) != TSaveStatus::Ok)
+                if (PngSaveWith(g2->Pixels(), out, threads) != TSaveStatus::Ok)
                     std::fprintf(stderr, "PNG failed\n");
                 size = out.Bytes().size();
             },
             repeats);
         Line(threads ? "PNG 1 thread" : "PNG all threads", ms, size);
     }
-    FinalizeGdiPlus();
     return 0;
 }

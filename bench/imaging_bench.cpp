@@ -16,17 +16,21 @@ namespace {
 // A 5472 x 3648 picture with gradients and texture, saved as JPEG through our own encoder.
 QString MakePhoto(const QString& folder) {
     const int w = 5472, h = 3648;
-    GpBitmapPtr native;
-    GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppRGB, nullptr, native);
+    TMyCustomBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(w, h);
+    TRGBColors colors;
+    colors.SetLength(std::size_t(w) * std::size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int r = int(128 + 90 * std::sin(x * 0.002 + y * 0.001) + 30 * std::sin(x * 0.3));
             const int g = int(128 + 90 * std::cos(y * 0.003) + 20 * std::sin(y * 0.5 + x * 0.2));
             const int b = (x / 64 + y / 48) % 2 ? 180 : 70;
-            GdipBitmapSetPixel(native.get(), x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
+            colors[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                ARGBToColor(0xFF000000u | (r << 16) | (g << 8) | b);
         }
-    auto image = TMySkinGDIPlusImage::CreateFromHBitmap(nullptr, nullptr);
-    image->SetNativeImage(std::move(native));
+    bitmap.SetPixels(colors, true);
+    auto image = TMySkinGDIPlusImage::CreateFromBitmapTaking(bitmap);
     const QString path = folder + "/photo20mp.jpg";
     image->SaveToFile(path, 3);
     return path;
@@ -54,7 +58,7 @@ int main(int argc, char** argv) {
         t.start();
         auto image = TMySkinGDIPlusImage::CreateFromFile(file);
         const double open = Ms(t);
-        if (!image->NativeImage()) {
+        if (!image->HasImage()) {
             std::printf("%s: cannot be read\n", qPrintable(file));
             continue;
         }

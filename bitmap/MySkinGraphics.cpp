@@ -28,14 +28,13 @@ void TRGBColors::SetLength(std::size_t length) {
 
 TMyBitmapBits::TMyBitmapBits(HBITMAP handle) {
     const int got = GetObjectA(handle, sizeof FDIBSection, &FDIBSection);
-    FDirect = got != 0 && FDIBSection.dsBmih.biCompression == BI_RGB &&
-              (FDIBSection.dsBmih.biBitCount == 24 || FDIBSection.dsBmih.biBitCount == 32);
+    FDirect = got == int(sizeof FDIBSection) && FDIBSection.dsBmih.biCompression == BI_RGB &&
+              FDIBSection.dsBmih.biBitCount == 32;
 }
 
 BYTE* TMyBitmapBits::ScanLine(int row) const {
-    const int stored = FDIBSection.dsBmih.biHeight > 0 ? FDIBSection.dsBm.bmHeight - row - 1 : row;
     return static_cast<BYTE*>(FDIBSection.dsBm.bmBits) +
-           std::ptrdiff_t(stored) * FDIBSection.dsBm.bmWidthBytes;
+           std::ptrdiff_t(row) * FDIBSection.dsBm.bmWidthBytes;
 }
 
 bool TMyBitmapBits::ReadPixels(TRGBColors& colors) {
@@ -48,12 +47,7 @@ bool TMyBitmapBits::ReadPixels(TRGBColors& colors) {
     for (int r = 0; r < height; ++r) {
         const BYTE* source = ScanLine(r);
         RGBQUAD* target = colors.Data() + std::size_t(r) * std::size_t(width);
-        if (BitCount() == 24) {
-            for (int x = 0; x < width; ++x, source += 3)
-                target[x] = RGBQUAD{source[0], source[1], source[2], 255};
-        } else {
-            std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
-        }
+        std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
     }
     return true;
 }
@@ -68,15 +62,7 @@ bool TMyBitmapBits::WritePixels(const TRGBColors& colors) {
     for (int r = 0; r < height; ++r) {
         const RGBQUAD* source = colors.Data() + std::size_t(r) * std::size_t(width);
         BYTE* target = ScanLine(r);
-        if (BitCount() == 24) {
-            for (int x = 0; x < width; ++x, target += 3) {
-                target[0] = source[x].rgbBlue;
-                target[1] = source[x].rgbGreen;
-                target[2] = source[x].rgbRed;
-            }
-        } else {
-            std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
-        }
+        std::memcpy(target, source, std::size_t(FDIBSection.dsBm.bmWidthBytes));
     }
     return true;
 }
@@ -155,17 +141,14 @@ void TMyCustomBitmap::Rotate(BYTE code) {
     if (quarter)
         SetSize(h, w);
 
-    // A 32-bit top-down section without row padding takes the turned pixels straight into its
+    // A section (32-bit top-down rows without padding) takes the turned pixels straight into its
     // memory: each pixel is copied once, to its new place, with no second array to fill and copy.
     if (turns && Handle() != nullptr) {
         TMyBitmapBits bits(Handle());
         const int newW = quarter ? h : w;
         const int newH = quarter ? w : h;
         const DIBSECTION& section = bits.DIBSection();
-        if (bits.Direct() && bits.BitCount() == 32 && section.dsBmih.biCompression == BI_RGB &&
-            section.dsBm.bmWidth == newW && section.dsBm.bmHeight == newH &&
-            (newH == 1 ||
-             bits.ScanLine(1) == bits.ScanLine(0) + std::size_t(newW) * sizeof(RGBQUAD))) {
+        if (bits.Direct() && section.dsBm.bmWidth == newW && section.dsBm.bmHeight == newH) {
             auto* out = reinterpret_cast<RGBQUAD*>(bits.ScanLine(0));
             TurnPixels(source.Data(), out, w, h, code);
             return;

@@ -2,8 +2,8 @@
 // 4-byte colours, and rotation by quarter turns.
 #pragma once
 
-#include "PixelMemory.h"
 #include "Graphics.h"
+#include "PixelMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +49,7 @@ inline RGBQUAD ARGBToColor(std::uint32_t argb) {
 }
 
 // A short-lived view of one bitmap handle that reads and writes the pixels in place when the
-// handle is an uncompressed 24 or 32-bit DIB section. It owns neither the bitmap nor its memory.
+// handle is a DIB section. It owns neither the bitmap nor its memory.
 class TMyBitmapBits {
 public:
     explicit TMyBitmapBits(HBITMAP handle);

@@ -1,6 +1,5 @@
 // quarvel-cli: converts the files named on the command line without a window.
 #include "CliRun.h"
-#include "MySkinGDIPlus.h"
 #include "NativeNames.h"
 #include "StopSignals.h"
 
@@ -15,14 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The imaging library is started before the first picture and shut down after the last.
-struct TImagingSession {
-    TImagingSession() { InitializeGdiPlus(); }
-    ~TImagingSession() { FinalizeGdiPlus(); }
-    TImagingSession(const TImagingSession&) = delete;
-    TImagingSession& operator=(const TImagingSession&) = delete;
-};
 
 // Standard error carries one line per failed file. The decoders print their own remarks about
 // damaged files straight to standard error (libpng, libtiff, Qt's readers), which would bury
@@ -57,7 +48,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const TImagingSession imaging;
     QFile errFile;
     if (!errFile.open(errFd, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 2;

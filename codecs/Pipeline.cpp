@@ -63,13 +63,8 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
 
     if (size.width() <= 0 || size.height() <= 0)
         return Failed(FailedWith(TResultStatus::Undecodable));
-    int width = request.Box.width();
-    int height = request.Box.height();
-    FitInto(width, height, size.width(), size.height());
-    // A very thin picture keeps at least one pixel across instead of vanishing.
-    const QSize target(std::max(width, 1), std::max(height, 1));
-    // A picture beyond the largest this program handles is not made.
-    if (!WithinPixelLimit(target.width(), target.height()))
+    const QSize target = FitTarget(size, request);
+    if (!target.isValid())
         return Failed(FailedWith(TResultStatus::Undecodable));
     if (picture.Image.isNull()) {
         // Decoded at reduced size where the format allows and the fit shrinks enough.
@@ -79,9 +74,28 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
         if (picture.Image.isNull())
             return picture;
     }
-    QImage pixels = Fitted(std::move(picture.Image), target);
+    QImage pixels = FitPixels(std::move(picture.Image), target);
     if (pixels.isNull())
         return Failed(OutOfMemoryFailure());
+    picture.Image = std::move(pixels);
+    return picture;
+}
+
+} // namespace
+
+QSize FitTarget(QSize size, const TPictureRequest& request) {
+    int width = request.Box.width();
+    int height = request.Box.height();
+    if (request.KeepAspect)
+        FitInto(width, height, size.width(), size.height());
+    // A very thin picture keeps at least one pixel across instead of vanishing.
+    const QSize target(std::max(width, 1), std::max(height, 1));
+    // A picture beyond the largest this program handles is not made.
+    return WithinPixelLimit(target.width(), target.height()) ? target : QSize();
+}
+
+QImage FitPixels(QImage pixels, QSize target) {
+    pixels = Fitted(std::move(pixels), target);
     if (pixels.format() == QImage::Format_ARGB32) {
         // Drawn over a transparent picture: a pixel without any opacity gives no colour.
         for (int y = 0; y < pixels.height(); ++y) {
@@ -91,11 +105,8 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
                     row[x] = 0;
         }
     }
-    picture.Image = std::move(pixels);
-    return picture;
+    return pixels;
 }
-
-} // namespace
 
 TDecodedPicture ReadPicture(const QByteArray& bytes, const TPictureRequest& request) {
     TDecodedPicture picture;

@@ -15,8 +15,9 @@ struct TPictureRequest {
     // Fit into Box (FitInto, Resample.h; any numbers), the picture at least 1 x 1.
     bool Fit = false;
     QSize Box;
-    int Turn = -1;         // a TurnPixels32 code (0, 1, 2); anything else turns nothing
-    bool Metadata = false; // read the source's EXIF, IPTC and XMP for the output
+    bool KeepAspect = true; // false: the fit stretches the picture to Box itself
+    int Turn = -1;          // a TurnPixels32 code (0, 1, 2); anything else turns nothing
+    bool Metadata = false;  // read the source's EXIF, IPTC and XMP for the output
 };
 
 // The picture of `bytes`, fitted and turned, as Format_ARGB32 with straight alpha (an opaque
@@ -25,6 +26,15 @@ struct TPictureRequest {
 // the probe's or the decoder's reason, OutOfMemory for a decode or fit that could not get its
 // memory, Undecodable otherwise. Memory for the turn that cannot be had raises std::bad_alloc.
 TDecodedPicture ReadPicture(const QByteArray& bytes, const TPictureRequest& request);
+
+// The size a fit of a picture of `size` gives: Box, or with KeepAspect the size FitInto gives, at
+// least 1 x 1. Invalid beyond the largest picture this program handles.
+QSize FitTarget(QSize size, const TPictureRequest& request);
+
+// `pixels` drawn at `target` as ReadPicture fits them: shrunk with the Lanczos filter, enlarged
+// bilinearly, a pixel without any opacity left without colour. RGB32 or ARGB32; null when memory
+// ran out.
+QImage FitPixels(QImage pixels, QSize target);
 
 // Writes a picture of ReadPicture with the format's encoder at `quality` (1..100): a format without
 // a place for the profile gets the pixels turned into sRGB first (in the picture itself, which is

@@ -1,8 +1,12 @@
 #include "MySkinGDIPlus.h"
 
 #include "FileStreamW.h"
+#include "Limits.h"
+#include "Metadata.h"
 #include "MySkinGraphics.h"
 #include "NativeNames.h"
+#include "Pipeline.h"
+#include "PixelMemory.h"
 #include "Resample.h"
 #include "StreamAdapter.h"
 #include "TemporaryFiles.h"
@@ -11,11 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <vector>
 
 #include <climits>
 #include <cstdlib>
@@ -24,58 +25,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// ---- Start-up and shutdown ----
-
-const GdiplusStartupInput StartupInput{1, nullptr, 0xFFFFFFFFu, 0};
-
-namespace {
-
-TGdiPlusState& State() {
-    static TGdiPlusState state;
-    return state;
-}
-
-} // namespace
-
-const TGdiPlusState& GdiPlusState() {
-    return State();
-}
-
-void InitializeGdiPlus() {
-    TGdiPlusState& s = State();
-    s.GdiplusStarted = false;
-    if (GdiplusStartup(&s.GdiplusToken, &StartupInput, &s.StartupOutput) == Ok)
-        s.GdiplusStarted = s.StartupOutput.NotificationHook &&
-                           s.StartupOutput.NotificationHook(&s.GdiplusHookToken) == Ok;
-}
-
-void FinalizeGdiPlus() {
-    TGdiPlusState& s = State();
-    if (s.GdiplusStarted) {
-        s.StartupOutput.NotificationUnhook(s.GdiplusHookToken);
-        GdiplusShutdown(s.GdiplusToken);
-        s.GdiplusStarted = false;
-    }
-}
-
 // ---- Encoders ----
 
-CLSID FindEncoderClsid(const QString& mime) {
-    CLSID result{};
-    UINT count = 0;
-    UINT size = 0;
-    if (GdipGetImageEncodersSize(&count, &size) != Ok || size == 0)
-        return result;
-    std::vector<ImageCodecInfo> encoders(count);
-    if (GdipGetImageEncoders(count, size, encoders.data()) == Ok) {
-        for (const ImageCodecInfo& e : encoders) {
-            if (WideTextEqual(QString::fromUtf16(e.MimeType), mime)) {
-                result = e.Clsid;
-                break;
-            }
-        }
-    }
-    return result;
+const TOutputFormat* FindEncoderClsid(const QString& mime) {
+    return OutputFormatByMimeType(mime);
 }
 
 const TOutputFormat* EncoderFormat(std::uint8_t index) {
@@ -86,63 +39,65 @@ const TOutputFormat* EncoderFormat(std::uint8_t index) {
 
 // ---- Image attributes ----
 
-TMySkinGDIPlusImageAttributes::TMySkinGDIPlusImageAttributes() {
-    GdipCreateImageAttributes(FNativeAttributes);
-    SetOpacity(1.0f);
-}
-
-TMySkinGDIPlusImageAttributes::~TMySkinGDIPlusImageAttributes() {
-    if (FNativeAttributes)
-        GdipDisposeImageAttributes(FNativeAttributes);
-}
-
 void TMySkinGDIPlusImageAttributes::SetOpacity(float value) {
-    const float v = std::max(0.0f, std::min(value, 1.0f));
-    if (v == FOpacity)
-        return;
-    ColorMatrix matrix{};
-    for (int i = 0; i < 5; ++i)
-        matrix.m[i][i] = 1.0f;
-    matrix.m[3][3] = v;
-    if (GdipSetImageAttributesColorMatrix(FNativeAttributes.get(), ColorAdjustTypeBitmap, 1,
-                                          &matrix, nullptr, ColorMatrixFlagsDefault) == Ok)
-        FOpacity = v;
+    FOpacity = std::clamp(value, 0.0f, 1.0f);
 }
 
 // ---- The image object: construction ----
 
 namespace {
 
-// Encoded files larger than this are not read (the largest accepted picture at 8 bytes a pixel).
-constexpr std::int64_t MaxEncodedBytes = MaxDecodeBytes;
+// The pixels of a GDI bitmap as ARGB32, the fourth byte of each as GetDIBits gives it; null when
+// it is no bitmap, is empty or too large, or its memory cannot be had.
+QImage PixelsOf(HBITMAP bitmap) {
+    BITMAP described{};
+    if (!bitmap || !GetObject(bitmap, sizeof described, &described))
+        return {};
+    const int width = described.bmWidth;
+    const int height = described.bmHeight < 0 ? -described.bmHeight : described.bmHeight;
+    if (width <= 0 || height <= 0 || !WithinPixelLimit(width, height))
+        return {};
+    QImage pixels = NewPixelImage(QSize(width, height), QImage::Format_ARGB32);
+    if (pixels.isNull())
+        return {};
+    BITMAPINFO info{};
+    MakeBitmapInfoHeader(info.bmiHeader, width, height, true);
+    TScreenDC screen;
+    if (GetDIBits(screen.Get(), bitmap, 0, UINT(height), pixels.bits(), &info, DIB_RGB_COLORS) !=
+        height)
+        return {};
+    return pixels;
+}
 
 } // namespace
 
-TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromHBitmap(HBITMAP bitmap, HPALETTE palette) {
+TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromHBitmap(HBITMAP bitmap, HPALETTE) {
     Ptr image(new TMySkinGDIPlusImage);
-    image->InitFromHBitmap(bitmap, palette);
+    image->InitFromPixels(PixelsOf(bitmap), false);
     return image;
 }
 
 TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromBitmap(TMyCustomBitmap& bitmap) {
+    if (bitmap.PixelFormat() != pf32bit)
+        return CreateFromHBitmap(bitmap.Handle(), bitmap.Palette());
     Ptr image(new TMySkinGDIPlusImage);
-    image->InitFromBitmap(bitmap);
+    image->InitFromPixels(PixelsOf(bitmap.Handle()), true);
     return image;
 }
 
 TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromBitmapTaking(TMyCustomBitmap& bitmap) {
     const int width = bitmap.Width();
     const int height = bitmap.Height();
-    if (bitmap.PixelFormat() == pf32bit && width > 0 && height > 0 && bitmap.Handle()) {
+    if (bitmap.PixelFormat() == pf32bit && width > 0 && height > 0 && bitmap.Handle() &&
+        WithinPixelLimit(width, height)) {
         const HBITMAP handle = bitmap.ReleaseHandle();
         TZeroedMemory memory = GdiTakeBitmapMemory(handle);
         if (memory.Data()) {
             // The rows are the colours as GetPixels gives them, the fourth byte the alpha.
-            GpBitmapPtr native;
-            GdipCreateBitmapTakingMemory(width, height, PixelFormat32bppPARGB, std::move(memory),
-                                         native);
             Ptr image(new TMySkinGDIPlusImage);
-            image->SetNativeImage(std::move(native));
+            image->InitFromPixels(PixelImageOver(std::move(memory), QSize(width, height),
+                                                 QImage::Format_ARGB32, std::int64_t(width) * 4),
+                                  true);
             return image;
         }
         bitmap.SetHandle(handle); // not a layout that can be handed over: copy it
@@ -158,60 +113,36 @@ TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromStream(IStream& stream) 
 
 TMySkinGDIPlusImage::Ptr TMySkinGDIPlusImage::CreateFromFile(const QString& path) {
     Ptr image(new TMySkinGDIPlusImage);
-    image->InitFromFile(path);
+    TFileStreamW file(path, ModeReadDenyNone);
+    if (file.Handle() >= 0) {
+        TStreamAdapter stream(file);
+        image->InitFromStream(stream);
+    }
     return image;
 }
 
-void TMySkinGDIPlusImage::InitFromHBitmap(HBITMAP bitmap, HPALETTE palette) {
-    GpBitmapPtr native;
-    GdipCreateBitmapFromHBITMAP(bitmap, palette, native);
-    SetNativeImage(std::move(native));
-}
-
-void TMySkinGDIPlusImage::InitFromBitmap(TMyCustomBitmap& bitmap) {
-    if (bitmap.PixelFormat() != pf32bit) {
-        InitFromHBitmap(bitmap.Handle(), bitmap.Palette());
+void TMySkinGDIPlusImage::InitFromPixels(QImage pixels, bool alpha) {
+    if (pixels.isNull())
         return;
-    }
-    const int width = bitmap.Width();
-    const int height = bitmap.Height();
-    GpBitmapPtr native;
-    GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, nullptr, native);
-    TMyBitmapBits bits(bitmap.Handle());
-    if (native && bits.Direct() && bits.BitCount() == 32) {
-        // The rows of a 32-bit section are the colours as GetPixels gives them, the fourth byte
-        // the straight alpha: written row by row through a lock instead of pixel by pixel.
-        BitmapData data;
-        const GpRect whole{0, 0, width, height};
-        if (GdipBitmapLockBits(native.get(), &whole, ImageLockModeWrite, PixelFormat32bppARGB,
-                               &data) == Ok) {
-            for (int y = 0; y < height; ++y)
-                std::memcpy(static_cast<BYTE*>(data.Scan0) + std::ptrdiff_t(y) * data.Stride,
-                            bits.ScanLine(y), std::size_t(width) * 4);
-            GdipBitmapUnlockBits(native.get(), &data);
-            SetNativeImage(std::move(native));
-            return;
+    if (!alpha) {
+        for (int y = 0; y < pixels.height(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                row[x] |= 0xFF000000u;
         }
     }
-    TRGBColors colors;
-    bitmap.GetPixels(true, colors);
-    if (native && colors.Length() >= size_t(width) * size_t(height)) {
-        // The fourth byte of each entry becomes the pixel's alpha (straight, not premultiplied).
-        const RGBQUAD* entry = colors.Data();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x, ++entry)
-                GdipBitmapSetPixel(native.get(), x, y, ColorToARGB(*entry));
-    }
-    SetNativeImage(std::move(native));
+    FPicture.Image = std::move(pixels);
+    FTagsKnown = true;
+    FHasImage = true;
+    FWidth = FPicture.Image.width();
+    FHeight = FPicture.Image.height();
 }
 
 void TMySkinGDIPlusImage::InitFromStream(IStream& stream) {
     const int64_t size = stream.Size();
     const int64_t position = stream.Seek(0, TStreamOrigin::Current);
-    if (size < 0 || position < 0 || size - position > MaxEncodedBytes) {
-        SetNativeImage(nullptr);
+    if (size < 0 || position < 0 || size - position > MaxDecodeBytes)
         return;
-    }
     QByteArray block(qsizetype(size - position), Qt::Uninitialized);
     int64_t got = 0;
     while (got < block.size()) {
@@ -221,109 +152,88 @@ void TMySkinGDIPlusImage::InitFromStream(IStream& stream) {
         got += n;
     }
     block.truncate(qsizetype(got));
-    FStreamMemory = CreateStreamOnMemory(block);
-    GpBitmapPtr native;
-    TResult failure;
-    const GpStatus status = GdipCreateBitmapFromStream(FStreamMemory, native, &failure);
-    FFailure = status == OutOfMemory ? OutOfMemoryFailure() : std::move(failure);
-    SetNativeImage(std::move(native));
-}
-
-void TMySkinGDIPlusImage::InitFromFile(const QString& path) {
-    TFileStreamW file(path, ModeReadDenyNone);
-    if (file.Handle() >= 0) {
-        TStreamAdapter stream(file);
-        InitFromStream(stream);
+    TDecodeProbe probe;
+    if (!ProbeEncoded(block, probe)) {
+        FFailure = probe.Failure;
+        return;
+    }
+    FEncoded = std::move(block);
+    FHasImage = true;
+    FWidth = probe.Size.width();
+    FHeight = probe.Size.height();
+    if (!probe.Size.isValid()) {
+        // The header does not tell the size: the whole picture says it.
+        FHasImage = EnsureDecoded();
+        FWidth = FHasImage ? FPicture.Image.width() : 0;
+        FHeight = FHasImage ? FPicture.Image.height() : 0;
+        if (!FHasImage)
+            FEncoded = QByteArray();
     }
 }
 
-TMySkinGDIPlusImage::~TMySkinGDIPlusImage() {
-    ReleaseNative();
-    FAttributes.reset();
+TMySkinGDIPlusImage::~TMySkinGDIPlusImage() = default;
+
+bool TMySkinGDIPlusImage::EnsureDecoded() {
+    if (!FPicture.Image.isNull())
+        return true;
+    if (!FHasImage || FEncoded.isNull() || FDecodeFailed)
+        return false;
+    TDecodedPicture decoded = ReadPicture(FEncoded, TPictureRequest());
+    if (decoded.Image.isNull()) {
+        FFailure = decoded.Failure;
+        FDecodeFailed = true;
+        return false;
+    }
+    FPicture.Image = std::move(decoded.Image);
+    if (!FTagsKnown)
+        FPicture.Tags = std::move(decoded.Tags);
+    FTagsKnown = true;
+    return true;
 }
 
-void TMySkinGDIPlusImage::SetNativeImage(GpBitmapPtr image) {
-    FNativeImage = std::move(image);
-    FAttributes = std::make_unique<TMySkinGDIPlusImageAttributes>();
-    if (FNativeImage) {
-        float w = 0;
-        float h = 0;
-        if (GdipGetImageDimension(FNativeImage.get(), &w, &h) == Ok) {
-            FWidth = int(w);
-            FHeight = int(h);
-        }
-    }
+const QImage& TMySkinGDIPlusImage::Pixels() {
+    EnsureDecoded();
+    return FPicture.Image;
 }
 
 TPictureTags TMySkinGDIPlusImage::Tags(bool metadata) {
-    TPictureTags tags;
-    if (!FNativeImage || GdipGetImageTags(FNativeImage.get(), metadata, &tags) != Ok)
+    if (!FHasImage || (!FTagsKnown && !EnsureDecoded()))
         return {};
+    TPictureTags tags = FPicture.Tags;
+    tags.Metadata = metadata && !FEncoded.isNull() ? TMetadata::Read(FEncoded, tags.Exif) : nullptr;
     return tags;
 }
 
 void TMySkinGDIPlusImage::SetTags(TPictureTags tags) {
-    if (FNativeImage)
-        GdipSetImageTags(FNativeImage.get(), std::move(tags));
+    if (!FHasImage)
+        return;
+    FPicture.Tags = std::move(tags);
+    FTagsKnown = true;
 }
 
 void TMySkinGDIPlusImage::ReleaseNative() {
-    if (FNativeImage)
-        GdipDisposeImage(FNativeImage);
-    FStreamMemory.reset();
+    FPicture = TDecodedPicture();
+    FEncoded = QByteArray();
+    FHasImage = false;
 }
 
-// ---- Pixels and bitmaps ----
+// ---- Bitmaps ----
 
-void TMySkinGDIPlusImage::NoteFailure(GpStatus status) {
-    if (status == OutOfMemory) {
-        FFailure = OutOfMemoryFailure();
-        return;
-    }
-    TResult decode;
-    if (FNativeImage && GdipGetImageFailure(FNativeImage.get(), &decode) == Ok && !decode.IsOk())
-        FFailure = std::move(decode);
-}
-
-bool TMySkinGDIPlusImage::LockPixels(BitmapData& data) {
-    PixelFormat format = 0;
-    if (!FNativeImage || GdipGetImagePixelFormat(FNativeImage.get(), &format) != Ok)
-        return false;
-    const GpRect rect{0, 0, FWidth, FHeight};
-    return GdipBitmapLockBits(FNativeImage.get(), &rect, ImageLockModeRead, format, &data) == Ok;
-}
-
-bool TMySkinGDIPlusImage::UnlockPixels(BitmapData& data) {
-    return FNativeImage && GdipBitmapUnlockBits(FNativeImage.get(), &data) == Ok;
+HBITMAP TMySkinGDIPlusImage::HandOver(QImage pixels) {
+    auto owner = std::make_shared<QImage>(std::move(pixels));
+    BYTE* bits = owner->bits(); // detaches: the pixels are the bitmap's alone
+    return GdiCreateBitmapOver(owner->width(), owner->height(), bits, owner);
 }
 
 HBITMAP TMySkinGDIPlusImage::GetHBitmap() {
-    // A picture read from a file hands its decoded pixels over rather than copying them; it
-    // decodes again should it be needed once more.
-    HBITMAP handedOver = nullptr;
-    GpStatus handed = InvalidParameter;
-    if (FNativeImage && (handed = GdipHandOverHBITMAP(FNativeImage.get(), &handedOver)) == Ok)
-        return handedOver;
-    BitmapData data;
-    if (!LockPixels(data)) {
-        NoteFailure(handed);
+    if (!EnsureDecoded())
         return nullptr;
+    if (!FEncoded.isNull()) {
+        // A picture read from a file hands its decoded pixels over rather than copying them; it
+        // decodes again should it be needed once more.
+        return HandOver(std::exchange(FPicture.Image, QImage()));
     }
-    HBITMAP result = nullptr;
-    switch (data.PixelFormat) {
-    case PixelFormat32bppRGB:
-    case PixelFormat32bppPARGB:
-    case PixelFormat32bppARGB:
-        // Rows are packed: 32-bit rows have no padding.
-        result = CreateBitmap(int(data.Width), int(data.Height), 1, 32, data.Scan0);
-        break;
-    default:
-        if (GdipCreateHBITMAPFromBitmap(FNativeImage.get(), &result, 0) != Ok)
-            result = nullptr;
-        break;
-    }
-    UnlockPixels(data);
-    return result;
+    return CreateBitmap(FWidth, FHeight, 1, 32, FPicture.Image.constBits());
 }
 
 void TMySkinGDIPlusImage::FitSize(int& W, int& H, int SrcW, int SrcH) {
@@ -331,55 +241,36 @@ void TMySkinGDIPlusImage::FitSize(int& W, int& H, int SrcW, int SrcH) {
 }
 
 HBITMAP TMySkinGDIPlusImage::StretchToHBitmap(int Width, int Height, bool KeepAspect) {
-    if (!FNativeImage)
+    if (!FHasImage || FWidth <= 0 || FHeight <= 0 || (!KeepAspect && (Width < 1 || Height < 1)))
         return nullptr;
-    float w = 0;
-    float h = 0;
-    if (GdipGetImageDimension(FNativeImage.get(), &w, &h) != Ok)
-        return nullptr;
-    const float bound = 0.0001f;
-    if (!(w > 0 && h > 0 && std::fabs(w) > bound && std::fabs(h) > bound))
-        return nullptr;
-    if (KeepAspect) {
-        FitSize(Width, Height, int(w), int(h));
-        // A very thin picture keeps at least one pixel across instead of vanishing.
-        Width = std::max(Width, 1);
-        Height = std::max(Height, 1);
-    }
-    // A bitmap beyond the largest picture this program handles is not made.
-    if (Width > 0 && Height > 0 && !WithinPixelLimit(Width, Height))
-        return nullptr;
-
-    HBITMAP bitmap = nullptr;
-    {
-        TScreenDC screen;
-        bitmap = CreateCompatibleBitmap(screen.Get(), Width, Height);
-    }
-    TGdiBitmapHandle owned(bitmap);
-    if (!owned) {
-        FFailure = OutOfMemoryFailure(); // the size was checked: only its memory can be missing
-        return nullptr;
-    }
-    GpStatus drawn = GenericError;
-    {
-        TGdiDCHandle dc(CreateCompatibleDC(nullptr));
-        TGdiSelection selection(dc.get(), bitmap);
-        GpGraphicsPtr graphics;
-        GdipCreateFromHDC(dc.get(), graphics);
-        if (graphics) {
-            drawn =
-                GdipDrawImageRectRectI(graphics.get(), FNativeImage.get(), 0, 0, Width, Height, 0,
-                                       0, int(w), int(h), UnitPixel, nullptr, nullptr, nullptr);
-            GdipDeleteGraphics(graphics);
+    TPictureRequest request;
+    request.Fit = true;
+    request.Box = QSize(Width, Height);
+    request.KeepAspect = KeepAspect;
+    if (!FEncoded.isNull() && FPicture.Image.isNull()) {
+        // Decoded at the size the fit needs, and not kept.
+        TDecodedPicture fitted = ReadPicture(FEncoded, request);
+        if (fitted.Image.isNull()) {
+            FFailure = fitted.Failure;
+            return nullptr;
         }
+        if (!FTagsKnown)
+            FPicture.Tags = std::move(fitted.Tags);
+        FTagsKnown = true;
+        return HandOver(std::move(fitted.Image));
     }
-    // The picture is decoded by the draw: a picture that cannot be decoded gives no bitmap rather
-    // than an empty one.
-    if (drawn != Ok) {
-        NoteFailure(drawn);
+    if (!EnsureDecoded())
+        return nullptr;
+    const QSize target = FitTarget(FPicture.Image.size(), request);
+    if (!target.isValid())
+        return nullptr;
+    QImage pixels = FitPixels(FPicture.Image, target);
+    if (pixels.isNull()) {
+        FFailure = OutOfMemoryFailure();
         return nullptr;
     }
-    return owned.release();
+    pixels.reinterpretAsFormat(QImage::Format_ARGB32);
+    return HandOver(std::move(pixels));
 }
 
 // ---- Saving ----
@@ -394,21 +285,10 @@ bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, const TOutputFormat& for
 }
 
 TResult TMySkinGDIPlusImage::Encode(IStream& stream, const TOutputFormat& format, int quality) {
-    const CLSID clsid = FindEncoderClsid(QString::fromUtf16(format.MimeType));
-    if (!FNativeImage)
+    if (!EnsureDecoded())
         return FailedWith(TResultStatus::Failed);
-    const UINT value = static_cast<UINT>(std::clamp(quality, 1, 100));
-    EncoderParameters parameters{1, {{EncoderQuality, 1, EncoderParameterValueTypeLong, &value}}};
-    switch (GdipSaveImageToStream(FNativeImage.get(), &stream, &clsid, &parameters)) {
-    case Ok:
-        return {};
-    case ValueOverflow:
-        return FailedWith(TResultStatus::TooLarge, QStringLiteral("too large for this format"));
-    case OutOfMemory:
-        return OutOfMemoryFailure();
-    default:
-        return FailedWith(TResultStatus::Failed);
-    }
+    // A format without a place for the profile turns the pixels themselves into sRGB.
+    return EncodePicture(FPicture, format, quality, stream);
 }
 
 namespace {
@@ -479,7 +359,7 @@ TResult TMySkinGDIPlusImage::Save(const QString& path, const TOutputFormat& form
 
 TResult TMySkinGDIPlusImage::Save(const TNativeName& path, const TOutputFormat& format,
                                   int quality) {
-    if (!FNativeImage)
+    if (!FHasImage)
         return FailedWith(TResultStatus::Failed);
     return WriteFileReplacing(path,
                               [&](IStream& stream) { return Encode(stream, format, quality); });

@@ -1,10 +1,12 @@
-// The imaging unit: start-up and shutdown of the imaging library, the image object that decodes a
-// picture and hands it out as a GDI bitmap at full or fitted size or builds itself from a bitmap,
-// the encoder lookup by MIME type, and saving.
+// The imaging unit: the image object that decodes a picture and hands it out as a GDI bitmap at
+// full or fitted size or builds itself from a bitmap, the encoder lookup by MIME type, and saving.
+// Decoding, fitting and encoding are the engine's (codecs/Pipeline.h); this unit holds the picture
+// between the calls.
 #pragma once
 
 #include "FormatTable.h"
-#include "GdiPlus.h"
+#include "Gdi.h"
+#include "Load.h"
 #include "NativeNames.h"
 #include "Stream.h"
 
@@ -19,22 +21,9 @@ class TMyCustomBitmap;
 
 // ---- Start-up and shutdown ----
 
-// The start-up input: version 1, no debug callback, no background thread.
-extern const GdiplusStartupInput StartupInput;
-
-// Filled by InitializeGdiPlus; read by FinalizeGdiPlus.
-struct TGdiPlusState {
-    std::uintptr_t GdiplusToken = 0;
-    std::uintptr_t GdiplusHookToken = 0;
-    GdiplusStartupOutput StartupOutput;
-    bool GdiplusStarted = false; // start-up and hook both succeeded
-};
-const TGdiPlusState& GdiPlusState();
-
-// Once at program start, before any window: start-up, then the notification hook.
-void InitializeGdiPlus();
-// Once at program end: unhook and shut down when start-up succeeded.
-void FinalizeGdiPlus();
+// Nothing needs starting or shutting down: the engine is ready when the program starts.
+inline void InitializeGdiPlus() {}
+inline void FinalizeGdiPlus() {}
 
 // ---- Encoders ----
 
@@ -49,9 +38,9 @@ const TOutputFormat* EncoderFormat(std::uint8_t index);
 // The quality a save asks the lossy encoders for unless told otherwise.
 constexpr int DefaultSaveQuality = 75;
 
-// The identifier of the first encoder whose MIME type equals `mime` without regard to case; all
-// zero when there is none.
-CLSID FindEncoderClsid(const QString& mime);
+// The encoder (the row of the output-format table) whose MIME type equals `mime` without regard to
+// case; nullptr when there is none.
+const TOutputFormat* FindEncoderClsid(const QString& mime);
 
 // Writes what `encode` puts into a stream (from its start) to a temporary file beside `path` and
 // renames it over `path` once complete and on the disk, as TMySkinGDIPlusImage::SaveToFile does
@@ -64,21 +53,12 @@ TResult WriteFileReplacing(const TNativeName& path, const std::function<TResult(
 
 class TMySkinGDIPlusImageAttributes {
 public:
-    // Makes the native attributes and sets the opacity to 1.
-    TMySkinGDIPlusImageAttributes();
-    ~TMySkinGDIPlusImageAttributes();
-    TMySkinGDIPlusImageAttributes(const TMySkinGDIPlusImageAttributes&) = delete;
-    TMySkinGDIPlusImageAttributes& operator=(const TMySkinGDIPlusImageAttributes&) = delete;
-
-    // Clamps to 0..1 and, when that differs from the current opacity, sets a colour matrix that
-    // scales alpha by it; the opacity is kept only when the native call succeeded.
+    // Clamps to 0..1 and keeps it.
     void SetOpacity(float value);
     float Opacity() const { return FOpacity; }
-    GpImageAttributes* NativeAttributes() const { return FNativeAttributes.get(); }
 
 private:
-    float FOpacity = 0;
-    GpImageAttributesPtr FNativeAttributes;
+    float FOpacity = 1;
 };
 
 // ---- The image object ----
@@ -87,8 +67,8 @@ class TMySkinGDIPlusImage {
 public:
     using Ptr = std::unique_ptr<TMySkinGDIPlusImage>;
 
-    // The four constructors. Each always gives an object; one that could not be made from its
-    // source has no native image (NativeImage() null, Width() and Height() 0).
+    // The constructors. Each always gives an object; one that could not be made from its source
+    // has no image (HasImage() false, Width() and Height() 0).
     // From a GDI bitmap and palette handle.
     static Ptr CreateFromHBitmap(HBITMAP bitmap, HPALETTE palette);
     // A copy of the bitmap's pixels: a 32-bit bitmap with the fourth byte of each pixel as its
@@ -108,20 +88,18 @@ public:
     TMySkinGDIPlusImage(const TMySkinGDIPlusImage&) = delete;
     TMySkinGDIPlusImage& operator=(const TMySkinGDIPlusImage&) = delete;
 
-    // Takes the native image (null allowed), makes the attributes and reads the size.
-    void SetNativeImage(GpBitmapPtr image);
-
-    // Locks the whole picture for reading in its own pixel format.
-    bool LockPixels(BitmapData& data);
-    bool UnlockPixels(BitmapData& data);
+    bool HasImage() const { return FHasImage; }
+    // The picture at full size as Format_ARGB32 with straight alpha (an opaque picture's alpha is
+    // 255), decoded when first needed; null without an image or when it cannot be decoded.
+    const QImage& Pixels();
 
     // A new bitmap of the picture at full size, owned by the caller; 0 without an image or when
     // the picture cannot be decoded. The fourth byte of each pixel is its alpha.
     HBITMAP GetHBitmap();
     // A new bitmap of Width x Height (with KeepAspect, the size FitSize gives) with the picture
-    // drawn into it by a high-quality filter, owned by the caller; 0 without an image, for a
-    // size of 0.0001 or less, and when the picture cannot be decoded. A JPEG is decoded at
-    // reduced size when that suffices.
+    // drawn into it as the engine fits pictures (FitPixels), owned by the caller; 0 without an
+    // image, without KeepAspect for a width or height below 1, and when the picture cannot be
+    // decoded. A JPEG is decoded at reduced size when that suffices.
     HBITMAP StretchToHBitmap(int Width, int Height, bool KeepAspect);
     // Fits the longer side of SrcW x SrcH to the smaller of W and H, either orientation; W and H
     // become the fitted size. A 0 among the four leaves the source size.
@@ -134,7 +112,7 @@ public:
     // The profile the pixels are in and the metadata the saves write.
     void SetTags(TPictureTags tags);
 
-    // Disposes of the native image, then of the encoded bytes it was decoded from.
+    // Lets go of the picture and of the encoded bytes it was decoded from.
     void ReleaseNative();
 
     // Encodes the picture with the encoder at `index` of EncoderMimeTypes into a temporary file
@@ -165,28 +143,31 @@ public:
     // SaveToStream that says why the encoder failed (TooLarge, OutOfMemory or Failed).
     TResult Encode(IStream& stream, const TOutputFormat& format, int quality = DefaultSaveQuality);
 
-    // Why the picture could not be had, after CreateFromStream or CreateFromFile gave no native
+    // Why the picture could not be had, after CreateFromStream or CreateFromFile gave no
     // image or GetHBitmap or StretchToHBitmap gave no bitmap: the engine's reason (Refused,
     // Undecodable, TooLarge) or OutOfMemory. Ok when nothing failed or nothing more is known.
     const TResult& Failure() const { return FFailure; }
 
-    GpBitmap* NativeImage() const { return FNativeImage.get(); }
-    TMySkinGDIPlusImageAttributes* Attributes() const { return FAttributes.get(); }
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
 
 private:
     TMySkinGDIPlusImage() = default;
-    void InitFromHBitmap(HBITMAP bitmap, HPALETTE palette);
-    void InitFromBitmap(TMyCustomBitmap& bitmap);
     void InitFromStream(IStream& stream);
-    void InitFromFile(const QString& path);
-    // Keeps why a call of `status` gave no picture: OutOfMemory, or the native image's reason.
-    void NoteFailure(GpStatus status);
+    // Takes pixels made from a bitmap: RGB32 or ARGB32, with the fourth byte as alpha when
+    // `alpha`, else opaque.
+    void InitFromPixels(QImage pixels, bool alpha);
+    // Decodes the encoded bytes at full size if that has not happened; false when there is no
+    // picture or it cannot be decoded (FFailure says why).
+    bool EnsureDecoded();
+    // A GDI bitmap of `pixels`, taking them over.
+    static HBITMAP HandOver(QImage pixels);
 
-    std::unique_ptr<TMySkinGDIPlusImageAttributes> FAttributes;
-    std::shared_ptr<IStream> FStreamMemory; // the encoded bytes the native image decodes from
-    GpBitmapPtr FNativeImage;
+    QByteArray FEncoded;      // the bytes the picture decodes from; null for one made from pixels
+    TDecodedPicture FPicture; // the decoded picture (Image null until needed) and its tags
+    bool FTagsKnown = false;  // FPicture.Tags hold what a decode found or what SetTags set
+    bool FHasImage = false;
+    bool FDecodeFailed = false;
     int FWidth = 0;
     int FHeight = 0;
     TResult FFailure;

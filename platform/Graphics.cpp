@@ -5,83 +5,33 @@
 
 namespace {
 
+// A header for 32-bit BI_RGB rows, top-down.
+void MakeInfo32(BITMAPINFOHEADER& header, int width, int height) {
+    header = BITMAPINFOHEADER{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = -height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+}
+
 // A new bitmap of the given size in the given format, or 0 when it cannot be made.
 HBITMAP CreateInFormat(TPixelFormat format, int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    if (format == pfDevice || format == pfCustom)
+    if (format != pf32bit)
         return CreateCompatibleBitmap(nullptr, width, height);
-    struct {
-        BITMAPINFOHEADER Header;
-        DWORD Extra[256];
-    } info{};
-    BITMAPINFOHEADER& h = info.Header;
-    h.biSize = sizeof(BITMAPINFOHEADER);
-    h.biWidth = width;
-    h.biHeight = -height;
-    h.biPlanes = 1;
-    h.biCompression = BI_RGB;
-    switch (format) {
-    case pf1bit:
-    case pf4bit:
-    case pf8bit: {
-        h.biBitCount = format == pf1bit ? 1 : format == pf4bit ? 4 : 8;
-        const int count = 1 << h.biBitCount;
-        for (int i = 0; i < count; ++i) {
-            DWORD v = DWORD(i * 255 / (count - 1));
-            info.Extra[i] = v | v << 8 | v << 16;
-        }
-        break;
-    }
-    case pf15bit:
-        h.biBitCount = 16;
-        break;
-    case pf16bit:
-        h.biBitCount = 16;
-        h.biCompression = BI_BITFIELDS;
-        info.Extra[0] = 0xF800;
-        info.Extra[1] = 0x07E0;
-        info.Extra[2] = 0x001F;
-        break;
-    case pf24bit:
-        h.biBitCount = 24;
-        break;
-    default:
-        h.biBitCount = 32;
-        break;
-    }
-    return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                            nullptr, nullptr, 0);
+    BITMAPINFO info{};
+    MakeInfo32(info.bmiHeader, width, height);
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
 }
 
 } // namespace
 
 TPixelFormat PixelFormatOf(HBITMAP bitmap) {
-    TGdiBitmapView view;
-    if (!GdiDescribeBitmap(bitmap, view))
-        return pfCustom;
-    if (!view.IsDIBSection)
-        return pfDevice;
-    switch (view.BitsPerPixel) {
-    case 1:
-        return pf1bit;
-    case 4:
-        return pf4bit;
-    case 8:
-        return pf8bit;
-    case 16:
-        if (view.Masks[0] == 0x7C00 && view.Masks[1] == 0x03E0 && view.Masks[2] == 0x001F)
-            return pf15bit;
-        if (view.Masks[0] == 0xF800 && view.Masks[1] == 0x07E0 && view.Masks[2] == 0x001F)
-            return pf16bit;
-        return pfCustom;
-    case 24:
-        return pf24bit;
-    case 32:
-        return view.Compression == BI_RGB ? pf32bit : pfCustom;
-    default:
-        return pfCustom;
-    }
+    const int size = GetObject(bitmap, 0, nullptr);
+    return size == int(sizeof(DIBSECTION)) ? pf32bit : size != 0 ? pfDevice : pfCustom;
 }
 
 TBitmap::~TBitmap() = default;
@@ -108,10 +58,10 @@ void TBitmap::SetHandle(HBITMAP bitmap) {
         return;
     FSpare.reset();
     FHandle.reset(bitmap);
-    TGdiBitmapView view;
-    if (bitmap && GdiDescribeBitmap(bitmap, view)) {
-        FWidth = view.Width;
-        FHeight = view.Height;
+    BITMAP described{};
+    if (bitmap && GetObject(bitmap, sizeof described, &described)) {
+        FWidth = described.bmWidth;
+        FHeight = described.bmHeight;
         FPixelFormat = PixelFormatOf(bitmap);
     } else {
         FWidth = 0;
@@ -152,23 +102,25 @@ void TBitmap::Resize(int width, int height) {
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
-    if (format == pfCustom || format == FPixelFormat)
+    if ((format != pfDevice && format != pf32bit) || format == FPixelFormat)
         return;
     FSpare.reset();
-    if (FHandle && format == pf32bit && FPixelFormat == pfDevice) {
-        // The same bytes in both layouts: the section takes over the memory.
-        if (HBITMAP retyped = GdiRetypeAsDIB32(FHandle.get())) {
-            FHandle.release(); // deleted by the retype
-            FHandle.reset(retyped);
-            FPixelFormat = format;
-            return;
-        }
+    if (FHandle && format == pf32bit && GdiRetypeAsDIB32(FHandle.get())) {
+        FPixelFormat = format; // the same bytes in both layouts
+        return;
     }
     if (FHandle) {
         TGdiBitmapHandle converted(CreateInFormat(format, FWidth, FHeight));
         if (!converted)
             throw std::bad_alloc();
-        GdiCopyPixels(FHandle.get(), converted.get());
+        BITMAPINFO info{};
+        MakeInfo32(info.bmiHeader, FWidth, FHeight);
+        TZeroedMemory rows(std::size_t(FWidth) * std::size_t(FHeight) * 4);
+        TScreenDC screen;
+        GetDIBits(screen.Get(), FHandle.get(), 0, UINT(FHeight), rows.Data(), &info,
+                  DIB_RGB_COLORS);
+        SetDIBits(screen.Get(), converted.get(), 0, UINT(FHeight), rows.Data(), &info,
+                  DIB_RGB_COLORS);
         FHandle = std::move(converted);
     }
     FPixelFormat = format;

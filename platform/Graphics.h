@@ -43,10 +43,9 @@ public:
     void SetHeight(int height);
 
     TPixelFormat PixelFormat() const { return FPixelFormat; }
-    // Converts the pixels into the new format. pf32bit makes a 32-bit DIB section that keeps the
-    // fourth byte of a 32-bit source; sources without one get alpha 255. pf1bit, pf4bit and
-    // pf8bit use a grey palette (pf1bit black and white); pf15bit is 5-5-5, pf16bit 5-6-5.
-    // pfCustom is refused (nothing changes).
+    // pfDevice and pf32bit hold the same 32-bit rows; pf32bit takes the fourth byte as alpha, so
+    // changing between them keeps every byte. The other formats are not held: they are refused
+    // (nothing changes).
     void SetPixelFormat(TPixelFormat format);
 
     // The palette handle of the bitmap. Bitmaps here carry their colours in the DIB colour table
@@ -63,5 +62,6 @@ private:
     TPixelFormat FPixelFormat = pfDevice;
 };
 
-// The pixel format that describes an existing bitmap handle (pfCustom for an unknown layout).
+// The pixel format that describes an existing bitmap handle: pf32bit for a DIB section, pfDevice
+// for a device-dependent bitmap, pfCustom for no handle.
 TPixelFormat PixelFormatOf(HBITMAP bitmap);

@@ -4,55 +4,23 @@
 
 #include <cstring>
 
-TEST(PixelBitmap, BottomUpAndTopDownSectionsGiveTheSameArray) {
+TEST(PixelBitmap, ASectionIsReadInPlaceInItsRowOrder) {
     const int w = 5, h = 4;
     const auto pixels = DistinctPixels(w, h);
-    std::vector<std::uint32_t> got[2];
-    for (int topDown = 0; topDown < 2; ++topDown) {
-        void* bits = nullptr;
-        TMyCustomBitmap bitmap;
-        bitmap.SetHandle(NewSection(w, topDown ? -h : h, 32, &bits));
-        ASSERT_EQ(bitmap.PixelFormat(), pf32bit);
-        // Write the picture row by row into memory in the section's own order.
-        for (int y = 0; y < h; ++y) {
-            int stored = topDown ? y : h - 1 - y;
-            std::memcpy(static_cast<BYTE*>(bits) + stored * w * 4, pixels.data() + y * w, w * 4);
-        }
-        TMyBitmapBits view(bitmap.Handle());
-        EXPECT_TRUE(view.Direct());
-        got[topDown] = PixelsOf(bitmap);
-        EXPECT_EQ(got[topDown], pixels) << "topDown " << topDown;
-    }
-}
-
-TEST(PixelBitmap, TwentyFourBitSectionGivesOpaquePixelsAndKeepsFillBytes) {
-    const int w = 3, h = 2; // 9 bytes a row, 3 fill bytes
     void* bits = nullptr;
     TMyCustomBitmap bitmap;
-    bitmap.SetHandle(NewSection(w, h, 24, &bits));
-    ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
-    auto* bytes = static_cast<BYTE*>(bits);
-    for (int i = 0; i < 24; ++i)
-        bytes[i] = BYTE(0xC0 + i);
-    const std::vector<std::uint32_t> before = PixelsOf(bitmap);
-    ASSERT_EQ(before.size(), 6u);
-    for (std::uint32_t p : before)
-        EXPECT_EQ(p >> 24, 0xFFu);
-    // Bottom-up: the top row is the second stored row.
-    EXPECT_EQ(before[0], 0xFFCECDCCu); // bytes 12, 13, 14
-    EXPECT_EQ(before[3], 0xFFC2C1C0u); // bytes 0, 1, 2
-
-    Fill(bitmap, pf24bit, w, h, DistinctPixels(w, h));
-    // The alpha bytes were dropped on writing.
-    EXPECT_EQ(PixelsOf(bitmap), Opaque(DistinctPixels(w, h)));
-    for (int row = 0; row < 2; ++row)
-        for (int i = 9; i < 12; ++i)
-            EXPECT_EQ(bytes[row * 12 + i], BYTE(0xC0 + row * 12 + i)) << "fill byte " << i;
+    bitmap.SetHandle(NewSection(w, h, &bits));
+    ASSERT_EQ(bitmap.PixelFormat(), pf32bit);
+    std::memcpy(bits, pixels.data(), pixels.size() * 4);
+    TMyBitmapBits view(bitmap.Handle());
+    EXPECT_TRUE(view.Direct());
+    EXPECT_EQ(view.ScanLine(2), static_cast<BYTE*>(bits) + 2 * w * 4);
+    EXPECT_EQ(PixelsOf(bitmap), pixels);
 }
 
 TEST(PixelBitmap, ThirtyTwoBitSectionKeepsAlphaThroughGetAndSet) {
     TMyCustomBitmap bitmap;
-    bitmap.SetHandle(NewSection(4, 3, 32));
+    bitmap.SetHandle(NewSection(4, 3));
     Fill(bitmap, pf32bit, 4, 3, DistinctPixels(4, 3));
     TRGBColors colors;
     bitmap.GetPixels(true, colors);
@@ -61,40 +29,11 @@ TEST(PixelBitmap, ThirtyTwoBitSectionKeepsAlphaThroughGetAndSet) {
     EXPECT_EQ(PixelsOf(bitmap), DistinctPixels(4, 3));
 }
 
-// Layouts that the in-place path does not take go through the 32-bit top-down transfer.
-TEST(PixelBitmap, TransferPathForOtherLayouts) {
-    struct Case {
-        const char* name;
-        int bpp;
-        DWORD compression;
-        std::vector<DWORD> extra;
-        bool keepsAlpha;
-        bool exact;
-    };
-    const Case cases[] = {
-        {"32 bitfields", 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, false, true},
-        {"16 bitfields", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, false, false},
-        {"16", 16, BI_RGB, {}, false, false},
-        {"8 grey", 8, BI_RGB, GreyTable(8), false, false},
-        {"4 grey", 4, BI_RGB, GreyTable(4), false, false},
-        {"1", 1, BI_RGB, GreyTable(1), false, false},
-    };
+// A device bitmap is not reached in place: its pixels go through the transfer, the fourth byte
+// kept.
+TEST(PixelBitmap, ADeviceBitmapGoesThroughTheTransfer) {
     const int w = 7, h = 3;
-    std::vector<std::uint32_t> grey; // representable in every layout: black and white
-    for (int i = 0; i < w * h; ++i)
-        grey.push_back(i % 3 ? 0xFFFFFFFFu : 0xFF000000u);
     const auto colourful = DistinctPixels(w, h);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TMyCustomBitmap bitmap;
-        bitmap.SetHandle(NewSection(w, h, c.bpp, nullptr, c.compression, c.extra));
-        ASSERT_TRUE(bitmap.HandleAllocated());
-        EXPECT_FALSE(TMyBitmapBits(bitmap.Handle()).Direct());
-        const auto& input = c.exact ? colourful : grey;
-        Fill(bitmap, bitmap.PixelFormat(), w, h, input);
-        EXPECT_EQ(PixelsOf(bitmap), Opaque(input));
-    }
-    // A device bitmap keeps the fourth byte.
     TMyCustomBitmap device;
     Fill(device, pfDevice, w, h, colourful);
     EXPECT_FALSE(TMyBitmapBits(device.Handle()).Direct());
@@ -102,7 +41,7 @@ TEST(PixelBitmap, TransferPathForOtherLayouts) {
 }
 
 TEST(PixelBitmap, ShortArrayIsRefusedAndNothingWritten) {
-    for (TPixelFormat format : {pf32bit, pf24bit, pfDevice}) {
+    for (TPixelFormat format : {pf32bit, pfDevice}) {
         TMyCustomBitmap bitmap;
         Fill(bitmap, format, 4, 4, std::vector<std::uint32_t>(16, 0xFF102030u));
         TRGBColors shortArray;

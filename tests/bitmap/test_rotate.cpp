@@ -46,24 +46,18 @@ void ExpectSame(const TPicture& got, const TPicture& want) {
     EXPECT_EQ(got.Pixels, want.Pixels);
 }
 
-// The layouts a turn meets. The batch hands over a 32-bit top-down section, which takes the turned
-// pixels straight into its memory; the others go through the pixel transfers.
+// The layouts a turn meets. A 32-bit section takes the turned pixels straight into its memory; a
+// device bitmap goes through the pixel transfers.
 struct TLayout {
     const char* Name;
     TPixelFormat Format;
-    bool BottomUp; // a 32-bit section with the top row stored last
-    bool KeepsAlpha;
 };
 const TLayout Layouts[] = {
-    {"32-bit section", pf32bit, false, true},
-    {"32-bit bottom-up section", pf32bit, true, true},
-    {"24-bit section", pf24bit, false, false},
-    {"device bitmap", pfDevice, false, true},
+    {"32-bit section", pf32bit},
+    {"device bitmap", pfDevice},
 };
 
 void FillAs(TMyCustomBitmap& bitmap, const TLayout& layout, const TPicture& picture) {
-    if (layout.BottomUp)
-        bitmap.SetHandle(NewSection(picture.W, picture.H, 32));
     Fill(bitmap, layout.Format, picture.W, picture.H, picture.Pixels);
 }
 
@@ -90,9 +84,7 @@ TEST(Rotate, EachCodeOnAPictureSmallEnoughToRead) {
             TMyCustomBitmap bitmap;
             FillAs(bitmap, layout, before);
             bitmap.Rotate(BYTE(c.Code));
-            ExpectSame(PictureOf(bitmap),
-                       {c.After.W, c.After.H,
-                        layout.KeepsAlpha ? c.After.Pixels : Opaque(c.After.Pixels)});
+            ExpectSame(PictureOf(bitmap), c.After);
             EXPECT_EQ(bitmap.PixelFormat(), layout.Format);
         }
     }
@@ -107,15 +99,11 @@ TEST(Rotate, EverySizeAndLayoutTurnsLikeTheDefinition) {
                                          {130, 67}, {70, 131}, {1, 200}, {200, 1}, {0, 3}};
     for (const TLayout& layout : Layouts) {
         for (auto [w, h] : sizes) {
-            if (layout.BottomUp && w * h == 0)
-                continue; // no section has no pixels
             const TPicture source{w, h, DistinctPixels(w, h)};
             for (int code : {0, 1, 2, 3}) {
                 SCOPED_TRACE(testing::Message()
                              << layout.Name << ", " << w << "x" << h << ", code " << code);
-                TPicture want = Turned(source, code);
-                if (!layout.KeepsAlpha)
-                    want.Pixels = Opaque(want.Pixels);
+                const TPicture want = Turned(source, code);
                 TMyCustomBitmap bitmap;
                 FillAs(bitmap, layout, source);
                 const HBITMAP before = bitmap.Handle();

@@ -1,6 +1,5 @@
 // The image object on real files: fitting, full and fitted bitmaps, lazy and reduced decoding,
 // the corpus, orientation, bitmaps back into images, and saving that never destroys a file.
-#include "GdiPlusPrivate.h"
 #include "Loaders.h"
 #include "MySkinGDIPlus.h"
 #include "Resample.h"
@@ -22,20 +21,22 @@ namespace {
 constexpr std::uint8_t EncoderBmp = 0, EncoderPng = 1, EncoderGif = 2, EncoderJpeg = 3,
                        EncoderTiff = 4;
 
-// The pixels of a GDI bitmap as a QImage (ARGB32 straight: the fourth byte is alpha).
-QImage PictureOf(HBITMAP bitmap) {
-    TGdiBitmapView view;
-    if (!bitmap || !GdiDescribeBitmap(bitmap, view) || view.BitsPerPixel != 32)
-        return {};
-    QImage img(view.Width, view.Height, QImage::Format_ARGB32);
-    for (int y = 0; y < view.Height; ++y)
-        std::memcpy(img.scanLine(y), view.Row(y), size_t(view.Width) * 4);
-    return img;
+QSize SizeOf(HBITMAP bitmap) {
+    BITMAP described{};
+    return bitmap && GetObject(bitmap, sizeof described, &described)
+               ? QSize(described.bmWidth, described.bmHeight)
+               : QSize();
 }
 
-QSize SizeOf(HBITMAP bitmap) {
-    TGdiBitmapView view;
-    return bitmap && GdiDescribeBitmap(bitmap, view) ? QSize(view.Width, view.Height) : QSize();
+// The pixels of a GDI bitmap as a QImage (ARGB32 straight: the fourth byte is alpha).
+QImage PictureOf(HBITMAP bitmap) {
+    const QSize size = SizeOf(bitmap);
+    if (size.isEmpty())
+        return {};
+    const std::vector<std::uint32_t> words = ReadBits32(bitmap, size.width(), size.height());
+    QImage img(size, QImage::Format_ARGB32);
+    std::memcpy(img.bits(), words.data(), words.size() * 4);
+    return img;
 }
 
 // A bitmap handle that is deleted at the end of the scope.
@@ -49,8 +50,9 @@ struct Sandbox {
     QTemporaryDir Dir;
     QString Path(const QString& name) const { return Dir.filePath(name); }
     QString Put(const QString& name, const QImage& image, std::uint8_t encoder) {
-        auto holder = TMySkinGDIPlusImage::CreateFromHBitmap(nullptr, nullptr);
-        holder->SetNativeImage(NativeOf(image));
+        TMyCustomBitmap bitmap;
+        Fill(bitmap, image);
+        auto holder = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
         const QString path = Path(name);
         EXPECT_TRUE(holder->SaveToFile(path, encoder));
         return path;
@@ -85,7 +87,7 @@ TEST(StretchToHBitmap, SizesFollowKeepAspectAndMissingImagesGiveNothing) {
     Sandbox box;
     const QString path = box.Put("p.png", PhotoLike(400, 300), EncoderPng);
     auto image = TMySkinGDIPlusImage::CreateFromFile(path);
-    ASSERT_TRUE(image->NativeImage());
+    ASSERT_TRUE(image->HasImage());
     EXPECT_EQ(image->Width(), 400);
     EXPECT_EQ(image->Height(), 300);
     struct Case {
@@ -103,7 +105,7 @@ TEST(StretchToHBitmap, SizesFollowKeepAspectAndMissingImagesGiveNothing) {
     EXPECT_EQ(SizeOf(full.get()), QSize(400, 300));
 
     auto missing = TMySkinGDIPlusImage::CreateFromFile(box.Path("missing.png"));
-    EXPECT_FALSE(missing->NativeImage());
+    EXPECT_FALSE(missing->HasImage());
     EXPECT_EQ(missing->Width(), 0);
     EXPECT_EQ(missing->GetHBitmap(), nullptr);
     EXPECT_EQ(missing->StretchToHBitmap(100, 100, true), nullptr);
@@ -113,19 +115,13 @@ TEST(StretchToHBitmap, AFittedJpegIsDecodedAtReducedSizeAndLooksLikeTheFullDecod
     Sandbox box;
     const QString path = box.Put("big.jpg", PhotoLike(6000, 4000, 7), EncoderJpeg);
     auto lazy = TMySkinGDIPlusImage::CreateFromFile(path);
-    ASSERT_TRUE(lazy->NativeImage());
-    EXPECT_FALSE(lazy->NativeImage()->Decoded()); // nothing decoded by opening
+    ASSERT_TRUE(lazy->HasImage());
     Owned fitted(lazy->StretchToHBitmap(800, 600, true));
     ASSERT_EQ(SizeOf(fitted.get()), QSize(600, 400));
-    // The 24 megapixels were never decoded as a whole.
-    EXPECT_FALSE(lazy->NativeImage()->Decoded());
 
     // The reference: decode everything first, then the same fit.
     auto eager = TMySkinGDIPlusImage::CreateFromFile(path);
-    BitmapData data;
-    ASSERT_TRUE(eager->LockPixels(data)); // decodes fully
-    eager->UnlockPixels(data);
-    ASSERT_TRUE(eager->NativeImage()->Decoded());
+    ASSERT_EQ(eager->Pixels().size(), QSize(6000, 4000)); // decodes fully
     Owned reference(eager->StretchToHBitmap(800, 600, true));
     EXPECT_GT(Psnr(PictureOf(fitted.get()), PictureOf(reference.get())), 38.0);
 }
@@ -206,7 +202,7 @@ TEST(GetHBitmap, KeepsEachPixelsAlphaAndOpaquePicturesStayOpaque) {
             ASSERT_EQ(qAlpha(pixels.pixel(x, y)), 255);
 }
 
-TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgainWhileWrittenPixelsStay) {
+TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgain) {
     Sandbox box;
     const QImage translucent = AlphaRamp(64, 9);
     auto image = TMySkinGDIPlusImage::CreateFromFile(box.Put("h.png", translucent, EncoderPng));
@@ -214,26 +210,6 @@ TEST(GetHBitmap, AFileHandsItsPixelsOverAndDecodesAgainWhileWrittenPixelsStay) {
     Owned second(image->GetHBitmap()); // decoded again after the first took the pixels
     EXPECT_EQ(MaxDifference(PictureOf(first.get()), translucent), 0);
     EXPECT_EQ(MaxDifference(PictureOf(second.get()), translucent), 0);
-
-    // A pixel written into the image is never lost to a decode from the file.
-    ASSERT_EQ(GdipBitmapSetPixel(image->NativeImage(), 2, 3, 0x80112233u), Ok);
-    Owned third(image->GetHBitmap());
-    ARGB kept = 0;
-    ASSERT_EQ(GdipBitmapGetPixel(image->NativeImage(), 2, 3, &kept), Ok);
-    EXPECT_EQ(kept, 0x80112233u);
-    EXPECT_EQ(PictureOf(third.get()).pixel(2, 3), 0x80112233u);
-
-    // A write lock in another format is written back into the stored straight pixels.
-    BitmapData data;
-    const GpRect one{5, 1, 1, 1};
-    ASSERT_EQ(GdipBitmapLockBits(image->NativeImage(), &one, ImageLockModeWrite,
-                                 PixelFormat32bppPARGB, &data),
-              Ok);
-    *static_cast<std::uint32_t*>(data.Scan0) = 0x80400000u; // premultiplied: straight red 0x80
-    ASSERT_EQ(GdipBitmapUnlockBits(image->NativeImage(), &data), Ok);
-    ASSERT_EQ(GdipBitmapGetPixel(image->NativeImage(), 5, 1, &kept), Ok);
-    EXPECT_EQ(qAlpha(kept), 0x80);
-    EXPECT_NEAR(qRed(kept), 0x80, 1);
 }
 
 TEST(CreateFromBitmap, A32BitBitmapSavesEveryPixelWithItsAlpha) {
@@ -242,7 +218,7 @@ TEST(CreateFromBitmap, A32BitBitmapSavesEveryPixelWithItsAlpha) {
     Fill(bitmap, source);
 
     auto image = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
-    ASSERT_TRUE(image->NativeImage());
+    ASSERT_TRUE(image->HasImage());
     EXPECT_EQ(image->Width(), 256);
     Sandbox box;
     for (std::uint8_t encoder : {EncoderPng, EncoderBmp, EncoderTiff}) {
@@ -259,37 +235,30 @@ TEST(CreateFromBitmap, TakingASectionGivesTheSamePictureAndEmptiesOnlyThatBitmap
     auto taken = TMySkinGDIPlusImage::CreateFromBitmapTaking(section);
     EXPECT_EQ(section.Width(), 0);
     EXPECT_EQ(section.Height(), 0);
-    ASSERT_TRUE(taken->NativeImage());
-    PixelFormat format = 0;
-    ASSERT_EQ(GdipGetImagePixelFormat(taken->NativeImage(), &format), Ok);
-    EXPECT_EQ(format, PixelFormat32bppPARGB);
+    ASSERT_TRUE(taken->HasImage());
     Sandbox box;
     ASSERT_TRUE(taken->SaveToFile(box.Path("t.png"), EncoderPng));
     EXPECT_EQ(MaxDifference(MagickDecode(box.Path("t.png")), source), 0);
 
-    // Any other bitmap is copied and keeps its pixels.
+    // A device bitmap is copied and keeps its pixels.
     TMyCustomBitmap other;
-    other.SetPixelFormat(pf24bit);
-    other.SetSize(3, 2);
+    Fill(other, pfDevice, 3, 2, DistinctPixels(3, 2));
     auto copied = TMySkinGDIPlusImage::CreateFromBitmapTaking(other);
-    ASSERT_TRUE(copied->NativeImage());
+    ASSERT_TRUE(copied->HasImage());
     EXPECT_EQ(other.Width(), 3);
-    EXPECT_TRUE(GdiIsBitmap(other.Handle()));
+    EXPECT_EQ(PixelsOf(other), DistinctPixels(3, 2));
 }
 
-TEST(CreateFromBitmap, OtherFormatsGoThroughTheHandleAndAreOpaque) {
+TEST(CreateFromBitmap, ADeviceBitmapGoesThroughTheHandleAndIsOpaque) {
     TMyCustomBitmap bitmap;
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetSize(7, 5);
+    Fill(bitmap, pfDevice, 7, 5, DistinctPixels(7, 5));
     auto image = TMySkinGDIPlusImage::CreateFromBitmap(bitmap);
-    ASSERT_TRUE(image->NativeImage());
-    PixelFormat format = 0;
-    ASSERT_EQ(GdipGetImagePixelFormat(image->NativeImage(), &format), Ok);
-    EXPECT_EQ(format, PixelFormat24bppRGB);
-    Owned b(image->GetHBitmap()); // through the conversion with a transparent background
+    ASSERT_TRUE(image->HasImage());
+    Owned b(image->GetHBitmap());
     const QImage pixels = PictureOf(b.get());
     ASSERT_EQ(pixels.size(), QSize(7, 5));
-    EXPECT_EQ(pixels.pixel(3, 2), 0xFF000000u);
+    EXPECT_EQ(pixels.pixel(3, 2), Opaque(DistinctPixels(7, 5)[2 * 7 + 3]));
+    EXPECT_EQ(TMySkinGDIPlusImage::CreateFromHBitmap(nullptr, nullptr)->HasImage(), false);
 }
 
 // ---- Decoding real files ----
@@ -393,7 +362,7 @@ TEST(Decoding, AnAbsurdHeaderIsRefusedWhenTheFileIsOpened) {
     const QString path = box.Path("huge.bmp");
     ASSERT_TRUE(WriteFile(path, bmp));
     auto image = TMySkinGDIPlusImage::CreateFromFile(path);
-    EXPECT_FALSE(image->NativeImage());
+    EXPECT_FALSE(image->HasImage());
     EXPECT_EQ(image->GetHBitmap(), nullptr);
 }
 
@@ -474,38 +443,28 @@ TEST(SaveToFile, EachEncoderIndexWritesItsFormat) {
     }
 }
 
-// ---- Encoder lookup, attributes, start-up ----
+// ---- Encoder lookup and attributes ----
 
-TEST(Encoders, LookupIgnoresCaseAndUnknownTypesGiveZero) {
-    const CLSID jpeg = FindEncoderClsid("image/jpeg");
-    EXPECT_NE(jpeg, CLSID{});
+TEST(Encoders, LookupIgnoresCaseAndUnknownTypesGiveNone) {
+    const TOutputFormat* jpeg = FindEncoderClsid("image/jpeg");
+    ASSERT_TRUE(jpeg);
+    EXPECT_STREQ(jpeg->Extension, ".jpg");
     EXPECT_EQ(FindEncoderClsid("IMAGE/JPEG"), jpeg);
     EXPECT_NE(FindEncoderClsid("image/png"), jpeg);
-    EXPECT_EQ(FindEncoderClsid("image/heic"), CLSID{});
-    EXPECT_EQ(FindEncoderClsid("image/jpe"), CLSID{});
+    EXPECT_EQ(FindEncoderClsid("image/heic"), nullptr);
+    EXPECT_EQ(FindEncoderClsid("image/jpe"), nullptr);
+    for (std::uint8_t i = 0; i < EncoderMimeTypes.size(); ++i)
+        EXPECT_EQ(EncoderFormat(i), FindEncoderClsid(QString::fromUtf16(EncoderMimeTypes[i])));
+    EXPECT_EQ(EncoderFormat(std::uint8_t(EncoderMimeTypes.size())), nullptr);
 }
 
-TEST(Attributes, OpacityIsClampedAndSetAsTheAlphaScaleOfTheMatrix) {
+TEST(Attributes, OpacityIsClamped) {
     TMySkinGDIPlusImageAttributes attributes;
     EXPECT_EQ(attributes.Opacity(), 1.0f);
     for (auto [given, kept] : {std::pair{0.25f, 0.25f}, {-3.0f, 0.0f}, {7.0f, 1.0f}}) {
         attributes.SetOpacity(given);
         EXPECT_EQ(attributes.Opacity(), kept);
-        ColorMatrix m{};
-        ASSERT_EQ(GdipGetImageAttributesColorMatrix(attributes.NativeAttributes(), &m), Ok);
-        EXPECT_EQ(m.m[3][3], kept);
-        EXPECT_EQ(m.m[0][0], 1.0f);
-        EXPECT_EQ(m.m[4][4], 1.0f);
     }
-}
-
-TEST(StartUp, StartsWithVersionOneAndNoBackgroundThread) {
-    EXPECT_EQ(StartupInput.GdiplusVersion, 1u);
-    EXPECT_EQ(StartupInput.SuppressBackgroundThread, 0xFFFFFFFFu);
-    InitializeGdiPlus();
-    EXPECT_TRUE(GdiPlusState().GdiplusStarted);
-    FinalizeGdiPlus();
-    EXPECT_FALSE(GdiPlusState().GdiplusStarted);
 }
 
 // ---- Two conversions at once ----

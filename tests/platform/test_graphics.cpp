@@ -3,89 +3,84 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+namespace {
+
+QSize SizeOf(HBITMAP handle) {
+    BITMAP described{};
+    return GetObject(handle, sizeof described, &described)
+               ? QSize(described.bmWidth, described.bmHeight)
+               : QSize();
+}
+
+} // namespace
+
 TEST(PlatformBitmap, HandleIsMadeOnDemandInTheChosenFormat) {
-    struct Case {
-        TPixelFormat format;
-        bool dib;
-        int bpp;
-    };
-    const Case cases[] = {{pfDevice, false, 32}, {pf1bit, true, 1},   {pf4bit, true, 4},
-                          {pf8bit, true, 8},     {pf15bit, true, 16}, {pf16bit, true, 16},
-                          {pf24bit, true, 24},   {pf32bit, true, 32}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.format);
+    for (TPixelFormat format : {pfDevice, pf32bit}) {
+        SCOPED_TRACE(format);
         TBitmap bitmap;
-        bitmap.SetPixelFormat(c.format);
+        bitmap.SetPixelFormat(format);
+        EXPECT_EQ(bitmap.PixelFormat(), format);
         bitmap.SetWidth(6);
         EXPECT_EQ(bitmap.Handle(), nullptr) << "no handle while the height is 0";
         bitmap.SetHeight(4);
         HBITMAP handle = bitmap.Handle();
         ASSERT_NE(handle, nullptr);
         EXPECT_EQ(bitmap.Handle(), handle);
-        TGdiBitmapView view;
-        ASSERT_TRUE(GdiDescribeBitmap(handle, view));
-        EXPECT_EQ(view.IsDIBSection, c.dib);
-        EXPECT_EQ(view.BitsPerPixel, c.bpp);
-        EXPECT_EQ(view.Width, 6);
-        EXPECT_EQ(view.Height, 4);
-        EXPECT_EQ(PixelFormatOf(handle), c.format);
+        EXPECT_EQ(SizeOf(handle), QSize(6, 4));
+        EXPECT_EQ(PixelFormatOf(handle), format);
+    }
+    EXPECT_EQ(PixelFormatOf(nullptr), pfCustom);
+}
+
+// Formats other than pfDevice and pf32bit are not held: setting one changes nothing.
+TEST(PlatformBitmap, OtherFormatsAreRefused) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetWidth(2);
+    bitmap.SetHeight(2);
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pfCustom}) {
+        bitmap.SetPixelFormat(format);
+        EXPECT_EQ(bitmap.PixelFormat(), pf32bit) << format;
+        EXPECT_EQ(PixelFormatOf(bitmap.Handle()), pf32bit) << format;
     }
 }
 
-// pf32bit turns any bitmap into a 32-bit DIB section; the fourth byte of a 32-bit source stays,
-// a source without one gets 255.
-TEST(PlatformBitmap, ThirtyTwoBitFormatKeepsOrMakesAlpha) {
+// Between pfDevice and pf32bit every byte stays, the fourth among them.
+TEST(PlatformBitmap, ChangingBetweenTheFormatsKeepsEveryByte) {
     const std::vector<std::uint32_t> pixels = {0x00102030, 0x7F405060, 0xFF708090, 0x01A0B0C0};
-    struct Case {
-        TPixelFormat from;
-        bool keepsAlpha;
-    };
-    for (Case c : {Case{pfDevice, true}, Case{pf24bit, false}, Case{pf16bit, false}}) {
-        SCOPED_TRACE(c.from);
+    for (TPixelFormat from : {pfDevice, pf32bit}) {
+        SCOPED_TRACE(from);
+        const TPixelFormat to = from == pfDevice ? pf32bit : pfDevice;
         TBitmap bitmap;
-        bitmap.SetPixelFormat(c.from);
+        bitmap.SetPixelFormat(from);
         bitmap.SetWidth(2);
         bitmap.SetHeight(2);
         ASSERT_EQ(WriteBits32(bitmap.Handle(), pixels, 2, 2), 2);
-        const auto before = ReadBits32(bitmap.Handle(), 2, 2);
-        bitmap.SetPixelFormat(pf32bit);
-        EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
-        TGdiBitmapView view;
-        ASSERT_TRUE(GdiDescribeBitmap(bitmap.Handle(), view));
-        EXPECT_TRUE(view.IsDIBSection);
-        EXPECT_EQ(view.Compression, BI_RGB);
-        const auto after = ReadBits32(bitmap.Handle(), 2, 2);
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            EXPECT_EQ(after[i] & 0xFFFFFF, before[i] & 0xFFFFFF);
-            EXPECT_EQ(after[i] >> 24, c.keepsAlpha ? pixels[i] >> 24 : 0xFFu);
-        }
+        bitmap.SetPixelFormat(to);
+        EXPECT_EQ(bitmap.PixelFormat(), to);
+        EXPECT_EQ(PixelFormatOf(bitmap.Handle()), to);
+        EXPECT_EQ(ReadBits32(bitmap.Handle(), 2, 2), pixels);
     }
 }
 
 TEST(PlatformBitmap, OwnsTheHandleItIsGiven) {
-    HBITMAP handle = CreateBitmap(3, 5, 1, 32, nullptr);
-    {
-        TBitmap bitmap;
-        bitmap.SetHandle(handle);
-        EXPECT_EQ(bitmap.Width(), 3);
-        EXPECT_EQ(bitmap.Height(), 5);
-        EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
-        EXPECT_EQ(bitmap.Palette(), nullptr);
-        bitmap.SetWidth(4); // a new bitmap replaces (and deletes) the given one
-        HBITMAP given = handle;
-        handle = bitmap.Handle();
-        EXPECT_NE(handle, given);
-        EXPECT_FALSE(GdiIsBitmap(given));
-        EXPECT_TRUE(GdiIsBitmap(handle));
-        HBITMAP released = bitmap.ReleaseHandle();
-        EXPECT_EQ(released, handle);
-        EXPECT_EQ(bitmap.Width(), 0);
-        bitmap.SetHandle(released);
-    }
-    EXPECT_FALSE(GdiIsBitmap(handle)) << "deleted with its owner";
+    TBitmap bitmap;
+    bitmap.SetHandle(CreateBitmap(3, 5, 1, 32, nullptr));
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Height(), 5);
+    EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
+    EXPECT_EQ(bitmap.Palette(), nullptr);
+    bitmap.SetWidth(4); // the bitmap is made anew at the new size, all zero
+    EXPECT_EQ(SizeOf(bitmap.Handle()), QSize(4, 5));
+    EXPECT_EQ(ReadBits32(bitmap.Handle(), 4, 5), std::vector<std::uint32_t>(20, 0));
+    TGdiBitmapHandle released(bitmap.ReleaseHandle());
+    EXPECT_EQ(SizeOf(released.get()), QSize(4, 5));
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Handle(), nullptr);
+    bitmap.SetHandle(released.release()); // deleted with its owner
+    EXPECT_EQ(bitmap.Width(), 4);
     TBitmap empty;
     empty.SetHandle(nullptr);
     EXPECT_EQ(empty.Width(), 0);

@@ -1,10 +1,9 @@
-// Bitmaps of the platform stand-ins for the tests: pixel words that all differ, DIB sections of any
-// layout, whole-bitmap transfers in the 32-bit top-down form, and native GDI+ bitmaps from
-// pictures. Header-only: it needs the platform library, which not every test links.
+// Bitmaps of the platform stand-ins for the tests: pixel words that all differ, DIB sections and
+// whole-bitmap transfers in the 32-bit top-down form. Header-only: it needs the platform
+// library, which not every test links.
 #pragma once
 
 #include "Gdi.h"
-#include "GdiPlus.h"
 
 #include <QImage>
 
@@ -31,7 +30,7 @@ inline std::vector<std::uint32_t> DistinctPixels(int w, int h) {
     return p;
 }
 
-// A pixel, or every pixel, made opaque, as a layout without a fourth byte gives them back.
+// A pixel, or every pixel, made opaque.
 inline std::uint32_t Opaque(std::uint32_t pixel) {
     return pixel | 0xFF000000u;
 }
@@ -41,68 +40,37 @@ inline std::vector<std::uint32_t> Opaque(std::vector<std::uint32_t> pixels) {
     return pixels;
 }
 
-// A header for w x h pixels of `bpp` bits; a negative height makes rows top-down. `colours` go
-// after it: the three masks of BI_BITFIELDS or the colour table.
-inline TBitmapInfo256 DibInfo(int w, int h, int bpp, DWORD compression = BI_RGB,
-                              const std::vector<DWORD>& colours = {}) {
-    TBitmapInfo256 info{};
+// A header for w x h pixels of 32 bits; a negative height makes rows top-down.
+inline BITMAPINFO DibInfo(int w, int h) {
+    BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
     info.bmiHeader.biHeight = h;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = WORD(bpp);
-    info.bmiHeader.biCompression = compression;
-    if (!colours.empty())
-        std::memcpy(info.bmiColors, colours.data(),
-                    std::min(colours.size(), std::size_t(256)) * sizeof(DWORD));
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
     return info;
 }
 
-// The colour table of a grey palette of `bpp` bits: black to white in even steps.
-inline std::vector<DWORD> GreyTable(int bpp) {
-    std::vector<DWORD> table;
-    const int count = 1 << bpp;
-    for (int i = 0; i < count; ++i) {
-        const DWORD v = DWORD(i * 255 / (count - 1));
-        table.push_back(v | v << 8 | v << 16);
-    }
-    return table;
-}
-
-inline BITMAPINFO* AsInfo(TBitmapInfo256& info) {
-    return reinterpret_cast<BITMAPINFO*>(&info);
-}
-
-// A DIB section of that layout (see DibInfo); `bits` receives its memory. Null when refused.
-inline HBITMAP NewSection(int w, int h, int bpp, void** bits = nullptr, DWORD compression = BI_RGB,
-                          const std::vector<DWORD>& colours = {}) {
-    TBitmapInfo256 info = DibInfo(w, h, bpp, compression, colours);
-    return CreateDIBSection(nullptr, AsInfo(info), DIB_RGB_COLORS, bits, nullptr, 0);
+// A 32-bit top-down DIB section; `bits` receives its memory. Null when refused.
+inline HBITMAP NewSection(int w, int h, void** bits = nullptr) {
+    const BITMAPINFO info = DibInfo(w, -h);
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 // Every pixel of a bitmap through the 32-bit top-down transfer, read with the screen context.
 // Pixels the transfer did not reach read 0xDEADBEEF.
 inline std::vector<std::uint32_t> ReadBits32(HBITMAP bitmap, int w, int h) {
     std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0xDEADBEEF);
-    TBitmapInfo256 info = DibInfo(w, -h, 32);
+    BITMAPINFO info = DibInfo(w, -h);
     TScreenDC dc;
-    GetDIBits(dc.Get(), bitmap, 0, UINT(h), out.data(), AsInfo(info), DIB_RGB_COLORS);
+    GetDIBits(dc.Get(), bitmap, 0, UINT(h), out.data(), &info, DIB_RGB_COLORS);
     return out;
 }
 
 // Writes every pixel through the 32-bit top-down transfer; the number of rows written.
 inline int WriteBits32(HBITMAP bitmap, const std::vector<std::uint32_t>& pixels, int w, int h) {
-    TBitmapInfo256 info = DibInfo(w, -h, 32);
+    const BITMAPINFO info = DibInfo(w, -h);
     TScreenDC dc;
-    return SetDIBits(dc.Get(), bitmap, 0, UINT(h), pixels.data(), AsInfo(info), DIB_RGB_COLORS);
-}
-
-// A native 32-bit bitmap with straight alpha holding the picture; null when it cannot be made.
-inline GpBitmapPtr NativeOf(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    GpBitmapPtr native;
-    if (GdipCreateBitmapFromScan0(argb.width(), argb.height(), int(argb.bytesPerLine()),
-                                  PixelFormat32bppARGB, argb.constBits(), native) != Ok)
-        native.reset();
-    return native;
+    return SetDIBits(dc.Get(), bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
 }
