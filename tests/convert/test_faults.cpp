@@ -157,14 +157,16 @@ TEST_F(FaultTest, OutputFolderGoneMidBatch) {
     for (int i = 0; i < 6; ++i)
         sources << Photo(QStringLiteral("src/p%1.png").arg(i), 200, 150);
     QDir().mkpath(P("out"));
-    TBatch batch(sources);
+    TBatch batch(sources, 1);
     std::vector<TConvertOutcome> outcomes(sources.size());
     // The folder goes when the third entry is announced: a slot connected directly runs before
-    // the entry is handed to a thread, so every entry from it on meets no folder, however the
-    // threads are scheduled (the first two may be written or in flight).
+    // the entry is handed to a thread, and with one entry at a time none is writing into the
+    // folder then (a file being written would keep the folder from going), so every entry from
+    // the third on meets no folder, however the threads are scheduled.
     QObject::connect(&batch, &TBatch::EntryStarted, &batch, [&](int index) {
-        if (index == 2)
-            QDir(P("out")).removeRecursively();
+        if (index == 2) {
+            EXPECT_TRUE(QDir(P("out")).removeRecursively());
+        }
     });
     QObject::connect(&batch, &TBatch::EntryFinished,
                      [&](int index, const TEntryResult& r) { outcomes[index] = r.Outcome; });
