@@ -94,26 +94,6 @@ TResult SystemFailure(int errorNumber) {
     return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
 }
 
-// Reads the stream from its position to its end; false for a stream of unknown size or one larger
-// than the largest encoded file worth reading.
-bool ReadWhole(IStream& stream, QByteArray& bytes) {
-    const int64_t size = stream.Size();
-    const int64_t position = stream.Seek(0, TStreamOrigin::Current);
-    if (size < 0 || position < 0 || size - position > MaxDecodeBytes)
-        return false;
-    QByteArray block(qsizetype(size - position), Qt::Uninitialized);
-    int64_t got = 0;
-    while (got < block.size()) {
-        const int64_t n = stream.Read(block.data() + got, block.size() - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    block.truncate(qsizetype(got));
-    bytes = std::move(block);
-    return true;
-}
-
 [[noreturn]] void RaiseNotInteger(const QString& text) {
     throw EConvertError(
         QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
@@ -225,7 +205,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         readState = OpenFileState(file.Handle());
         QByteArray bytes;
         TStreamAdapter stream(file);
-        if (ReadWhole(stream, bytes)) {
+        if (ReadToEnd(stream, bytes)) {
             TPictureRequest request;
             request.Fit = options.Resize;
             request.Box = QSize(width, height);

@@ -139,19 +139,9 @@ void TMySkinGDIPlusImage::InitFromPixels(QImage pixels, bool alpha) {
 }
 
 void TMySkinGDIPlusImage::InitFromStream(IStream& stream) {
-    const int64_t size = stream.Size();
-    const int64_t position = stream.Seek(0, TStreamOrigin::Current);
-    if (size < 0 || position < 0 || size - position > MaxDecodeBytes)
+    QByteArray block;
+    if (!ReadToEnd(stream, block))
         return;
-    QByteArray block(qsizetype(size - position), Qt::Uninitialized);
-    int64_t got = 0;
-    while (got < block.size()) {
-        const int64_t n = stream.Read(block.data() + got, block.size() - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    block.truncate(qsizetype(got));
     TDecodeProbe probe;
     if (!ProbeEncoded(block, probe)) {
         FFailure = probe.Failure;

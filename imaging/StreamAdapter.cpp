@@ -1,5 +1,7 @@
 #include "StreamAdapter.h"
 
+#include "Limits.h"
+
 int64_t TStreamAdapter::Write(const void* buffer, int64_t count) {
     // A file may take a large block in parts.
     const auto* bytes = static_cast<const char*>(buffer);
@@ -23,4 +25,22 @@ int64_t TStreamAdapter::Seek(int64_t offset, TStreamOrigin origin) {
         return FStream.Seek(offset, TSeekOrigin::End);
     }
     return -1;
+}
+
+bool ReadToEnd(IStream& stream, QByteArray& bytes) {
+    const int64_t size = stream.Size();
+    const int64_t position = stream.Seek(0, TStreamOrigin::Current);
+    if (size < 0 || position < 0 || size - position > MaxDecodeBytes)
+        return false;
+    QByteArray block(qsizetype(size - position), Qt::Uninitialized);
+    int64_t got = 0;
+    while (got < block.size()) {
+        const int64_t n = stream.Read(block.data() + got, block.size() - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    block.truncate(qsizetype(got));
+    bytes = std::move(block);
+    return true;
 }

@@ -5,6 +5,8 @@
 #include "FileStreamW.h"
 #include "Stream.h"
 
+#include <QByteArray>
+
 class TStreamAdapter final : public IStream {
 public:
     explicit TStreamAdapter(THandleStream& stream) : FStream(stream) {}
@@ -17,3 +19,8 @@ public:
 private:
     THandleStream& FStream;
 };
+
+// Reads the stream from its position to its end into `bytes`; false (and `bytes` untouched) for a
+// stream of unknown size or one larger than the largest encoded file worth reading. A stream that
+// ends early gives what it had.
+bool ReadToEnd(IStream& stream, QByteArray& bytes);
