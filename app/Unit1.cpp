@@ -422,18 +422,25 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The settings file
 
+TWindowSettings TForm1::ShownSettings() const {
+    TWindowSettings settings;
+    settings.Format = Format->currentIndex();
+    settings.Rotate = Rotate->currentIndex();
+    settings.OutputDir = OutputDir->text();
+    settings.DeleteOriginals = FDeleteOriginals;
+    settings.SaveToDir = FSaveToDir;
+    settings.OpenOutputDir = FOpenOutputDir;
+    settings.AutoResize = Autoresize->isChecked();
+    settings.X = X->text();
+    settings.Y = Y->text();
+    settings.StripMetadata = FStripMetadata;
+    return settings;
+}
+
 void TForm1::LoadSettings() {
-    TWindowSettings defaults;
-    defaults.DeleteOriginals = FDeleteOriginals;
-    defaults.SaveToDir = FSaveToDir;
-    defaults.OpenOutputDir = FOpenOutputDir;
-    defaults.StripMetadata = FStripMetadata;
-    defaults.AutoResize = Autoresize->isChecked();
-    defaults.X = X->text();
-    defaults.Y = Y->text();
-    defaults.OutputDir = OutputDir->text();
+    // A key that is missing or bad keeps what the window shows.
     const TWindowSettings stored =
-        LoadWindowSettings(FSettingsFile, defaults, Format->count(), Rotate->count());
+        LoadWindowSettings(FSettingsFile, ShownSettings(), Format->count(), Rotate->count());
     FDeleteOriginals = stored.DeleteOriginals;
     FOpenOutputDir = stored.OpenOutputDir;
     FSaveToDir = stored.SaveToDir;
@@ -448,19 +455,8 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
-    TWindowSettings settings;
-    settings.Format = Format->currentIndex();
-    settings.Rotate = Rotate->currentIndex();
-    settings.OutputDir = OutputDir->text();
-    settings.DeleteOriginals = FDeleteOriginals;
-    settings.SaveToDir = FSaveToDir;
-    settings.OpenOutputDir = FOpenOutputDir;
-    settings.AutoResize = Autoresize->isChecked();
-    settings.X = X->text();
-    settings.Y = Y->text();
-    settings.StripMetadata = FStripMetadata;
     // A settings file that cannot be written keeps what it had; nothing to tell the user.
-    SaveWindowSettings(FSettingsFile, settings);
+    SaveWindowSettings(FSettingsFile, ShownSettings());
 }
 
 void TForm1::OutputDirChange() {

@@ -6,6 +6,7 @@
 
 #include "Batch.h"
 #include "BatchView.h"
+#include "WindowSettings.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -79,8 +80,6 @@ public:
     void AppendEntry(const QString& path);
     // Appends an entry for each path, in order, and refreshes the counters.
     void AppendEntries(const QStringList& paths);
-    // The list's entries (the list view shows them).
-    TEntriesModel& Entries() const { return *FEntries; }
     // Both status-bar panels anew, with nothing processed.
     void RefreshCounters();
     QString PanelText(int panel) const;
@@ -207,6 +206,8 @@ private:
     bool IsMenuShortcut(QEvent* event) const;
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
+    // The kept options as the controls and fields hold them now.
+    TWindowSettings ShownSettings() const;
     void RemoveSelectedEntries();
     // The options of an entry as the controls show them.
     TConvertOptions BatchOptions(int formatIndex) const;
