@@ -1,5 +1,6 @@
 // The TGA loader: stb_image's TGA decoder (built here with no other format) reads true-colour,
-// grey and colour-mapped pictures, plain or run-length, as RGBA. It fills whatever lies past the
+// grey and colour-mapped pictures, plain or run-length, as RGBA, rows in the order the header's
+// origin gives. It fills whatever lies past the
 // end of the data with zeros, so the loader watches for that: a plain picture must be covered by
 // the file, and a run-length one must not ask for bytes beyond its end.
 #include "Coverage.h"
@@ -126,6 +127,10 @@ TLoadResult TgaLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
             .convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (decoded.isNull())
         return TLoadResult::Failed;
+    // stb_image follows the header's vertical origin but not its horizontal one: rows stored
+    // right to left are turned round here.
+    if (Header(bytes)[17] & 0x10)
+        decoded.mirror(true, false);
     image = std::move(decoded);
     return TLoadResult::Loaded;
 }

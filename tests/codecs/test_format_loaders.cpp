@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,93 @@ TEST_F(FormatLoaders, EachGivesTheSizeAndPixelsOfItsSource) {
             for (int x = 0; x < 96; x += 7)
                 EXPECT_EQ(qAlpha(ours.pixel(x, 10)), qAlpha(expected.pixel(x, 10))) << x;
         }
+    }
+}
+
+// TGA files written here by the format's own rules: the header's origin says whether the first
+// stored row is the top or the bottom one (bottom is the format's default) and whether rows run
+// right to left; 16-bit pixels hold five bits a channel. Plain and run-length, each depth.
+struct TTgaCase {
+    int Bits;       // 16, 24 or 32
+    bool RunLength; // run-length packets instead of plain rows
+    int Descriptor; // byte 17: origin bits 4-5, alpha bits 0-3
+};
+
+// The pixel at (x, y) of the test picture: every pixel differs, and the last row is one colour so
+// that run-length files hold a repeat packet too.
+QRgb TgaTestPixel(int x, int y, int h) {
+    if (y == h - 1)
+        return qRgba(8 * 9, 8 * 20, 8 * 30, 128);
+    return qRgba(8 * (x * 5 + 1), 8 * (y * 8 + 2), 8 * (31 - x - y), 40 * x + 20 * y + 15);
+}
+
+QByteArray TgaPixelBytes(QRgb p, int bits) {
+    if (bits == 16) { // A RRRRR GGGGG BBBBB, little-endian
+        const int v = ((qRed(p) >> 3) << 10) | ((qGreen(p) >> 3) << 5) | (qBlue(p) >> 3);
+        const char b[] = {char(v & 0xFF), char(v >> 8)};
+        return QByteArray(b, 2);
+    }
+    const char bgr[] = {char(qBlue(p)), char(qGreen(p)), char(qRed(p))};
+    QByteArray b(bgr, 3);
+    if (bits == 32)
+        b += char(qAlpha(p));
+    return b;
+}
+
+QByteArray WrittenTga(const TTgaCase& c, int w, int h) {
+    QByteArray tga(18, '\0');
+    tga[2] = char(c.RunLength ? 10 : 2);
+    tga[12] = char(w);
+    tga[14] = char(h);
+    tga[16] = char(c.Bits);
+    tga[17] = char(c.Descriptor);
+    const bool fromTop = c.Descriptor & 0x20;
+    const bool fromRight = c.Descriptor & 0x10;
+    for (int row = 0; row < h; ++row) {
+        const int y = fromTop ? row : h - 1 - row;
+        QVector<QRgb> pixels;
+        for (int col = 0; col < w; ++col)
+            pixels.append(TgaTestPixel(fromRight ? w - 1 - col : col, y, h));
+        if (!c.RunLength) {
+            for (QRgb p : pixels)
+                tga += TgaPixelBytes(p, c.Bits);
+        } else if (std::all_of(pixels.begin(), pixels.end(),
+                               [&](QRgb p) { return p == pixels[0]; })) {
+            tga += char(0x80 | (w - 1)); // one repeat packet
+            tga += TgaPixelBytes(pixels[0], c.Bits);
+        } else {
+            tga += char(w - 1); // one raw packet
+            for (QRgb p : pixels)
+                tga += TgaPixelBytes(p, c.Bits);
+        }
+    }
+    return tga;
+}
+
+TEST(TgaLoader, RowsAndColumnsFollowTheHeadersOrigin) {
+    const TTgaCase cases[] = {
+        {24, false, 0x00}, {24, false, 0x20}, {24, true, 0x00}, {24, true, 0x20},
+        {32, false, 0x08}, {32, false, 0x28}, {32, true, 0x08}, {32, true, 0x28},
+        {16, false, 0x00}, {16, false, 0x20}, {16, true, 0x00}, {16, true, 0x20},
+        {24, false, 0x10}, {32, true, 0x38}, // rows stored right to left
+    };
+    const int w = 5, h = 4;
+    for (const TTgaCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Bits << " bits, run-length " << c.RunLength
+                                        << ", descriptor " << c.Descriptor);
+        const QImage ours = DecodeEncoded(WrittenTga(c, w, h));
+        ASSERT_EQ(ours.size(), QSize(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb want = TgaTestPixel(x, y, h);
+                const QRgb got = ours.pixel(x, y);
+                // Five bits a channel come back as v * 255 / 31.
+                const auto channel = [&](int v) { return c.Bits == 16 ? (v >> 3) * 255 / 31 : v; };
+                EXPECT_EQ(qRed(got), channel(qRed(want))) << x << "," << y;
+                EXPECT_EQ(qGreen(got), channel(qGreen(want))) << x << "," << y;
+                EXPECT_EQ(qBlue(got), channel(qBlue(want))) << x << "," << y;
+                EXPECT_EQ(qAlpha(got), c.Bits == 32 ? qAlpha(want) : 255) << x << "," << y;
+            }
     }
 }
 
