@@ -1,8 +1,8 @@
 // The TGA loader: stb_image's TGA decoder (built here with no other format) reads true-colour,
 // grey and colour-mapped pictures, plain or run-length, as RGBA, rows in the order the header's
-// origin gives. It fills whatever lies past the
-// end of the data with zeros, so the loader watches for that: a plain picture must be covered by
-// the file, and a run-length one must not ask for bytes beyond its end.
+// origin gives. It fills whatever lies past the end of the data with zeros, so the loader watches
+// for that: a plain picture must be covered by the file, and a run-length one must not ask for
+// bytes beyond its end.
 #include "Coverage.h"
 #include "Limits.h"
 #include "Loaders.h"
