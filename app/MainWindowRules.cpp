@@ -41,19 +41,20 @@ std::optional<QString> ClampedDimension(const QString& text) {
     return std::nullopt;
 }
 
+bool IsValidDimension(const QString& text) {
+    try {
+        const int v = StrToInt(text);
+        return v >= 1 && v <= kDimensionMax;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 std::optional<QString> DimensionProblem(const QString& widthText, const QString& heightText) {
-    const auto valid = [](const QString& text) {
-        try {
-            const int v = StrToInt(text);
-            return v >= 1 && v <= kDimensionMax;
-        } catch (const EConvertError&) {
-            return false;
-        }
-    };
     const QString rule = QStringLiteral("должна быть целым числом от 1 до %1.").arg(kDimensionMax);
-    if (!valid(widthText))
+    if (!IsValidDimension(widthText))
         return QStringLiteral("Ширина ") + rule;
-    if (!valid(heightText))
+    if (!IsValidDimension(heightText))
         return QStringLiteral("Высота ") + rule;
     return std::nullopt;
 }

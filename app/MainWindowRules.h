@@ -32,6 +32,8 @@ bool AcceptsDimensionChar(QChar ch);
 // 1..30000; nothing when the text is within the limits or is no integer.
 std::optional<QString> ClampedDimension(const QString& text);
 
+// True when a width or height text is an integer from 1 to 30000, as a fit needs.
+bool IsValidDimension(const QString& text);
 // What is wrong with the width and height texts of a fit, as the window tells the user (the width
 // first): each must be an integer from 1 to 30000. Nothing when both are.
 std::optional<QString> DimensionProblem(const QString& widthText, const QString& heightText);

@@ -784,7 +784,7 @@ void TForm1::ConvertClick() {
     if (Autoresize->isChecked()) {
         if (const auto problem = DimensionProblem(X->text(), Y->text())) {
             Warn(this, *problem);
-            QLineEdit* field = DimensionProblem(X->text(), QStringLiteral("1")) ? X : Y;
+            QLineEdit* field = IsValidDimension(X->text()) ? Y : X;
             field->setFocus();
             field->selectAll();
             return;
