@@ -30,9 +30,9 @@ void TBatchView::Start(const QStringList& sources, int inFlight, TConvertFunctio
     if (Running())
         return;
     const int count = FEntries.Count();
+    const QString& notDone = StatusTexts().NotDone;
     for (int i = 0; i < count; ++i)
-        FEntries.SetImageIndex(i, kIconNotDone);
-    ShowChanges();
+        FEntries.SetState(i, kIconNotDone, notDone);
     if (FBatch) {
         // The last batch may still be reporting its end further up this thread's stack (a box
         // shown from its end serves events): it goes once that is over.
@@ -42,6 +42,8 @@ void TBatchView::Start(const QStringList& sources, int inFlight, TConvertFunctio
     connect(FBatch.get(), &TBatch::EntryStarted, this, &TBatchView::ShowStarted);
     connect(FBatch.get(), &TBatch::EntryFinished, this, &TBatchView::ShowResult);
     connect(FBatch.get(), &TBatch::BatchFinished, this, &TBatchView::ShowFinished);
+    // The reset entries, and a count of none processed, are shown before the first starts.
+    ShowChanges();
     FBatch->Start(std::move(options));
 }
 
@@ -91,6 +93,7 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
 void TBatchView::ShowFinished() {
     ShowChanges();
     TBatchSummary summary;
+    summary.Total = FBatch->Count();
     summary.Processed = FBatch->Processed();
     summary.Failed = FBatch->Failed();
     summary.Stopped = FBatch->Stopped();

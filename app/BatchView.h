@@ -16,6 +16,7 @@ class TEntriesModel;
 
 // How a batch ended.
 struct TBatchSummary {
+    int Total = 0; // entries the batch was started over
     int Processed = 0;
     int Failed = 0;
     bool Stopped = false;
@@ -31,8 +32,9 @@ public:
     ~TBatchView() override;
 
     // Starts a batch over `sources` (the first entries of the list) and returns; the entries get
-    // the options that `options` gives when their turn comes. Every icon goes back to "not done";
-    // the texts stay until their entry is reached. Entries added meanwhile wait for the next batch.
+    // the options that `options` gives when their turn comes. Every entry goes back to "not done"
+    // (icon, text and reason), so that one the batch does not reach shows nothing of an earlier
+    // batch. Entries added meanwhile wait for the next batch.
     void Start(const QStringList& sources, int inFlight, TConvertFunction convert,
                TEntryOptions options);
     bool Running() const { return FBatch && FBatch->Running(); }

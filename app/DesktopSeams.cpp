@@ -20,6 +20,10 @@ QMessageBox::Icon BoxIcon(TMessageIcon icon) {
 
 } // namespace
 
+QFileDialog::Options OpenDialogOptions() {
+    return QFileDialog::HideNameFilterDetails;
+}
+
 void TWidgetSeams::MessageBox(QWidget* owner, const QString& caption, const QString& text,
                               TMessageIcon icon) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner);
@@ -28,7 +32,8 @@ void TWidgetSeams::MessageBox(QWidget* owner, const QString& caption, const QStr
 
 QStringList TWidgetSeams::OpenFileNames(QWidget* owner, const QString& title,
                                         const QString& filters) {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), filters);
+    return QFileDialog::getOpenFileNames(owner, title, QString(), filters, nullptr,
+                                         OpenDialogOptions());
 }
 
 QString TWidgetSeams::ExistingDirectory(QWidget* owner, const QString& title,

@@ -4,6 +4,11 @@
 
 #include "Seams.h"
 
+#include <QFileDialog>
+
+// The options of the open dialog: the filters show their labels, not their long lists of patterns.
+QFileDialog::Options OpenDialogOptions();
+
 class TWidgetSeams : public TDesktopSeams {
 public:
     void MessageBox(QWidget* owner, const QString& caption, const QString& text,

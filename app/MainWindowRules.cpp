@@ -2,6 +2,7 @@
 
 #include "CodePage1251.h"
 #include "ConvertImage.h"
+#include "FormatTable.h"
 #include "Formats.h"
 #include "NativeNames.h"
 
@@ -37,6 +38,24 @@ std::optional<QString> ClampedDimension(const QString& text) {
         return QString::number(kDimensionMax);
     if (v <= 0)
         return QStringLiteral("1");
+    return std::nullopt;
+}
+
+bool IsValidDimension(const QString& text) {
+    try {
+        const int v = StrToInt(text);
+        return v >= 1 && v <= kDimensionMax;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+std::optional<QString> DimensionProblem(const QString& widthText, const QString& heightText) {
+    const QString rule = QStringLiteral("должна быть целым числом от 1 до %1.").arg(kDimensionMax);
+    if (!IsValidDimension(widthText))
+        return QStringLiteral("Ширина ") + rule;
+    if (!IsValidDimension(heightText))
+        return QStringLiteral("Высота ") + rule;
     return std::nullopt;
 }
 
@@ -141,7 +160,7 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
             path = LocalFileOf(QUrl(argument));
         const QString full = path.isEmpty() ? QString() : base.absoluteFilePath(path);
-        if (full.isEmpty() || !IsRegularFileNamed(full)) {
+        if (full.isEmpty() || !(IsRegularFileNamed(full) || IsFolderNamed(full))) {
             missing << argument;
             continue;
         }
@@ -166,29 +185,29 @@ QString OutputDirText(const QString& chosenFolder) {
 
 namespace {
 
-// Every readable extension, in lower and in upper case: the dialog's patterns heed the case of
-// letters on Linux, and cameras write upper-case names.
-QString AllPicturesFilter() {
+// "Label (*.a *.b *.A *.B)": the dialog's patterns heed the case of letters on Linux, and cameras
+// write upper-case names.
+QString DialogFilter(const QString& label, const QStringList& extensions) {
     QStringList patterns;
-    for (const QString& ext : ReadableExtensions())
+    for (const QString& ext : extensions)
         patterns << QStringLiteral("*.") + ext;
-    for (const QString& ext : ReadableExtensions())
+    for (const QString& ext : extensions)
         patterns << QStringLiteral("*.") + ext.toUpper();
-    return QStringLiteral("Все поддерживаемые (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
 }
 
 } // namespace
 
 QString OpenDialogFilters() {
-    // Qt reads a filter's patterns from the parentheses, separated by blanks.
-    const QStringList filters = {
-        AllPicturesFilter(),
-        QStringLiteral("BMP - Windows or OS/2 Bitmap (*.bmp)"),
-        QStringLiteral("JPG - JPEG/JIFF Image (*.jpg)"),
-        QStringLiteral("PNG - Portable Network Graphics (*.png)"),
-        QStringLiteral("GIF - Compuserve Graphics Interchange (*.gif)"),
-        QStringLiteral("TIFF - Tagged Image Format File (*.tif)"),
-    };
+    QStringList filters = {DialogFilter(QStringLiteral("Все изображения"), ReadableExtensions())};
+    for (const TReadableFormat& format : ReadableFormats()) {
+        QStringList shown;
+        for (const QString& ext : format.Extensions)
+            shown << QLatin1Char('.') + ext;
+        filters << DialogFilter(
+            QStringLiteral("%1 (%2)").arg(format.Name, shown.join(QStringLiteral(", "))),
+            format.Extensions);
+    }
     return filters.join(QStringLiteral(";;"));
 }
 
@@ -198,6 +217,22 @@ QString TotalPanelText(int total) {
 
 QString ProcessedPanelText(int processed, int total) {
     return QStringLiteral("Обработано: %1 \\ %2").arg(processed).arg(total);
+}
+
+TBatchEndBox BatchEndBox(int processed, int failed, int total, bool stopped) {
+    TBatchEndBox box;
+    box.Warning = failed > 0;
+    // A stop that came after the last entry had started changed nothing.
+    if (stopped && processed + failed < total) {
+        box.Text = QStringLiteral("Остановлено. Выполнено: %1 из %2").arg(processed).arg(total);
+        if (failed > 0)
+            box.Text += QStringLiteral(", с ошибками: %1").arg(failed);
+    } else if (failed > 0) {
+        box.Text = QStringLiteral("Выполнено с ошибками: %1").arg(failed);
+    } else {
+        box.Text = QStringLiteral("Успешно выполнено!");
+    }
+    return box;
 }
 
 QString DefaultSettingsFile(const QString& programDir) {
@@ -232,17 +267,73 @@ QString SupportMailLink() {
            QStringLiteral("?Subject=Quarvel");
 }
 
+namespace {
+
+// The name of an output format as a person reads it: the reading table's spelling where the two
+// name the same format ("WebP"), else the output table's ("JPG").
+QString ShownFormatName(const TOutputFormat& format) {
+    const QString name = QString::fromLatin1(format.Name);
+    for (const TReadableFormat& read : ReadableFormats())
+        if (read.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return read.Name;
+    return name;
+}
+
+// "A, B и C".
+QString Enumeration(const QStringList& names) {
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
+           names.back();
+}
+
+} // namespace
+
+QString OutputFormatNames() {
+    QStringList names;
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        names << ShownFormatName(*OutputFormat(i));
+    return names.join(QStringLiteral(", "));
+}
+
 QString AboutText() {
+    QStringList read;
+    for (const TReadableFormat& format : ReadableFormats())
+        read << format.Name;
+    QStringList withMetadata;
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        if (OutputFormat(i)->CarriesMetadata)
+            withMetadata << ShownFormatName(*OutputFormat(i));
     const QStringList lines = {
         QStringLiteral("Quarvel"),
         QString(),
         QStringLiteral("Программа для удобной и быстрой конвертации изображений"),
-        QStringLiteral("Поддерживаемые форматы: BMP, JPG, PNG, GIF, TIFF"),
+        QStringLiteral("Читает: ") + read.join(QStringLiteral(", ")),
+        QStringLiteral("Записывает: ") + OutputFormatNames(),
+        QString(),
+        QStringLiteral("«Обрезать» не отрезает края: длинная сторона изображения становится равной "
+                       "меньшему из двух чисел, другая сторона меняется в той же пропорции; "
+                       "изображения меньше этого размера увеличиваются."),
+        QStringLiteral("Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не "
+                       "включено «Удалять метаданные (EXIF, GPS) из изображений».")
+            .arg(Enumeration(withMetadata)),
         QString(),
         QStringLiteral("Домашняя страница: ") + HomePageAddress(),
         QStringLiteral("Поддержка: ") + QStringLiteral(QUARVEL_SUPPORT_MAIL),
     };
     return lines.join(QLatin1Char('\n'));
+}
+
+QString HelpNotOpenedText(const QString& helpFile) {
+    return QStringLiteral("Не удалось открыть справку: в системе не найдена программа для "
+                          "просмотра веб-страниц.\nФайл справки: %1")
+        .arg(helpFile);
+}
+
+QString FolderNotOpenedText(const QString& folder) {
+    return QStringLiteral("Не удалось открыть папку: в системе не найдена программа для "
+                          "просмотра папок.\nПапка: %1")
+        .arg(folder);
 }
 
 namespace {

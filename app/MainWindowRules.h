@@ -32,6 +32,12 @@ bool AcceptsDimensionChar(QChar ch);
 // 1..30000; nothing when the text is within the limits or is no integer.
 std::optional<QString> ClampedDimension(const QString& text);
 
+// True when a width or height text is an integer from 1 to 30000, as a fit needs.
+bool IsValidDimension(const QString& text);
+// What is wrong with the width and height texts of a fit, as the window tells the user (the width
+// first): each must be an integer from 1 to 30000. Nothing when both are.
+std::optional<QString> DimensionProblem(const QString& widthText, const QString& heightText);
+
 // True when a dropped file's name ends in an extension of a picture the program reads (any letter
 // case of A to Z).
 bool HasAcceptedDropExtension(const QString& path);
@@ -40,10 +46,11 @@ bool HasAcceptedDropExtension(const QString& path);
 // as a drop or a file manager passes them; empty for other addresses.
 QString LocalFileOf(const QUrl& url);
 
-// The files named on the command line: each argument is a path (relative ones to `workingDir`)
-// or a file:// address, as a file manager passes them. Existing files come back as full paths in
-// their order; the arguments that name no file go to `missing` as they were given. Names whose
-// bytes are not UTF-8 are kept as NativeNames.h has them.
+// The names on the command line: each argument is a path (relative ones to `workingDir`) or a
+// file:// address, as a file manager passes them. Existing files and folders come back as full
+// paths in their order (the window then takes them as a drop: DroppedPictures); the arguments that
+// name neither go to `missing` as they were given. Names whose bytes are not UTF-8 are kept as
+// NativeNames.h has them.
 QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
                           QStringList& missing);
 
@@ -64,12 +71,25 @@ QString RefusedDropText(int refused);
 // The output-folder text for a folder chosen in the dialog: it always ends in "/".
 QString OutputDirText(const QString& chosenFolder);
 
-// The filter list of the open dialog, in Qt's form, the first item chosen by default.
+// The filter list of the open dialog, in Qt's form, the first item chosen by default: every
+// picture read, then one item per format (ReadableFormats). Each item is a short label followed by
+// its patterns in parentheses, every extension in lower and in upper case; the dialog is to hide
+// the patterns (QFileDialog::HideNameFilterDetails), which would make the first item wider than
+// a screen.
 QString OpenDialogFilters();
 
 // Texts of the two status-bar panels.
 QString TotalPanelText(int total);
 QString ProcessedPanelText(int processed, int total);
+
+// The box at the end of a batch of `total` entries, of which `processed` were converted and
+// `failed` failed. A batch stopped before every entry was reached says how far it got; otherwise
+// it says whether there were failures. The warning icon goes with any failure.
+struct TBatchEndBox {
+    QString Text;
+    bool Warning = false;
+};
+TBatchEndBox BatchEndBox(int processed, int failed, int total, bool stopped);
 
 // Settings.ini beside the executable when that folder is writable, else in the user's
 // configuration folder (created when missing).
@@ -84,8 +104,16 @@ QString HelpFilePath(const QString& programDir);
 QString HomePageAddress();
 QString SupportMailLink();
 
-// The About text, lines separated by line feeds.
+// The About text, lines separated by line feeds: the formats read and written, the fit rule of
+// "Обрезать" and what becomes of metadata.
 QString AboutText();
+
+// The output formats as a person reads their names ("BMP, JPG, ..., WebP"), in the table's order.
+QString OutputFormatNames();
+
+// What the window says when the desktop has no program to open the help page, and a folder.
+QString HelpNotOpenedText(const QString& helpFile);
+QString FolderNotOpenedText(const QString& folder);
 
 // Tahoma 8 pt where the system has it or the set-up installed its metric-compatible substitute
 // (Debian's fonts-wine, loaded from its folder), else the fallback below.

@@ -196,6 +196,9 @@ void TForm1::BuildControls() {
         edit->setEnabled(false);
     }
     change->setToolTip(QStringLiteral("Выбрать папку для сохранения"));
+    Rotate->setToolTip(QStringLiteral("Поворот против часовой стрелки: «90 градусов» — на четверть "
+                                      "оборота влево, «270 градусов» — на четверть оборота "
+                                      "вправо (по часовой стрелке)."));
     X->setToolTip(QStringLiteral("Ширина в пикселях, от 1 до 30000"));
     Y->setToolTip(QStringLiteral("Высота в пикселях, от 1 до 30000"));
 
@@ -393,8 +396,10 @@ void TForm1::FormCreate() {
 
 void TForm1::SetSettingsDialog(TForm2* dialog) {
     FSettingsDialog = dialog;
-    if (dialog)
+    if (dialog) {
+        connect(dialog, &QDialog::accepted, this, &TForm1::ShowOutputDirState);
         connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
+    }
 }
 
 void TForm1::FormClose() {
@@ -452,6 +457,7 @@ void TForm1::LoadSettings() {
     Rotate->setCurrentIndex(stored.Rotate);
     // Last, as a new folder text also decides whether the folder is used (OutputDirChange).
     OutputDir->setText(stored.OutputDir);
+    ShowOutputDirState();
 }
 
 void TForm1::SaveSettings() {
@@ -461,6 +467,18 @@ void TForm1::SaveSettings() {
 
 void TForm1::OutputDirChange() {
     FSaveToDir = !OutputDir->text().isEmpty();
+    ShowOutputDirState();
+}
+
+void TForm1::ShowOutputDirState() {
+    // While a batch runs every option is locked; SetBatchControls calls this again at its end.
+    OutputDir->setEnabled(FSaveToDir && !BatchRunning());
+    OutputDir->setToolTip(
+        FSaveToDir ? QString()
+                   : QStringLiteral("Изображения сохраняются рядом с исходными файлами. Чтобы "
+                                    "сохранять их в эту папку, выберите папку кнопкой «...» или "
+                                    "включите «Сохранять изображения в указанную папку» в "
+                                    "настройках (Ctrl+P)."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -628,7 +646,7 @@ void TForm1::AppendEntries(const QStringList& paths) {
 void TForm1::RefreshCounters() {
     const int total = EntryCount();
     SetPanelText(0, TotalPanelText(total));
-    SetPanelText(1, ProcessedPanelText(0, total));
+    SetPanelText(1, ProcessedPanelText(BatchRunning() ? FBatchView->Processed() : 0, total));
 }
 
 QString TForm1::PanelText(int panel) const {
@@ -711,8 +729,10 @@ QString TForm1::RefusedNoteText() const {
 }
 
 void TForm1::AddFileArguments(const QStringList& paths) {
+    // Named on a command line or dropped: the same pictures join the list. A later start without
+    // names only brings the window to the front.
     if (!paths.isEmpty())
-        AppendEntries(paths);
+        WMDropFiles(paths);
 }
 
 void TForm1::BringToFront() {
@@ -761,6 +781,16 @@ void TForm1::ConvertClick() {
         }
     }
 
+    if (Autoresize->isChecked()) {
+        if (const auto problem = DimensionProblem(X->text(), Y->text())) {
+            Warn(this, *problem);
+            QLineEdit* field = IsValidDimension(X->text()) ? Y : X;
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+    }
+
     // The batch covers the entries listed now; entries added while it runs wait for the next one.
     // With no format chosen there is nothing to convert them to, and the batch runs over none.
     const int format = Format->currentIndex();
@@ -768,6 +798,8 @@ void TForm1::ConvertClick() {
     SetBatchControls(true);
     Progress->setValue(0);
     Progress->setMaximum(EntryCount());
+    SetPanelText(1, ProcessedPanelText(0, EntryCount()));
+    FSizeProblem.clear();
     Processing = 1;
     // Each entry takes the options the controls show when its turn comes.
     FBatchView->Start(sources, FBatchInFlight, FBatchConversion,
@@ -776,7 +808,6 @@ void TForm1::ConvertClick() {
 
 void TForm1::stopClick() {
     FBatchView->ShowChanges();
-    Progress->setValue(Progress->maximum());
     if (BatchRunning()) {
         FBatchView->Stop();
         ShowWindingDown(kStoppingText);
@@ -800,12 +831,17 @@ void TForm1::ShowWindingDown(const QString& message) {
     Status->showMessage(message);
 }
 
-TConvertOptions TForm1::BatchOptions(int formatIndex) const {
+TConvertOptions TForm1::BatchOptions(int formatIndex) {
     TConvertOptions options;
     options.FormatIndex = formatIndex;
     options.Resize = Autoresize->isChecked();
     options.XText = X->text();
     options.YText = Y->text();
+    // Sizes changed to no numbers while the batch runs end it; the window then says why.
+    if (options.Resize) {
+        if (const auto problem = DimensionProblem(options.XText, options.YText))
+            FSizeProblem = *problem;
+    }
     options.RotationIndex = Rotate->currentIndex();
     options.SaveToDir = FSaveToDir;
     options.OutputDir = OutputDir->text();
@@ -822,8 +858,11 @@ void TForm1::SetBatchControls(bool running) {
     Rotate->setEnabled(!running);
     stop->setVisible(running);
     stop->setEnabled(true);
-    for (QWidget* control : std::initializer_list<QWidget*>{Format, OutputDir, change, Autoresize})
+    for (QWidget* control : std::initializer_list<QWidget*>{Format, change, Autoresize})
         control->setEnabled(!running);
+    OutputDir->setEnabled(!running && FSaveToDir);
+    if (!running)
+        ShowOutputDirState();
 }
 
 void TForm1::ShowEntryStarted(int index) {
@@ -836,22 +875,31 @@ void TForm1::ShowBatchFinished(const TBatchSummary& summary) {
     SetBatchControls(false);
     Status->clearMessage();
     Processing = 0;
+    // The bar shows how many entries were taken in hand, the panel how many were converted.
+    Progress->setValue(std::min(Progress->maximum(), summary.Processed + summary.Failed));
+    SetPanelText(1, ProcessedPanelText(summary.Processed, EntryCount()));
     if (summary.Error) {
         try {
             std::rethrow_exception(summary.Error);
+        } catch (const EConvertError&) {
+            // The sizes were changed to no numbers after the start; the engine's text is not
+            // for the user.
+            Warn(this,
+                 FSizeProblem.isEmpty() ? *DimensionProblem(QString(), QString()) : FSizeProblem);
         } catch (const std::exception& e) {
             ShowExceptionBox(this, e);
         } catch (...) {
             ShowExceptionBox(this, std::runtime_error("Неизвестная ошибка"));
         }
     } else if (!summary.CloseRequested) {
-        if (summary.Failed > 0)
-            Warn(this, QStringLiteral("Выполнено с ошибками: %1").arg(summary.Failed));
-        else
-            Seams().MessageBox(this, kCaption, QStringLiteral("Успешно выполнено!"),
-                               TMessageIcon::Information);
-        if (FOpenOutputDir && !OutputDir->text().isEmpty())
-            Seams().OpenUrl(QUrl::fromLocalFile(OutputDir->text()));
+        const TBatchEndBox box =
+            BatchEndBox(summary.Processed, summary.Failed, summary.Total, summary.Stopped);
+        Seams().MessageBox(this, kCaption, box.Text,
+                           box.Warning ? TMessageIcon::Warning : TMessageIcon::Information);
+        if (FOpenOutputDir && !OutputDir->text().isEmpty()) {
+            if (!Seams().OpenUrl(QUrl::fromLocalFile(OutputDir->text())))
+                Warn(this, FolderNotOpenedText(OutputDir->text()));
+        }
     }
     // A close asked for while the batch ran happens now that the images in hand are done.
     if (summary.CloseRequested) {
@@ -887,9 +935,10 @@ void TForm1::N9Click() {
 
 void TForm1::N12Click() {
     const QString help = HelpFilePath(ProgramDir);
-    if (!help.isEmpty())
-        Seams().OpenUrl(QUrl::fromLocalFile(help));
-    else
+    if (!help.isEmpty()) {
+        if (!Seams().OpenUrl(QUrl::fromLocalFile(help)))
+            Warn(this, HelpNotOpenedText(help));
+    } else
         Seams().MessageBox(this, QStringLiteral("Quarvel"),
                            QStringLiteral("Не найден файл помощи!"), TMessageIcon::Warning);
 }

@@ -95,6 +95,9 @@ public:
     void SaveSettings();
     // A new output-folder text: an output folder is used from now on when there is one.
     void OutputDirChange();
+    // The output-folder field is enabled while the outputs go into it (FSaveToDir), else greyed
+    // with a tooltip that says where they go; call it after changing FSaveToDir.
+    void ShowOutputDirState();
     // Output folder and resize options.
     void changeClick();
     QString SelectFolder(const QString& title);
@@ -209,8 +212,9 @@ private:
     // The kept options as the controls and fields hold them now.
     TWindowSettings ShownSettings() const;
     void RemoveSelectedEntries();
-    // The options of an entry as the controls show them.
-    TConvertOptions BatchOptions(int formatIndex) const;
+    // The options of an entry as the controls show them; sizes that are no numbers are noted in
+    // FSizeProblem.
+    TConvertOptions BatchOptions(int formatIndex);
     void SetBatchControls(bool running);
     // No entry starts any more, but those in hand are still converted: until the batch ends the
     // window stays busy, with the stop already given, and says what it waits for.
@@ -232,4 +236,6 @@ private:
     TBatchView* FBatchView = nullptr;  // owned as a child
     int FBatchInFlight = TBatch::DefaultInFlight();
     TConvertFunction FBatchConversion = ConvertOneImage;
+    // What was wrong with the sizes an entry of the running batch was given, if anything.
+    QString FSizeProblem;
 };

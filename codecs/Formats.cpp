@@ -1,12 +1,42 @@
 #include "Formats.h"
 
+#include <utility>
+
+const std::vector<TReadableFormat>& ReadableFormats() {
+    // What the engine decodes (Load.cpp): its own loaders, the formats it knows by their
+    // signatures, and Qt's readers of the rest.
+    static const std::vector<TReadableFormat> formats = [] {
+        const std::pair<const char*, const char*> rows[] = {
+            {"JPEG", "jpg jpeg jpe jfif"},
+            {"PNG", "png"},
+            {"BMP", "bmp dib"},
+            {"GIF", "gif"},
+            {"TIFF", "tif tiff"},
+            {"WebP", "webp"},
+            {"HEIF/HEIC", "heic heif"},
+            {"AVIF", "avif"},
+            {"JPEG XL", "jxl"},
+            {"SVG", "svg"},
+            {"TGA", "tga"},
+            {"ICO/CUR", "ico cur"},
+            {"PNM", "pnm pbm pgm ppm"},
+        };
+        std::vector<TReadableFormat> table;
+        for (const auto& [name, extensions] : rows)
+            table.push_back({QString::fromLatin1(name),
+                             QString::fromLatin1(extensions).split(QLatin1Char(' '))});
+        return table;
+    }();
+    return formats;
+}
+
 const QStringList& ReadableExtensions() {
-    // The five of the first formats, then their other spellings, then the formats added later.
-    static const QStringList extensions = QStringLiteral("bmp jpg png gif tif "
-                                                         "dib jpeg jpe jfif tiff "
-                                                         "webp heic heif avif jxl tga svg "
-                                                         "ico cur pnm pbm pgm ppm")
-                                              .split(QLatin1Char(' '));
+    static const QStringList extensions = [] {
+        QStringList all;
+        for (const TReadableFormat& format : ReadableFormats())
+            all << format.Extensions;
+        return all;
+    }();
     return extensions;
 }
 

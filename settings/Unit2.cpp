@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace {
 
 // Tahoma at 11 pixels where the system has it. Else a sans of Arial's widths, which the captions
@@ -115,11 +117,10 @@ TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& op
     Button1->setGeometry(272, 128, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
-    setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, a);
-    setTabOrder(a, Button1);
-    setTabOrder(Button1, CheckBox3);
-    setTabOrder(CheckBox3, CheckBox4);
+    // Tab goes down the boxes as they stand, then to the button.
+    QWidget* order[] = {a, CheckBox1, CheckBox2, CheckBox3, CheckBox4, Button1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     FormCreate();
 }

@@ -86,7 +86,10 @@ private slots:
     void anExceptionFailsOnlyItsEntry();
     void deleteOriginals_data();
     void deleteOriginals();
+    void sizeThatIsNoNumber_data();
     void sizeThatIsNoNumber();
+    void sizeEmptiedDuringABatch();
+    void outputFolderThatCannotBeOpened();
     void noSecondBatchWhileOneRuns();
     void removalDuringABatchIsRefused();
     void droppedFilesWaitForTheNextBatch();
@@ -178,9 +181,11 @@ void TestBatchWindow::CheckIdle() {
     QVERIFY(!f.Convert->isHidden());
     QVERIFY(f.stop->isHidden());
     for (QWidget* w : std::initializer_list<QWidget*>{f.AddFiles, f.DeleteFiles, f.Format, f.Rotate,
-                                                      f.OutputDir, f.change, f.Autoresize}) {
+                                                      f.change, f.Autoresize}) {
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     }
+    // The folder field is in use only while the outputs go into the folder.
+    QCOMPARE(f.OutputDir->isEnabled(), f.FSaveToDir);
     for (QAction* command : {f.N2, f.N4, f.N5}) {
         QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     }
@@ -324,6 +329,7 @@ void TestBatchWindow::checksBeforeTheBatch() {
     }
     f.OutputDir->setText(outputDir);
     f.FSaveToDir = saveToDir;
+    f.ShowOutputDirState();
     f.Progress->setValue(37);
     Run();
 
@@ -346,37 +352,56 @@ void TestBatchWindow::checksBeforeTheBatch() {
 
 void TestBatchWindow::stopInTheMiddle_data() {
     QTest::addColumn<int>("inFlight");
-    QTest::newRow("one at a time") << 1;
-    QTest::newRow("two at a time") << 2;
+    QTest::addColumn<bool>("brokenSecond");
+    QTest::newRow("one at a time") << 1 << false;
+    QTest::newRow("two at a time") << 2 << false;
+    QTest::newRow("with a failure") << 2 << true;
 }
 
+// A stopped batch says how far it got, never that all went well; what it did not reach stays not
+// done, and the bar and the count show what was done.
 void TestBatchWindow::stopInTheMiddle() {
     QFETCH(int, inFlight);
+    QFETCH(bool, brokenSecond);
     TForm1& f = *FForm;
     f.SetBatchInFlight(inFlight);
     f.FOpenOutputDir = true;
     f.OutputDir->setText(FDir->filePath("out") + "/");
     f.Format->setCurrentIndex(2);
     AddSources({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    if (brokenSecond) {
+        QFile broken(FDir->filePath("src/b.jpg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("no picture");
+    }
     When(2, [&] {
         f.stop->click();
         // The entry in hand is still converted: the window stays busy and says so.
         QVERIFY(f.Convert->isHidden() && !f.stop->isHidden() && !f.stop->isEnabled());
         QVERIFY(!f.AddFiles->isEnabled());
         QVERIFY(f.Status->currentMessage().startsWith("Остановка"));
-        QCOMPARE(f.Progress->value(), f.Progress->maximum());
+        QCOMPARE(f.Progress->value(), 3);
     });
     Run();
 
-    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconDone, kIconDone, kIconNotDone, kIconNotDone}));
-    QCOMPARE(Texts(), (QStringList{kDone, kDone, kDone, kNotDone, kNotDone}));
-    QCOMPARE(Files(FDir->filePath("out")), (QStringList{"a.png", "b.png", "c.png"}));
-    QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 5"));
-    QCOMPARE(f.Progress->value(), 5);
+    const int second = brokenSecond ? kIconNotDone : kIconDone;
+    QCOMPARE(Icons(), (QList<int>{kIconDone, second, kIconDone, kIconNotDone, kIconNotDone}));
+    QCOMPARE(Texts(), (QStringList{kDone, brokenSecond ? "Ошибка чтения" : kDone, kDone, kNotDone,
+                                   kNotDone}));
+    QCOMPARE(Files(FDir->filePath("out")), brokenSecond ? (QStringList{"a.png", "c.png"})
+                                                        : (QStringList{"a.png", "b.png", "c.png"}));
+    QCOMPARE(f.PanelText(1),
+             brokenSecond ? QString("Обработано: 2 \\ 5") : QString("Обработано: 3 \\ 5"));
+    QCOMPARE(f.Progress->value(), 3);
+    QCOMPARE(f.Progress->maximum(), 5);
     CheckIdle();
     QVERIFY(f.Status->currentMessage().isEmpty());
     QCOMPARE(FDesktop->Boxes.size(), 1);
-    QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+    QCOMPARE(FDesktop->Boxes[0].Text, brokenSecond
+                                          ? QString("Остановлено. Выполнено: 2 из 5, с ошибками: 1")
+                                          : QString("Остановлено. Выполнено: 3 из 5"));
+    QCOMPARE(FDesktop->Boxes[0].Icon,
+             brokenSecond ? TMessageIcon::Warning : TMessageIcon::Information);
     QCOMPARE(FDesktop->Opened, (QList<QUrl>{QUrl::fromLocalFile(FDir->filePath("out") + "/")}));
 }
 
@@ -388,10 +413,10 @@ void TestBatchWindow::secondBatchOverTheSameList() {
     QCOMPARE(Icons(), QList<int>(3, kIconDone));
 
     When(0, [&] {
-        // Every icon was reset; texts stay until their entry is reached, and so does the count.
+        // Every entry went back to not done, and the bar and the count to none.
         QCOMPARE(Icons(), (QList<int>{kIconProcessing, kIconNotDone, kIconNotDone}));
-        QCOMPARE(Texts(), (QStringList{kProcessing, kDone, kDone}));
-        QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 3"));
+        QCOMPARE(Texts(), (QStringList{kProcessing, kNotDone, kNotDone}));
+        QCOMPARE(f.PanelText(1), QString("Обработано: 0 \\ 3"));
         QCOMPARE(f.Progress->value(), 1);
     });
     Run();
@@ -400,6 +425,18 @@ void TestBatchWindow::secondBatchOverTheSameList() {
     // The outputs of the first batch are replaced, not numbered.
     QCOMPARE(Files(FDir->filePath("src")),
              (QStringList{"a.jpg", "a.png", "b.jpg", "b.png", "c.jpg", "c.png"}));
+
+    // A third batch stopped at its first entry: the entries it did not reach show nothing of the
+    // batches before.
+    f.SetBatchInFlight(1);
+    When(0, [&] { f.stop->click(); });
+    Run();
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconNotDone, kIconNotDone}));
+    QCOMPARE(Texts(), (QStringList{kDone, kNotDone, kNotDone}));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 1 \\ 3"));
+    QCOMPARE(f.Progress->value(), 1);
+    QCOMPARE(FDesktop->Boxes.size(), 3);
+    QCOMPARE(FDesktop->Boxes[2].Text, QString("Остановлено. Выполнено: 1 из 3"));
 }
 
 void TestBatchWindow::failedEntriesAmongGoodOnes() {
@@ -496,29 +533,91 @@ void TestBatchWindow::deleteOriginals() {
     QCOMPARE(Identify(FDir->filePath("src/same.jpg")), QString("64 48"));
 }
 
+void TestBatchWindow::sizeThatIsNoNumber_data() {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("message");
+    const QString width = "Ширина должна быть целым числом от 1 до 30000.";
+    const QString height = "Высота должна быть целым числом от 1 до 30000.";
+    QTest::newRow("empty width") << ""
+                                 << "600" << width;
+    QTest::newRow("empty height") << "800"
+                                  << "" << height;
+    QTest::newRow("both empty") << ""
+                                << "" << width;
+    QTest::newRow("no integer") << "5,5"
+                                << "600" << width;
+}
+
+// A size that is no integer is refused before the batch starts, in the window's words: nothing is
+// touched, and the batch runs once the size is mended.
 void TestBatchWindow::sizeThatIsNoNumber() {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, message);
     TForm1& f = *FForm;
     f.FDeleteOriginals = true;
     f.Autoresize->setChecked(true);
-    f.X->setText("");
+    f.X->setText(width);
+    f.Y->setText(height);
     AddSources({"a.png", "b.png", "c.png"});
+    f.Progress->setValue(2);
+    QSignalSpy started(&f, &TForm1::EntryStarted);
     Run();
 
     QCOMPARE(FDesktop->Boxes.size(), 1);
     QCOMPARE(FDesktop->Boxes[0].Caption, QString("Quarvel"));
-    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Error);
-    QVERIFY(!FDesktop->Boxes[0].Text.isEmpty());
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Warning);
+    QCOMPARE(FDesktop->Boxes[0].Text, message);
+    QVERIFY(started.isEmpty());
     QCOMPARE(Icons(), QList<int>(3, kIconNotDone));
     QCOMPARE(Texts(), QStringList(3, kNotDone));
-    QCOMPARE(f.Progress->value(), 1);
+    QCOMPARE(f.Progress->value(), 2);
     CheckIdle();
     QCOMPARE(Files(FDir->filePath("src")), (QStringList{"a.png", "b.png", "c.png"}));
 
     // The batch can be run again once the size is mended.
     f.X->setText("20");
+    f.Y->setText("20");
     Run();
     QCOMPARE(Icons(), QList<int>(3, kIconDone));
     QCOMPARE(Files(FDir->filePath("src")), (QStringList{"a.bmp", "b.bmp", "c.bmp"}));
+}
+
+// A size emptied while the batch runs ends it at the next entry, with the same words.
+void TestBatchWindow::sizeEmptiedDuringABatch() {
+    TForm1& f = *FForm;
+    f.SetBatchInFlight(1);
+    f.Autoresize->setChecked(true);
+    AddSources({"a.png", "b.png", "c.png"});
+    When(1, [&] { f.Y->setText(""); });
+    Run();
+
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Icon, TMessageIcon::Warning);
+    QCOMPARE(FDesktop->Boxes[0].Text, QString("Высота должна быть целым числом от 1 до 30000."));
+    QCOMPARE(Icons(), (QList<int>{kIconDone, kIconNotDone, kIconNotDone}));
+    CheckIdle();
+    QCOMPARE(Files(FDir->filePath("src")), (QStringList{"a.bmp", "a.png", "b.png", "c.png"}));
+}
+
+// Without a desktop program to open the output folder with, the user is told so.
+void TestBatchWindow::outputFolderThatCannotBeOpened() {
+    TForm1& f = *FForm;
+    f.FOpenOutputDir = true;
+    FDesktop->OpenAnswer = false;
+    const QString out = FDir->filePath("out") + "/";
+    f.OutputDir->setText(out);
+    AddSources({"a.png"});
+    Run();
+
+    QCOMPARE(FDesktop->Opened, (QList<QUrl>{QUrl::fromLocalFile(out)}));
+    QCOMPARE(FDesktop->Boxes.size(), 2);
+    QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+    QCOMPARE(FDesktop->Boxes[1].Icon, TMessageIcon::Warning);
+    QVERIFY2(FDesktop->Boxes[1].Text.startsWith("Не удалось открыть папку"),
+             qPrintable(FDesktop->Boxes[1].Text));
+    QVERIFY(FDesktop->Boxes[1].Text.contains(out));
 }
 
 void TestBatchWindow::noSecondBatchWhileOneRuns() {
@@ -637,6 +736,10 @@ void TestBatchWindow::laterStartWhileClosingKeepsTheWindow() {
     QCOMPARE(f.EntryPath(4), handed);
     QCOMPARE(Icons().mid(2), QList<int>(3, kIconNotDone));
     QVERIFY(!QFile::exists(FDir->filePath("src/handed.jpg")));
+    // The batch was stopped by the close: it says how far it got, out of the entries it had.
+    QCOMPARE(FDesktop->Boxes.size(), 1);
+    QCOMPARE(FDesktop->Boxes[0].Text, QString("Остановлено. Выполнено: 2 из 4"));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 2 \\ 5"));
 }
 
 void TestBatchWindow::windingDownOnASlowPicture_data() {
@@ -714,7 +817,7 @@ void TestBatchWindow::windingDownOnASlowPicture() {
         QVERIFY(f.isVisible());
         CheckIdle();
         QCOMPARE(FDesktop->Boxes.size(), 1);
-        QCOMPARE(FDesktop->Boxes[0].Text, kSuccess);
+        QCOMPARE(FDesktop->Boxes[0].Text, QString("Остановлено. Выполнено: 1 из 2"));
     }
 }
 

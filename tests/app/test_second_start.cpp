@@ -67,21 +67,29 @@ private slots:
         FForm = std::make_unique<TForm1>(TForm1Options{SettingsPath(FDir), true});
         QVERIFY(!FForm->StoppedByGuard());
         ShowActive(*FForm);
-        for (const char* name : {"c.jpg", "d e.png", "Фото.gif"})
+        QVERIFY(QDir(FDir.path()).mkdir(QStringLiteral("album")));
+        for (const char* name :
+             {"c.jpg", "d e.png", "Фото.gif", "notes.txt", "album/x.webp", "album/list.txt"})
             QVERIFY(WriteFile(FDir.filePath(QString::fromUtf8(name)), "picture"));
     }
 
+    // Names are taken as a drop takes them: a folder gives its pictures, a file of another kind
+    // is refused.
     void filesJoinTheRunningWindow() {
         QByteArray errors;
         const QString absolute = FDir.filePath(QStringLiteral("d e.png"));
         QCOMPARE(StartAgain({QStringLiteral("c.jpg"), absolute, QStringLiteral("missing.gif"),
                              QUrl::fromLocalFile(FDir.filePath(QString::fromUtf8("Фото.gif")))
-                                 .toString(QUrl::FullyEncoded)},
+                                 .toString(QUrl::FullyEncoded),
+                             QStringLiteral("album"), QStringLiteral("notes.txt")},
                             &errors),
                  0);
         QCOMPARE(Paths(*FForm), QStringList({FDir.filePath(QStringLiteral("c.jpg")), absolute,
-                                             FDir.filePath(QString::fromUtf8("Фото.gif"))}));
-        QCOMPARE(FForm->PanelText(0), QString::fromUtf8("Всего: 3"));
+                                             FDir.filePath(QString::fromUtf8("Фото.gif")),
+                                             FDir.filePath(QStringLiteral("album/x.webp"))}));
+        QCOMPARE(FForm->PanelText(0), QString::fromUtf8("Всего: 4"));
+        QCOMPARE(FForm->RefusedNoteText(),
+                 QString::fromUtf8("Не добавлено файлов неизвестного формата: 1"));
         QVERIFY2(
             QString::fromUtf8(errors).contains(QString::fromUtf8("нет такого файла: missing.gif")),
             errors.constData());

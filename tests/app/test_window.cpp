@@ -3,6 +3,7 @@
 // dialogs and the shell are scripted.
 #include "WindowFixture.h"
 
+#include "DesktopSeams.h"
 #include "IniFile.h"
 #include "MainWindowRules.h"
 #include "Pictures.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -162,6 +164,9 @@ private slots:
     void fontFit();
     void longPathsElidedWithTooltip();
     void fileArgumentsJoinTheList();
+    void outputFolderFieldFollowsTheOption();
+    void helpWithoutADesktopLauncher();
+    void openDialogShowsShortLabels();
 };
 
 void TestWindow::layout_data() {
@@ -681,7 +686,7 @@ void TestWindow::addFiles() {
     seams.Fake.FilesAnswer = chosen;
     QTest::mouseClick(form->AddFiles, Qt::LeftButton);
     QCOMPARE(seams.Fake.DialogTitles, QStringList(QString::fromUtf8("Добавить файлы")));
-    QVERIFY(seams.Fake.LastFilters.startsWith(QString::fromUtf8("Все поддерживаемые")));
+    QVERIFY(seams.Fake.LastFilters.startsWith(QString::fromUtf8("Все изображения (")));
     QCOMPARE(Paths(*form), chosen); // no filter, duplicates kept
     for (int i = 0; i < form->EntryCount(); ++i) {
         QCOMPARE(form->EntryStatus(i), QString::fromUtf8("Не выполнено"));
@@ -1019,11 +1024,11 @@ void TestWindow::aboutBox() {
     QCOMPARE(seams.Fake.Boxes[0].Icon, TMessageIcon::Information);
     const QStringList lines = seams.Fake.Boxes[0].Text.split(QLatin1Char('\n'));
     QVERIFY(lines.size() >= 6);
-    QCOMPARE(
-        lines.mid(0, 5),
-        QStringList({"Quarvel", "",
-                     QString::fromUtf8("Программа для удобной и быстрой конвертации изображений"),
-                     QString::fromUtf8("Поддерживаемые форматы: BMP, JPG, PNG, GIF, TIFF"), ""}));
+    QCOMPARE(lines.mid(0, 3),
+             QStringList(
+                 {"Quarvel", "",
+                  QString::fromUtf8("Программа для удобной и быстрой конвертации изображений")}));
+    QCOMPARE(seams.Fake.Boxes[0].Text, AboutText());
 }
 
 void TestWindow::exitClosesAndSaves() {
@@ -1106,6 +1111,8 @@ void TestWindow::tabOrderAndTooltips() {
     auto form = MakeForm(dir);
     ShowActive(*form);
     form->Autoresize->setChecked(true);
+    // The folder field takes the focus while the outputs go into the folder.
+    form->OutputDir->setText(dir.path() + QLatin1Char('/'));
     form->Format->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form->Format);
     // The hidden "Остановить" is skipped; after the last button Tab comes round to the start.
@@ -1120,6 +1127,9 @@ void TestWindow::tabOrderAndTooltips() {
                        static_cast<QWidget*>(form->Y)})
         QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
     QVERIFY(form->X->toolTip().contains(QStringLiteral("30000")));
+    // "Повернуть на 90 градусов" turns to the left; the box says so.
+    QVERIFY2(form->Rotate->toolTip().contains(QStringLiteral("против часовой стрелки")),
+             qPrintable(form->Rotate->toolTip()));
 }
 
 void TestWindow::fontFit() {
@@ -1168,14 +1178,137 @@ void TestWindow::longPathsElidedWithTooltip() {
     QToolTip::hideText();
 }
 
+// Names from a command line (this start's or a later one's) are taken as a drop takes them: a
+// folder gives its pictures, a file of another kind is refused and counted.
 void TestWindow::fileArgumentsJoinTheList() {
     QTemporaryDir dir;
     auto form = MakeForm(dir);
+    form->show();
+    const QString album = dir.filePath(QStringLiteral("album"));
+    QVERIFY(QDir().mkpath(album + QStringLiteral("/sub")));
+    for (const char* name : {"album/b.png", "album/a.JPEG", "album/sub/c.webp", "album/notes.txt",
+                             "d e.jpg", "letter.odt"})
+        QVERIFY(WriteFile(dir.filePath(QLatin1String(name)), "x"));
     form->AppendEntry(QStringLiteral("/before.png"));
-    form->AddFileArguments({QStringLiteral("/a b/c.jpg"), QStringLiteral("/d.png")});
-    QCOMPARE(Paths(*form), QStringList({"/before.png", "/a b/c.jpg", "/d.png"}));
+    form->AddFileArguments({dir.filePath(QStringLiteral("d e.jpg")), album,
+                            dir.filePath(QStringLiteral("letter.odt"))});
+    QCOMPARE(Paths(*form), QStringList({"/before.png", dir.filePath("d e.jpg"), album + "/a.JPEG",
+                                        album + "/b.png", album + "/sub/c.webp"}));
     QCOMPARE(form->EntryStatus(2), QString::fromUtf8("Не выполнено"));
-    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 3"));
+    QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 5"));
+    QCOMPARE(form->RefusedNoteText(),
+             QString::fromUtf8("Не добавлено файлов неизвестного формата: 1"));
+
+    // A later start that names nothing leaves the list and the counters alone.
+    form->SetPanelText(1, QString::fromUtf8("Обработано: 5 \\ 5"));
+    form->TakeFilesOfLaterStart({});
+    QCOMPARE(form->EntryCount(), 5);
+    QCOMPARE(form->PanelText(1), QString::fromUtf8("Обработано: 5 \\ 5"));
+    form->TakeFilesOfLaterStart({album + "/sub"});
+    QCOMPARE(form->EntryPath(5), album + "/sub/c.webp");
+}
+
+// The folder field is in use only while the outputs go into the folder: otherwise it is greyed
+// out and its tooltip says where they go. Choosing a folder, the settings dialog and the settings
+// file all set it.
+void TestWindow::outputFolderFieldFollowsTheOption() {
+    TSeamsScope seams;
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+    QByteArray ini = kAllNineKeys;
+    QVERIFY(WriteFile(SettingsPath(dir), ini));
+    auto form = MakeForm(dir);
+    auto* dialog = new TForm2(form.get(), form->FSaveToDir, form->FDeleteOriginals,
+                              form->FOpenOutputDir, form->FStripMetadata);
+    form->SetSettingsDialog(dialog);
+    const auto inUse = [&] { return form->OutputDir->isEnabled(); };
+    QVERIFY(form->FSaveToDir && inUse());
+    QVERIFY(form->OutputDir->toolTip().isEmpty());
+
+    // Turned off in the settings dialog: the folder text stays, greyed out, with the hint.
+    dialog->CheckBox1->setChecked(false);
+    dialog->Button1Click();
+    QVERIFY(!form->FSaveToDir);
+    QVERIFY(!inUse());
+    QCOMPARE(form->OutputDir->text(), QStringLiteral("/stored/folder/"));
+    QVERIFY2(form->OutputDir->toolTip().contains(QString::fromUtf8("рядом с исходными")),
+             qPrintable(form->OutputDir->toolTip()));
+    QVERIFY(form->change->isEnabled());
+
+    // Turned on again there.
+    dialog->CheckBox1->setChecked(true);
+    dialog->Button1Click();
+    QVERIFY(inUse());
+
+    // Read as off from the settings file (no folder kept), then a folder chosen turns it on.
+    QVERIFY(form->close());
+    form.reset();
+    ini.replace("OutPutDir=/stored/folder/", "OutPutDir=");
+    ini.replace("SaveToDir=1", "SaveToDir=0");
+    QVERIFY(WriteFile(SettingsPath(dir), ini));
+    form = MakeForm(dir);
+    QVERIFY(!form->FSaveToDir);
+    QVERIFY(!inUse());
+    QVERIFY(!form->OutputDir->toolTip().isEmpty());
+    seams.Fake.FolderAnswer = dir.path();
+    QTest::mouseClick(form->change, Qt::LeftButton);
+    QVERIFY(form->FSaveToDir);
+    QVERIFY(inUse());
+    QVERIFY(form->OutputDir->toolTip().isEmpty());
+}
+
+// Without a desktop program for the help page the user is told so, with the page's place.
+void TestWindow::helpWithoutADesktopLauncher() {
+    TSeamsScope seams;
+    seams.Fake.OpenAnswer = false;
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    ProgramDir = dir.path();
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("Help.html")), "<html></html>"));
+    form->N12->trigger();
+    QCOMPARE(seams.Fake.Opened.size(), 1);
+    QCOMPARE(seams.Fake.Boxes.size(), 1);
+    QCOMPARE(seams.Fake.Boxes[0].Caption, QStringLiteral("Quarvel"));
+    QCOMPARE(seams.Fake.Boxes[0].Icon, TMessageIcon::Warning);
+    QVERIFY2(seams.Fake.Boxes[0].Text.startsWith(QString::fromUtf8("Не удалось открыть справку")),
+             qPrintable(seams.Fake.Boxes[0].Text));
+    QVERIFY(seams.Fake.Boxes[0].Text.contains(dir.filePath(QStringLiteral("Help.html"))));
+}
+
+// The open dialog as the desktop shows it: each filter by its short label, the patterns behind it.
+void TestWindow::openDialogShowsShortLabels() {
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    ShowActive(*form);
+    TWidgetSeams desktop;
+    SetSeams(&desktop);
+    const auto restore = qScopeGuard([] { SetSeams(nullptr); });
+    QStringList shown;
+    QStringList filters;
+    int widest = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < combo->count(); ++i) {
+                shown << combo->itemText(i);
+                widest =
+                    std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+            }
+        }
+        dialog->reject();
+    });
+    form->AddFiles->click();
+    QCOMPARE(filters, OpenDialogFilters().split(QStringLiteral(";;")));
+    QCOMPARE(shown.size(), filters.size());
+    QCOMPARE(shown[0], QString::fromUtf8("Все изображения"));
+    for (const QString& label : shown)
+        QVERIFY2(!label.contains(QLatin1Char('*')), qPrintable(label));
+    // Well within a 1280-pixel screen.
+    QVERIFY2(widest < 400, qPrintable(QString::number(widest)));
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,6 +1,7 @@
 // Rules of the main window that need no widget: the key filter of the size fields over code page
 // 1251, their limits, the extension test of dropped files, the output-folder text, the texts of
 // the status bar and the About box, and the place of the settings file.
+#include "FormatTable.h"
 #include "Formats.h"
 #include "MainWindowRules.h"
 #include "NativeNames.h"
@@ -92,12 +93,13 @@ TEST(CommandLine, FileArgumentsBecomeFullPaths) {
     QStringList missing;
     const QStringList files = FileArguments({"a.jpg", "./sub/../sub/b c.png", photo,
                                              QUrl::fromLocalFile(photo).toString(), "gone.png",
-                                             "sub", "", "https://example.org/x.png",
+                                             "sub/", "", "https://example.org/x.png",
                                              QUrl::fromLocalFile(dir.filePath("a.jpg")).toString()},
                                             dir.path(), missing);
+    // A folder is taken as a drop takes it (the window then adds the pictures inside).
     EXPECT_EQ(files, QStringList({dir.filePath("a.jpg"), dir.filePath("sub/b c.png"), photo, photo,
-                                  dir.filePath("a.jpg")}));
-    EXPECT_EQ(missing, QStringList({"gone.png", "sub", "", "https://example.org/x.png"}));
+                                  dir.filePath("sub"), dir.filePath("a.jpg")}));
+    EXPECT_EQ(missing, QStringList({"gone.png", "", "https://example.org/x.png"}));
 }
 
 // A name whose bytes are not UTF-8 (an old archive's "café" in Latin-1) keeps its bytes from the
@@ -175,29 +177,96 @@ TEST(Texts, StatusBarAndAbout) {
     EXPECT_EQ(about[1], "");
     EXPECT_EQ(about[2],
               QString::fromUtf8("Программа для удобной и быстрой конвертации изображений"));
-    EXPECT_EQ(about[3], QString::fromUtf8("Поддерживаемые форматы: BMP, JPG, PNG, GIF, TIFF"));
-    EXPECT_EQ(about[4], "");
+    // Every format written and read, by the tables the engine uses.
+    const QString written = about.filter(QString::fromUtf8("Записывает: ")).value(0);
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        EXPECT_TRUE(written.contains(QLatin1String(OutputFormat(i)->Name), Qt::CaseInsensitive))
+            << OutputFormat(i)->Name;
+    const QString read = about.filter(QString::fromUtf8("Читает: ")).value(0);
+    for (const TReadableFormat& format : ReadableFormats())
+        EXPECT_TRUE(read.contains(format.Name)) << format.Name.toStdString();
+    // The fit of "Обрезать" as it is, and the metadata option.
+    EXPECT_TRUE(AboutText().contains(QString::fromUtf8("меньшему из двух чисел")));
+    EXPECT_TRUE(AboutText().contains(QString::fromUtf8("увеличиваются")));
+    EXPECT_TRUE(AboutText().contains(QString::fromUtf8("Удалять метаданные")));
+}
+
+TEST(Texts, BatchEndBox) {
+    struct TCase {
+        int processed, failed, total;
+        bool stopped;
+        const char* text;
+        bool warning;
+    };
+    const TCase cases[] = {
+        {8, 0, 8, false, "Успешно выполнено!", false},
+        {6, 2, 8, false, "Выполнено с ошибками: 2", true},
+        {3, 0, 8, true, "Остановлено. Выполнено: 3 из 8", false},
+        {3, 1, 8, true, "Остановлено. Выполнено: 3 из 8, с ошибками: 1", true},
+        {0, 0, 8, true, "Остановлено. Выполнено: 0 из 8", false},
+        // Stopped after the last entry had started: nothing was left out.
+        {8, 0, 8, true, "Успешно выполнено!", false},
+        {7, 1, 8, true, "Выполнено с ошибками: 1", true},
+    };
+    for (const TCase& c : cases) {
+        const TBatchEndBox box = BatchEndBox(c.processed, c.failed, c.total, c.stopped);
+        EXPECT_EQ(box.Text, QString::fromUtf8(c.text));
+        EXPECT_EQ(box.Warning, c.warning) << c.text;
+    }
+}
+
+TEST(DimensionLimits, ProblemNamesTheFieldAndTheRange) {
+    const QString width = QString::fromUtf8("Ширина должна быть целым числом от 1 до 30000.");
+    const QString height = QString::fromUtf8("Высота должна быть целым числом от 1 до 30000.");
+    struct TCase {
+        const char* x;
+        const char* y;
+        QString expected;
+    };
+    const TCase cases[] = {
+        {"800", "600", {}},    {"1", "30000", {}},    {"", "600", width},   {"800", "", height},
+        {"", "", width},       {"5,5", "600", width}, {"800", "'", height}, {"0", "600", width},
+        {"30001", "1", width}, {"800", "-4", height}, {" ", "600", width},
+    };
+    for (const TCase& c : cases) {
+        const auto problem = DimensionProblem(QString::fromUtf8(c.x), QString::fromUtf8(c.y));
+        EXPECT_EQ(problem.value_or(QString()), c.expected) << c.x << " x " << c.y;
+    }
 }
 
 TEST(Texts, OpenDialogFilters) {
     const QStringList filters = OpenDialogFilters().split(QStringLiteral(";;"));
-    ASSERT_EQ(filters.size(), 6);
-    EXPECT_TRUE(filters[0].startsWith(QString::fromUtf8("Все поддерживаемые (")));
-    // Every readable extension, as camera and web names spell it.
-    const QString all = filters[0].section(QLatin1Char('('), 1).chopped(1);
-    const QStringList patterns = all.split(QLatin1Char(' '));
-    for (const char* ext : {"bmp", "jpg", "png", "gif", "tif", "jpeg", "jpe", "jfif", "tiff",
-                            "webp", "heic", "heif", "avif", "jxl", "tga", "svg", "ico", "pnm"}) {
-        EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + QLatin1String(ext))) << ext;
-        EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(ext).toUpper()))
-            << ext;
+    ASSERT_EQ(filters.size(), 1 + static_cast<qsizetype>(ReadableFormats().size()));
+    // "Label (patterns)", as Qt reads a filter; the label is short and holds no pattern.
+    const auto label = [](const QString& filter) {
+        return filter.left(filter.lastIndexOf(QStringLiteral(" (")));
+    };
+    const auto patterns = [](const QString& filter) {
+        return filter.mid(filter.lastIndexOf(QLatin1Char('(')) + 1).chopped(1).split(u' ');
+    };
+    EXPECT_EQ(label(filters[0]), QString::fromUtf8("Все изображения"));
+    for (const QString& filter : filters) {
+        ASSERT_TRUE(filter.endsWith(QLatin1Char(')'))) << filter.toStdString();
+        EXPECT_FALSE(label(filter).contains(QLatin1Char('*'))) << filter.toStdString();
+        EXPECT_LE(label(filter).size(), 40) << filter.toStdString();
     }
-    EXPECT_EQ(patterns.size(), 2 * ReadableExtensions().size());
-    EXPECT_EQ(filters[1], "BMP - Windows or OS/2 Bitmap (*.bmp)");
-    EXPECT_EQ(filters[2], "JPG - JPEG/JIFF Image (*.jpg)");
-    EXPECT_EQ(filters[3], "PNG - Portable Network Graphics (*.png)");
-    EXPECT_EQ(filters[4], "GIF - Compuserve Graphics Interchange (*.gif)");
-    EXPECT_EQ(filters[5], "TIFF - Tagged Image Format File (*.tif)");
+    // Every extension read, as camera and web names spell it, in the first item and in the item
+    // of exactly one format.
+    EXPECT_EQ(patterns(filters[0]).size(), 2 * ReadableExtensions().size());
+    for (const QString& ext : ReadableExtensions()) {
+        for (const QString& pattern :
+             {QStringLiteral("*.") + ext, QStringLiteral("*.") + ext.toUpper()}) {
+            EXPECT_TRUE(patterns(filters[0]).contains(pattern)) << pattern.toStdString();
+            int items = 0;
+            for (qsizetype i = 1; i < filters.size(); ++i)
+                items += patterns(filters[i]).contains(pattern) ? 1 : 0;
+            EXPECT_EQ(items, 1) << pattern.toStdString();
+        }
+    }
+    for (const char* ext : {"jpeg", "tiff", "webp", "heic", "avif", "jxl", "svg", "tga", "ico"})
+        EXPECT_TRUE(ReadableExtensions().contains(QLatin1String(ext))) << ext;
+    // Each format's item names its extensions.
+    EXPECT_EQ(label(filters[1]), QStringLiteral("JPEG (.jpg, .jpeg, .jpe, .jfif)"));
 }
 
 TEST(SettingsFile, BesideTheProgramOrInTheUsersConfig) {

@@ -146,14 +146,31 @@ private slots:
         auto form = makeDialog();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->CheckBox1->setFocus();
+        // Tab follows the layout from the top down to the button and comes round; Shift+Tab goes
+        // back the same way.
+        const QStringList down = {"CheckBox1", "CheckBox2", "CheckBox3",
+                                  "CheckBox4", "Button1",   "a"};
+        form->a->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form->a);
         QStringList visited;
-        for (int i = 0; i < 6; ++i) {
+        for (qsizetype i = 0; i < down.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
+        QCOMPARE(visited, down);
+        visited.clear();
+        for (qsizetype i = 0; i < down.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            visited << QApplication::focusWidget()->objectName();
+        }
         QCOMPARE(visited,
-                 QStringList({"CheckBox2", "a", "Button1", "CheckBox3", "CheckBox4", "CheckBox1"}));
+                 QStringList({"Button1", "CheckBox4", "CheckBox3", "CheckBox2", "CheckBox1", "a"}));
+        // The same order in the focus chain itself, which is what Tab walks.
+        QStringList chain;
+        for (QWidget* w = form->a->nextInFocusChain(); w != form->a; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w->objectName();
+        QCOMPARE(chain, down.mid(0, 5));
     }
 
     void modalOverItsOwner() {

@@ -23,6 +23,7 @@ public:
     QStringList FilesAnswer;  // what the open dialog returns
     QString FolderAnswer;     // what the folder dialog returns
     QList<QUrl> Opened;       // what was handed to the shell
+    bool OpenAnswer = true;   // whether the shell found a program for it
     QStringList DialogTitles; // titles of the dialogs shown
     QString LastFilters;
 
@@ -41,7 +42,7 @@ public:
     }
     bool OpenUrl(const QUrl& url) override {
         Opened << url;
-        return true;
+        return OpenAnswer;
     }
 };
 

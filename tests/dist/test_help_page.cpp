@@ -1,0 +1,62 @@
+// The help page that F1 opens tells what the program does: every format it writes and reads, from
+// the engine's own tables, the fit of "Обрезать" as it is, the turn's direction and the metadata
+// option.
+#include "FormatTable.h"
+#include "Formats.h"
+#include "TestFiles.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString HelpPage() {
+    return QString::fromUtf8(ReadFile(QStringLiteral(QUARVEL_DIST_DIR "/help/Help.html")));
+}
+
+// The text of the page without its tags, blanks run together.
+QString PlainText(const QString& html) {
+    QString text = html;
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text.simplified();
+}
+
+// The text of the element with this id, up to its closing tag.
+QString Element(const QString& html, const QString& id, const QString& tag) {
+    const qsizetype at = html.indexOf(QStringLiteral("id=\"%1\"").arg(id));
+    if (at < 0)
+        return {};
+    const qsizetype open = html.indexOf(QLatin1Char('>'), at);
+    const qsizetype close = html.indexOf(QStringLiteral("</%1>").arg(tag), open);
+    return PlainText(html.mid(open + 1, close - open - 1));
+}
+
+TEST(HelpPage, ListsEveryOutputFormat) {
+    const QString formats =
+        Element(HelpPage(), QStringLiteral("output-formats"), QStringLiteral("td"));
+    ASSERT_FALSE(formats.isEmpty());
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        EXPECT_TRUE(formats.contains(QLatin1String(OutputFormat(i)->Name), Qt::CaseInsensitive))
+            << OutputFormat(i)->Name;
+}
+
+TEST(HelpPage, ListsEveryFormatRead) {
+    const QString text = PlainText(HelpPage());
+    for (const TReadableFormat& format : ReadableFormats())
+        EXPECT_TRUE(text.contains(format.Name)) << format.Name.toStdString();
+}
+
+TEST(HelpPage, SaysWhatTheOptionsDo) {
+    const QString text = PlainText(HelpPage());
+    // The fit: the longer side takes the smaller number, small pictures grow.
+    EXPECT_TRUE(text.contains(QString::fromUtf8("длинная сторона изображения становится равной "
+                                                "меньшему из двух чисел")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("увеличиваются")));
+    EXPECT_FALSE(text.contains(QString::fromUtf8("Вписать каждое изображение")));
+    // The turn's direction and the metadata option, by the dialog's caption.
+    EXPECT_TRUE(text.contains(QString::fromUtf8("против часовой стрелки")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Удалять метаданные (EXIF, GPS) из изображений")));
+}
+
+} // namespace
