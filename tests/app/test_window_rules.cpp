@@ -5,6 +5,7 @@
 #include "MainWindowRules.h"
 #include "NativeNames.h"
 #include "TestFiles.h"
+#include "WindowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -198,6 +200,27 @@ TEST(Texts, OpenDialogFilters) {
     EXPECT_EQ(filters[3], "PNG - Portable Network Graphics (*.png)");
     EXPECT_EQ(filters[4], "GIF - Compuserve Graphics Interchange (*.gif)");
     EXPECT_EQ(filters[5], "TIFF - Tagged Image Format File (*.tif)");
+}
+
+// The window's settings survive a save and a load with an output folder whose name is not UTF-8,
+// and a FIFO in the place of the file gives the defaults at once instead of waiting for a writer.
+TEST(SettingsFile, KeepsAFolderThatIsNotUtf8AndIgnoresAFifo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Settings.ini"));
+    TWindowSettings settings;
+    settings.OutputDir = NameFromNative(QFile::encodeName(dir.path()) + "/caf\xE9/");
+    settings.SaveToDir = true;
+    ASSERT_TRUE(SaveWindowSettings(file, settings));
+    const TWindowSettings loaded = LoadWindowSettings(file, TWindowSettings{}, 6, 4);
+    EXPECT_EQ(NativeName(loaded.OutputDir), NativeName(settings.OutputDir));
+    EXPECT_TRUE(loaded.SaveToDir);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TWindowSettings defaults;
+    defaults.X = QStringLiteral("1234");
+    EXPECT_EQ(LoadWindowSettings(fifo, defaults, 6, 4).X, "1234");
 }
 
 TEST(SettingsFile, BesideTheProgramOrInTheUsersConfig) {

@@ -294,6 +294,21 @@ TEST_F(CliRunTest, ListsFoldersAndKeptStructure) {
                                                       "list.txt", "list0", "out", "tree"}));
 }
 
+// A list holding a name longer than any path (PATH_MAX) is refused as a whole, as an argument
+// error, with nothing converted; /dev/zero (one endless name) is refused without reading on.
+TEST_F(CliRunTest, ListWithANameLongerThanAnyPathIsRefused) {
+    ASSERT_TRUE(WriteFile(P("long.txt"), P("good.png").toUtf8() + "\n" + QByteArray(4097, 'n') +
+                                             "\n" + P("good.png").toUtf8() + "\n"));
+    for (const QString& list : {P("long.txt"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(list.toStdString());
+        EXPECT_EQ(Run({"-f", "jpg", "--files-from", list}), 2);
+        EXPECT_TRUE(Err.contains("cannot read the list '" + list +
+                                 "': a name in it is longer than 4096 bytes"))
+            << Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(P("good.jpg")));
+    }
+}
+
 // Two runs over the halves of a list write what one run over the whole list writes, also for
 // pictures of one folder whose names differ only by extension.
 TEST_F(CliRunTest, HalvesOfAListWriteWhatOneRunWrites) {
