@@ -423,5 +423,5 @@ TResult WriteFileReplacing(const TNativeName& path, const std::function<TResult(
         // The system's errno when a call failed; otherwise the encoder's own reason.
         return failure != 0 || encoded.IsOk() ? fail(failure) : encoded;
     }
-    return {};
+    return encoded; // Ok, with the encoder's remark if it made one
 }

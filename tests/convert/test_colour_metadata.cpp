@@ -383,9 +383,10 @@ TEST_F(ColourMetadataTest, BrokenExifStillConverts) {
 
 // A profile larger than a JPEG holds (255 APP2 segments) is left out of a JPEG, with a remark in
 // the entry's outcome, and the pixels become sRGB so that the colours stay right; a PNG, which
-// holds it, keeps it. The profile is a Display P3 one padded past the limit.
+// holds it, keeps it. The profile is an Adobe RGB one padded past the limit.
 TEST_F(ColourMetadataTest, ProfileTooLargeForJpegIsLeftOutAndPixelsBecomeSrgb) {
-    QByteArray big = DisplayP3Profile();
+    QByteArray big = ReadFile(AdobeProfile);
+    ASSERT_FALSE(big.isEmpty());
     const QByteArray small = big;
     big.append(QByteArray(JpegMaxProfileBytes + 1000 - big.size(), '\0'));
     const auto size = quint32(big.size());
@@ -403,7 +404,8 @@ TEST_F(ColourMetadataTest, ProfileTooLargeForJpegIsLeftOutAndPixelsBecomeSrgb) {
 
     const TConvertOutcome jpeg = Convert(P("big.png"), 1);
     ASSERT_EQ(jpeg.Result, TConvertResult::Converted);
-    EXPECT_TRUE(jpeg.Note.contains(QStringLiteral("colour profile too large"))) << jpeg.Note.toStdString();
+    EXPECT_TRUE(jpeg.Note.contains(QStringLiteral("colour profile too large")))
+        << jpeg.Note.toStdString();
     const TConvertOutcome png = Convert(P("big.png"), 2);
     ASSERT_EQ(png.Result, TConvertResult::Converted);
     EXPECT_TRUE(png.Note.isEmpty()) << png.Note.toStdString();
