@@ -316,7 +316,8 @@ TEST_F(FaultTest, OutputNameThatIsALinkIsReplacedNotWrittenThrough) {
             EXPECT_EQ(outcome.OutputPath, P("out/photo.jpg"));
             EXPECT_FALSE(QFileInfo(P("out/photo.jpg")).isSymLink());
             EXPECT_TRUE(outcome.SourceKept);
-            EXPECT_TRUE(outcome.Reason.contains(QStringLiteral("link"))) << outcome.Reason.toStdString();
+            EXPECT_TRUE(outcome.Reason.contains(QStringLiteral("link")))
+                << outcome.Reason.toStdString();
         } else {
             EXPECT_EQ(outcome.OutputPath, P("out/photo (2).jpg"));
             EXPECT_TRUE(QFileInfo(P("out/photo.jpg")).isSymLink());
