@@ -76,8 +76,10 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
     } else {
         switch (result.Outcome.Result) {
         case TConvertResult::Converted:
+            // A remark of the engine (a colour profile the format could not hold) in the tooltip.
             FEntries.SetState(index, kIconDone,
-                              result.Outcome.SourceKept ? texts.DoneSourceKept : texts.Done);
+                              result.Outcome.SourceKept ? texts.DoneSourceKept : texts.Done,
+                              result.Outcome.Note);
             break;
         case TConvertResult::ReadFailed:
             FEntries.SetState(index, kIconNotDone, texts.ReadError, ReasonOf(result));

@@ -6,12 +6,14 @@
 #include "SingleInstance.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WriteSignals.h"
 
 #include <QDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    IgnoreWriteSignals(); // a full disk or a file-size limit fails the entry, not the program
     TApplication app(argc, argv);
     // The arguments as bytes: a file name that is not valid UTF-8 keeps its bytes (NativeNames.h),
     // where QCoreApplication::arguments() would put U+FFFD in their place and name no file.

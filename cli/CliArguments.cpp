@@ -255,7 +255,7 @@ QString CliUsage() {
     const std::vector<THelpRow> which{
         {"    --files-from LIST",
          "read more names from the file LIST (- for standard input), one per line; an empty "
-         "list converts nothing"},
+         "list converts nothing, one with a name longer than 4096 bytes is refused"},
         {"-0, --null", "the names in LIST end in NUL bytes (as find -print0 writes them)"},
         {"-R, --recursive",
          "a folder stands for the pictures below it (by their extensions, in name order; names "
@@ -266,7 +266,9 @@ QString CliUsage() {
         {"    --report json",
          "print one JSON object per FILE on standard output (source, output, status converted, "
          "skipped, read-failed or write-failed, reason, width, height, bytes, ms) and a summary "
-         "object last; the plain lines go to standard error then (--report text: the default)"},
+         "object last; the plain lines go to standard error then (--report text: the default). "
+         "A name that is not valid UTF-8 shows its bad bytes as U+FFFD and is also given "
+         "exactly, as base64 of its bytes, in source_base64 or output_base64"},
         {"    --jobs N",
          "convert at most N files at once (default 2 on two or more cores, else 1)"},
         {"-h, --help", "show this text"},
@@ -282,11 +284,13 @@ QString CliUsage() {
            QStringLiteral(
                "\n"
                "An output never replaces a file written earlier in the same run or another\n"
-               "FILE; it is then named \"name (2).ext\", \"name (3).ext\", ... With\n"
+               "FILE; it is then named \"name (2).ext\", \"name (3).ext\", ... An output\n"
+               "name that is a symbolic link is replaced itself, never written through. With\n"
                "--keep-structure, pictures of one folder that share a name (a.jpg, a.png) are\n"
                "named from that folder's contents, so that processes given different parts of\n"
                "one list never write the same name.\n"
                "Prints \"SOURCE -> OUTPUT\" for each converted file and \"SOURCE: reason\" on\n"
                "standard error for each failure; on a terminal a progress bar stays on standard\n"
-               "error. Exit status: 0 all converted or skipped, 1 some failed, 2 usage error.\n");
+               "error. Exit status: 0 all converted or skipped, 1 some failed (or standard\n"
+               "output could not be written), 2 usage error.\n");
 }

@@ -1,5 +1,7 @@
 #include "CliReport.h"
 
+#include "NativeNames.h"
+
 #include <algorithm>
 
 const char* StatusName(TEntryStatus status) {
@@ -20,7 +22,10 @@ QString JsonString(const QString& text) {
     QString json;
     json.reserve(text.size() + 2);
     json += u'"';
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // The low half of a pair (U+10000 and above) is text; a lone one stands for a raw byte.
+        const bool paired = c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
         switch (c.unicode()) {
         case u'"':
             json += QLatin1String("\\\"");
@@ -38,7 +43,9 @@ QString JsonString(const QString& text) {
             json += QLatin1String("\\t");
             break;
         default:
-            if (c.unicode() < 0x20)
+            if (!paired && c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+                json += QChar(0xFFFD); // a byte that is no UTF-8: exactly in the base64 field
+            else if (c.unicode() < 0x20)
                 json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
                 json += c;
@@ -58,15 +65,24 @@ QString OrNull(std::int64_t value) {
     return value < 0 ? QStringLiteral("null") : QString::number(value);
 }
 
+// ,"field_base64":"..." for a name that is not UTF-8; empty for any other.
+QString ExactName(const char* field, const QString& name) {
+    if (!HasRawBytes(name))
+        return {};
+    return QStringLiteral(",\"%1_base64\":\"%2\"")
+        .arg(QLatin1String(field), QString::fromLatin1(NativeName(name).toBase64()));
+}
+
 } // namespace
 
 QString JsonEntryLine(const TEntryReport& entry) {
     return QStringLiteral("{\"source\":%1,\"output\":%2,\"status\":\"%3\",\"reason\":%4,"
-                          "\"width\":%5,\"height\":%6,\"bytes\":%7,\"ms\":%8}")
-        .arg(JsonString(entry.Source), OrNull(entry.Output),
-             QString::fromLatin1(StatusName(entry.Status)), OrNull(entry.Reason),
-             OrNull(entry.Width), OrNull(entry.Height), OrNull(entry.Bytes),
-             QString::number(entry.Milliseconds));
+                          "\"width\":%5,\"height\":%6,\"bytes\":%7,\"ms\":%8")
+               .arg(JsonString(entry.Source), OrNull(entry.Output),
+                    QString::fromLatin1(StatusName(entry.Status)), OrNull(entry.Reason),
+                    OrNull(entry.Width), OrNull(entry.Height), OrNull(entry.Bytes),
+                    QString::number(entry.Milliseconds)) +
+           ExactName("source", entry.Source) + ExactName("output", entry.Output) + u'}';
 }
 
 QString JsonSummaryLine(const TRunCounts& counts, std::int64_t milliseconds) {

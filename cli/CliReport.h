@@ -13,7 +13,7 @@ struct TEntryReport {
     QString Source;
     QString Output; // the file written or kept; empty when none
     TEntryStatus Status = TEntryStatus::ReadFailed;
-    QString Reason; // why it failed or was skipped; empty when converted
+    QString Reason; // why it failed or was skipped, or a remark on a converted one; else empty
     int Width = -1; // of the output picture; -1 when unknown
     int Height = -1;
     std::int64_t Bytes = -1; // size of the output file; -1 when none
@@ -23,11 +23,14 @@ struct TEntryReport {
 // "converted", "skipped", "read-failed", "write-failed".
 const char* StatusName(TEntryStatus status);
 
-// A JSON string with its quotes; control characters, quotes and backslashes escaped.
+// A JSON string with its quotes; control characters, quotes and backslashes escaped. A byte of a
+// file name that is not UTF-8 (NativeNames.h) shows as U+FFFD.
 QString JsonString(const QString& text);
 
 // {"source":...,"output":...,"status":...,"reason":...,"width":...,"height":...,"bytes":...,
-// "ms":...}; unknown values are null.
+// "ms":...}; unknown values are null. A source or output name that is not valid UTF-8 (a Linux
+// file name is bytes) is also given exactly, its bytes in standard base64, as "source_base64" or
+// "output_base64"; these fields appear only for such names.
 QString JsonEntryLine(const TEntryReport& entry);
 
 struct TRunCounts {

@@ -14,9 +14,11 @@
 #include <QImageReader>
 #include <QThreadPool>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -65,7 +67,12 @@ QString KeptReason(const TConvertOutcome& outcome) {
     return QStringLiteral("original kept: it changed while it was converted");
 }
 
-// The names of a --files-from list; false, with the reason, when it cannot be read.
+// The longest name a list may hold: the longest path the system takes (PATH_MAX).
+constexpr qsizetype MaxListedName = PATH_MAX;
+
+// The names of a --files-from list; false, with the reason, when it cannot be read or holds a
+// name longer than any path.
+
 bool ReadNameList(const QString& list, bool nullSeparated, QStringList& names, QString& error) {
     QFile file;
     const bool opened = list == QLatin1String("-")
@@ -75,13 +82,55 @@ bool ReadNameList(const QString& list, bool nullSeparated, QStringList& names, Q
         error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
+    // Read a piece at a time, so that a list with a name no path can have (the endless line of
+    // /dev/zero, a file that is no list) is refused as soon as that name is too long, before it
+    // fills the memory.
+    const char separator = nullSeparated ? '\0' : '\n';
+    QByteArray bytes;
+    qsizetype nameStart = 0; // where the name being read begins
+    char piece[65536];
+    for (;;) {
+        const qint64 got = file.read(piece, sizeof piece);
+        if (got < 0) {
+            error = file.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        const qsizetype scanned = bytes.size();
+        bytes.append(piece, got);
+        bool tooLong = false;
+        for (qsizetype end = bytes.indexOf(separator, scanned); end >= 0 && !tooLong;
+             end = bytes.indexOf(separator, nameStart)) {
+            tooLong = end - nameStart > MaxListedName;
+            nameStart = end + 1;
+        }
+        if (tooLong || bytes.size() - nameStart > MaxListedName) {
+            error = QStringLiteral("a name in it is longer than %1 bytes").arg(MaxListedName);
+            return false;
+        }
     }
     names = SplitNameList(bytes, nullSeparated);
     return true;
+}
+
+// The size of the output's picture and file into the report, read through the name's own bytes
+// (Qt's file names would lose a name that is not UTF-8).
+void MeasureOutput(const QString& output, TEntryReport& report) {
+    const int fd = ::open(NativeName(output).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    QFile file;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    report.Bytes = std::int64_t(st.st_size);
+    const QSize size = QImageReader(&file).size();
+    report.Width = size.isValid() ? size.width() : -1;
+    report.Height = size.isValid() ? size.height() : -1;
 }
 
 // True when `output` exists as a file other than `source` and is not older than it.
@@ -267,16 +316,17 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
                     human << files[index] << " -> " << outcome.OutputPath << "\n";
                 }
                 human.flush();
+                if (!outcome.Note.isEmpty()) {
+                    report.Reason = outcome.Note;
+                    err << files[index] << ": " << outcome.Note << "\n";
+                    err.flush();
+                }
                 if (outcome.SourceKept) {
                     err << files[index] << ": " << KeptReason(outcome) << "\n";
                     err.flush();
                 }
-                if (command.JsonReport) {
-                    const QSize size = QImageReader(outcome.OutputPath).size();
-                    report.Width = size.isValid() ? size.width() : -1;
-                    report.Height = size.isValid() ? size.height() : -1;
-                    report.Bytes = QFileInfo(outcome.OutputPath).size();
-                }
+                if (command.JsonReport)
+                    MeasureOutput(outcome.OutputPath, report);
             } else {
                 report.Reason = FailureReason(files[index], result);
                 if (!result.BatchError && outcome.Result == TConvertResult::WriteFailed) {
@@ -318,6 +368,13 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     if (command.JsonReport) {
         out << JsonSummaryLine(counts, runClock.elapsed()) << "\n";
         out.flush();
+    }
+    // Standard output that could not be written (a reader that went away: EPIPE) lost lines the
+    // user asked for; the outputs were written all the same, but the run did not do all it should.
+    if (out.status() == QTextStream::WriteFailed) {
+        err << "quarvel-cli: could not write to standard output\n";
+        err.flush();
+        return 1;
     }
     return batch.Failed() == 0 ? 0 : 1;
 }

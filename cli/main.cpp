@@ -2,6 +2,7 @@
 #include "CliRun.h"
 #include "NativeNames.h"
 #include "StopSignals.h"
+#include "WriteSignals.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -41,6 +42,9 @@ int OwnStandardError() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails its entry; a reader of standard output that stops
+    // early leaves the batch going (RunCli reports the lost output in its exit status).
+    IgnoreWriteSignals();
     InstallStopSignals();
     const int errFd = OwnStandardError();
     // Drawing the text of an SVG needs Qt's fonts, which need a GUI application; the offscreen

@@ -9,16 +9,16 @@ namespace {
 // the strips for TIFF, the YUV and alpha planes and the coder's tokens for WebP.
 constexpr std::array<TOutputFormat, 6> Rows{{
     {"BMP", "bmp", ".bmp", u"image/bmp", u"*.BMP;*.DIB;*.RLE", u"Built-in BMP Codec", BmpSave,
-     false, false, 0, "BMP - Windows or OS/2 Bitmap (*.bmp)"},
+     false, 0, false, 0, "BMP - Windows or OS/2 Bitmap (*.bmp)"},
     {"JPG", "jpg jpeg", ".jpg", u"image/jpeg", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"Built-in JPEG Codec",
-     JpegSave, true, true, 1, "JPG - JPEG/JIFF Image (*.jpg)"},
-    {"PNG", "png", ".png", u"image/png", u"*.PNG", u"Built-in PNG Codec", PngSave, true, true, 6,
+     JpegSave, true, JpegMaxProfileBytes, true, 1, "JPG - JPEG/JIFF Image (*.jpg)"},
+    {"PNG", "png", ".png", u"image/png", u"*.PNG", u"Built-in PNG Codec", PngSave, true, 0, true, 6,
      "PNG - Portable Network Graphics (*.png)"},
-    {"GIF", "gif", ".gif", u"image/gif", u"*.GIF", u"Built-in GIF Codec", GifSave, false, false, 2,
-     "GIF - Compuserve Graphics Interchange (*.gif)"},
+    {"GIF", "gif", ".gif", u"image/gif", u"*.GIF", u"Built-in GIF Codec", GifSave, false, 0, false,
+     2, "GIF - Compuserve Graphics Interchange (*.gif)"},
     {"TIFF", "tif tiff", ".tif", u"image/tiff", u"*.TIF;*.TIFF", u"Built-in TIFF Codec", TiffSave,
-     true, true, 1, "TIFF - Tagged Image Format File (*.tif)"},
-    {"WEBP", "webp", ".webp", u"image/webp", u"*.WEBP", u"Built-in WebP Codec", WebpSave, true,
+     true, 0, true, 1, "TIFF - Tagged Image Format File (*.tif)"},
+    {"WEBP", "webp", ".webp", u"image/webp", u"*.WEBP", u"Built-in WebP Codec", WebpSave, true, 0,
      true, 4, "WEBP - WebP Image (*.webp)"},
 }};
 

@@ -22,9 +22,12 @@ struct TOutputFormat {
     const char16_t* CodecName; // the encoder's name in the encoder list
     TSaver Save;               // the encoder
     bool CarriesProfile;       // writes the ICC profile as it is; otherwise it gets sRGB pixels
-    bool CarriesMetadata;      // writes EXIF, IPTC and XMP
-    int WorkingBytesPerPixel;  // the encoder's own buffers, per output pixel
-    const char* ComboText;     // the window's format box item (UTF-8)
+    // The largest profile the format holds, in bytes (0: any a loader gives); a larger one is
+    // dropped and the pixels become sRGB, as for a format without a place for it.
+    qsizetype MaxProfileBytes;
+    bool CarriesMetadata;     // writes EXIF, IPTC and XMP
+    int WorkingBytesPerPixel; // the encoder's own buffers, per output pixel
+    const char* ComboText;    // the window's format box item (UTF-8)
 };
 
 // The number of rows.

@@ -169,6 +169,8 @@ bool Compress(TJpegJob& job) {
 TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
     if (JDIMENSION(image.width()) > JpegMaxSide || JDIMENSION(image.height()) > JpegMaxSide)
         return TSaveStatus::TooLarge;
+    if (params.IccProfile.size() > JpegMaxProfileBytes)
+        return TSaveStatus::TooLarge; // the caller drops such a profile first (Pipeline.h)
     std::vector<JOCTET> buffer(OutputBlock);
     TJpegJob job{};
     job.Image = &image;

@@ -149,10 +149,21 @@ TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int
         params.Quality = std::clamp(quality, 1, 100);
         params.IccProfile = picture.Tags.IccProfile;
         params.Metadata = picture.Tags.Metadata;
+        QString remark;
         if (!params.IccProfile.isEmpty() && !format.CarriesProfile) {
             // The format has no place for the profile: the pixels themselves become sRGB.
             if (!ConvertToSrgb(picture.Image, params.IccProfile))
                 return FailedWith(TResultStatus::Failed);
+            picture.Tags.IccProfile.clear();
+            params.IccProfile.clear();
+        } else if (format.MaxProfileBytes > 0 &&
+                   params.IccProfile.size() > format.MaxProfileBytes) {
+            // More than the format holds: the profile stays out, and the pixels become sRGB so
+            // that their colours stay right without it.
+            remark = ConvertToSrgb(picture.Image, params.IccProfile)
+                         ? QStringLiteral("colour profile too large for this format: left out, "
+                                          "the colours converted to sRGB")
+                         : QStringLiteral("colour profile too large for this format: left out");
             picture.Tags.IccProfile.clear();
             params.IccProfile.clear();
         }
@@ -160,8 +171,11 @@ TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int
         if (pixels.isNull())
             return OutOfMemoryFailure();
         switch (format.Save(pixels, stream, params)) {
-        case TSaveStatus::Ok:
-            return {};
+        case TSaveStatus::Ok: {
+            TResult done;
+            done.Reason = remark;
+            return done;
+        }
         case TSaveStatus::TooLarge:
             return FailedWith(TResultStatus::TooLarge, QStringLiteral("too large for this format"));
         case TSaveStatus::OutOfMemory:

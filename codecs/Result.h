@@ -20,7 +20,8 @@ enum class TResultStatus {
 struct TResult {
     TResultStatus Status = TResultStatus::Ok;
     // Why it failed, in English, without the step ("out of memory", "too large for this format");
-    // empty when it succeeded or nothing more is known.
+    // empty when nothing more is known. A step that succeeded may leave a remark here on what it
+    // had to change (a colour profile left out).
     QString Reason;
     int ErrorNumber = 0; // for SystemError: the errno of the call that failed
 

@@ -31,6 +31,11 @@ struct TSaveParams {
     std::shared_ptr<const TMetadata> Metadata;
 };
 
+// The largest ICC profile a JPEG holds: at most 255 APP2 segments of 65519 bytes of profile each
+// (the segment's count is one byte). JpegSave refuses a larger one rather than write a file whose
+// segments readers count differently.
+constexpr qsizetype JpegMaxProfileBytes = qsizetype(255) * 65519;
+
 // Each writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) to the stream.
 TSaveStatus BmpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -239,15 +240,31 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     QString path;
     TNativeName output{QString()};
     bool replacesSource = false;
+    bool linkToSource = false;
+    QString savedRemark;
     try {
         path = planner->Reserve(plain, native, options.DeleteOriginals);
         output = TNativeName(path);
-        // Looked at before the save, which puts a new file in place of the old one.
+        // Looked at before the save, which puts a new file in place of the old one. The name
+        // leads to the source when it is the source's own name, a hard link to it, or a symbolic
+        // link to it; the last is replaced by the save (no output is ever written through a
+        // link), but the user's link said this output and the source are one, so the source is
+        // kept then.
         const auto target = ExistingFileId(output);
         replacesSource = target && readState && *target == readState->Id;
-        const TResult saved = WriteFileReplacing(output, [&](IStream& stream) {
-            return EncodePicture(picture, *row->Format, options.Quality, stream);
-        });
+        struct stat own {};
+        struct stat sourceEntry {};
+        linkToSource = replacesSource && ::lstat(output.Data(), &own) == 0 &&
+                       S_ISLNK(own.st_mode) &&
+                       !(::lstat(native.Data(), &sourceEntry) == 0 &&
+                         sourceEntry.st_dev == own.st_dev && sourceEntry.st_ino == own.st_ino);
+        const TResult saved = WriteFileReplacing(
+            output,
+            [&](IStream& stream) {
+                return EncodePicture(picture, *row->Format, options.Quality, stream);
+            },
+            TLinkAtPath::Replace);
+        savedRemark = saved.Reason;
         if (!saved.IsOk()) {
             planner->Release(path);
             WriteFailure(outcome, path, saved);
@@ -263,14 +280,24 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     }
     outcome.Result = TConvertResult::Converted;
     outcome.OutputPath = path;
+    outcome.Note = savedRemark;
 
     // The original goes only now that its picture is written and on the disk, never when the
     // picture was written over the original itself, and only when the file under its name is still
     // the one that was read: a version saved during the conversion was never converted and stays.
+    if (options.DeleteOriginals && linkToSource) {
+        outcome.SourceKept = true;
+        outcome.Reason = QStringLiteral("original kept: the output's name was a link to it");
+        return outcome;
+    }
     if (options.DeleteOriginals && !replacesSource) {
         const auto now = CurrentFileState(native);
         if (!now)
             return outcome; // gone already: nothing to delete
+        // The source's name may lead to the output now (the source was a link the output
+        // replaced, or a link to the output's name): deleting it would take the output away.
+        if (const auto written = ExistingFileId(output); written && *written == now->Id)
+            return outcome;
         if (!readState || *now != *readState) {
             outcome.SourceKept = true;
             outcome.Reason = QStringLiteral("original kept: it changed while it was converted");

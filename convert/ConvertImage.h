@@ -71,6 +71,9 @@ struct TConvertOutcome {
     // ENOSPC...), or NotARegularFile (FileStreamW.h) for a source that is a FIFO, socket or device.
     // 0 when no call failed (a picture that cannot be decoded or encoded).
     int ErrorNumber = 0;
+    // Converted, with something the output could not keep: a remark in English ("colour profile
+    // too large for this format: left out, the colours converted to sRGB"). Empty otherwise.
+    QString Note;
     // Converted, the originals were to be deleted, but the source was kept: the file under its
     // name is no longer the one that was read (saved anew or replaced during the conversion), or
     // (ErrorNumber set) the output's folder could not be made durable first.

@@ -21,5 +21,10 @@ QString ExtensionPart(const QString& path);
 // The path with the extension of its file name replaced by `extension` (appended when it has
 // none).
 QString ChangeFileExt(const QString& path, const QString& extension);
-// "dir/name.ext" -> "dir/name (n).ext"; "dir/name" -> "dir/name (n)".
+// The longest file name the file systems take, in bytes (NAME_MAX).
+constexpr qsizetype NameMaxBytes = 255;
+
+// "dir/name.ext" -> "dir/name (n).ext"; "dir/name" -> "dir/name (n)". When that name would be
+// longer than NameMaxBytes, characters come off the end of the stem (never in the middle of a
+// UTF-8 character) until it fits.
 QString NumberedPath(const QString& path, int n);

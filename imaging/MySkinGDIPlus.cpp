@@ -355,8 +355,8 @@ TResult TMySkinGDIPlusImage::Save(const TNativeName& path, const TOutputFormat& 
                               [&](IStream& stream) { return Encode(stream, format, quality); });
 }
 
-TResult WriteFileReplacing(const TNativeName& path,
-                           const std::function<TResult(IStream&)>& encode) {
+TResult WriteFileReplacing(const TNativeName& path, const std::function<TResult(IStream&)>& encode,
+                           TLinkAtPath link) {
     int failure = 0;
     auto fail = [](int code) {
         return code != 0 ? FailedWith(TResultStatus::SystemError,
@@ -365,19 +365,22 @@ TResult WriteFileReplacing(const TNativeName& path,
     };
     if (path.IsEmpty())
         return fail(0);
-    // Through a symbolic link the file it names is replaced, and the link stays.
     QByteArray native = path.Bytes();
     struct stat existing {};
     struct stat linkState {};
-    if (::lstat(native.constData(), &linkState) == 0 && S_ISLNK(linkState.st_mode) &&
-        ::stat(native.constData(), &existing) == 0) {
+    const bool isLink = ::lstat(native.constData(), &linkState) == 0 && S_ISLNK(linkState.st_mode);
+    if (isLink && link == TLinkAtPath::Follow && ::stat(native.constData(), &existing) == 0) {
+        // Through a symbolic link the file it names is replaced, and the link stays.
         char resolved[PATH_MAX];
         if (::realpath(native.constData(), resolved))
             native = QByteArray(resolved);
     }
 
-    // An existing target must be a file that we may write, as an in-place save would need.
-    const bool exists = ::stat(native.constData(), &existing) == 0;
+    // An existing target must be a file that we may write, as an in-place save would need. A link
+    // that is itself replaced is no such target: the rename puts the new file in its place (it
+    // never follows a link at its destination), and what the link leads to stays as it was.
+    const bool exists =
+        !(isLink && link == TLinkAtPath::Replace) && ::stat(native.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return fail(EISDIR);
     if (exists && ::access(native.constData(), W_OK) != 0)
@@ -420,5 +423,5 @@ TResult WriteFileReplacing(const TNativeName& path,
         // The system's errno when a call failed; otherwise the encoder's own reason.
         return failure != 0 || encoded.IsOk() ? fail(failure) : encoded;
     }
-    return {};
+    return encoded; // Ok, with the encoder's remark if it made one
 }

@@ -46,8 +46,14 @@ const TOutputFormat* FindEncoderClsid(const QString& mime);
 // renames it over `path` once complete and on the disk, as TMySkinGDIPlusImage::SaveToFile does
 // (a link's file is replaced and the link stays; the replaced file's permissions stay; nothing at
 // `path` changes on any failure, and no file is left behind). The failure: SystemError with the
-// errno of the call that failed, else what `encode` said. An exception of `encode` passes on.
-TResult WriteFileReplacing(const TNativeName& path, const std::function<TResult(IStream&)>& encode);
+// errno of the call that failed, else what `encode` said; on success what `encode` gave (Ok,
+// with any remark it made). An exception of `encode` passes on.
+// With TLinkAtPath::Replace a symbolic link at `path` is itself replaced by the new file and the
+// file it leads to is never touched (what a batch's output does: its name may be a link that
+// leads anywhere).
+enum class TLinkAtPath { Follow, Replace };
+TResult WriteFileReplacing(const TNativeName& path, const std::function<TResult(IStream&)>& encode,
+                           TLinkAtPath link = TLinkAtPath::Follow);
 
 // ---- Image attributes ----
 

@@ -1,13 +1,20 @@
 #include "IniFile.h"
 
+#include "NativeNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,11 +30,20 @@ struct TProfileText {
     bool unreadable = false; // the file is there but could not be read
 };
 
+// Only a regular file is read: anything else under the name (a FIFO that no one writes into, a
+// device) counts as no file at all, so that opening it never waits and reading it never ends.
 TProfileText LoadProfile(const QString& fileName) {
     TProfileText text;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        text.unreadable = file.exists();
+    const int fd = ::open(NativeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        text.unreadable = errno != ENOENT && errno != ENOTDIR;
+        return text;
+    }
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return text;
     }
     QByteArray data = file.readAll();
@@ -52,8 +68,14 @@ TProfileText LoadProfile(const QString& fileName) {
     return text;
 }
 
+// UTF-8, except that bytes that are not UTF-8 (a folder named in another encoding) keep their
+// bytes as NativeNames.h does, so that such a value is written back exactly as it was read.
 QString Decode(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes);
+    return NameFromNative(bytes);
+}
+
+QByteArray Encode(const QString& text) {
+    return NativeName(text);
 }
 
 // "[name]" with any spacing around it; the name is what lies between "[" and the last "]".
@@ -285,7 +307,7 @@ void TIniEditor::WriteString(const QString& section, const QString& key, const Q
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
     oneLine.replace(u'\r', u' ');
     oneLine.replace(u'\n', u' ');
-    const QByteArray bytes = oneLine.toUtf8();
+    const QByteArray bytes = Encode(oneLine);
 
     TProfileText& text = FState->text;
     // Writing what little could be read would throw the rest of the file away.

@@ -2,7 +2,10 @@
 // key names match without regard to case, values are trimmed, the first duplicate wins, a missing
 // file or key gives the default. TIniFile caches nothing: each call reads the file, and every write
 // replaces the file atomically. TIniEditor reads and writes many keys with one reading and at most
-// one replacement of the file, for a window that loads or stores all its settings at once.
+// one replacement of the file, for a window that loads or stores all its settings at once. Only a
+// regular file is read; anything else under the name counts as no file. Text is UTF-8; a value
+// holding bytes that are not UTF-8 (a folder name as Linux keeps it, NativeNames.h) is stored as
+// those bytes and read back as the same text.
 #pragma once
 
 #include <QString>

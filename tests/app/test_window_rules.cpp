@@ -6,6 +6,7 @@
 #include "MainWindowRules.h"
 #include "NativeNames.h"
 #include "TestFiles.h"
+#include "WindowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -267,6 +269,27 @@ TEST(Texts, OpenDialogFilters) {
         EXPECT_TRUE(ReadableExtensions().contains(QLatin1String(ext))) << ext;
     // Each format's item names its extensions.
     EXPECT_EQ(label(filters[1]), QStringLiteral("JPEG (.jpg, .jpeg, .jpe, .jfif)"));
+}
+
+// The window's settings survive a save and a load with an output folder whose name is not UTF-8,
+// and a FIFO in the place of the file gives the defaults at once instead of waiting for a writer.
+TEST(SettingsFile, KeepsAFolderThatIsNotUtf8AndIgnoresAFifo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Settings.ini"));
+    TWindowSettings settings;
+    settings.OutputDir = NameFromNative(QFile::encodeName(dir.path()) + "/caf\xE9/");
+    settings.SaveToDir = true;
+    ASSERT_TRUE(SaveWindowSettings(file, settings));
+    const TWindowSettings loaded = LoadWindowSettings(file, TWindowSettings{}, 6, 4);
+    EXPECT_EQ(NativeName(loaded.OutputDir), NativeName(settings.OutputDir));
+    EXPECT_TRUE(loaded.SaveToDir);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TWindowSettings defaults;
+    defaults.X = QStringLiteral("1234");
+    EXPECT_EQ(LoadWindowSettings(fifo, defaults, 6, 4).X, "1234");
 }
 
 TEST(SettingsFile, BesideTheProgramOrInTheUsersConfig) {

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,33 @@ TEST_F(CliFaultTest, NameThatIsNotUtf8IsConverted) {
     ::unlink(output.constData()); // Qt's clean-up of the folder cannot name it
 }
 
+// The JSON report of an entry whose name is not UTF-8 carries its numbers and its exact name.
+TEST_F(CliFaultTest, ReportOfANameThatIsNotUtf8) {
+    const QByteArray folder = QFile::encodeName(Dir.path()) + '/';
+    ASSERT_TRUE(PhotoLike(40, 30).save(P("plain.png"), "PNG"));
+    ASSERT_EQ(
+        ::rename((folder + "plain.png").constData(), (folder + "a\xFF" + "b.png").constData()), 0);
+    QProcess shell;
+    shell.setWorkingDirectory(Dir.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {"-c", "exec \"$0\" -f png --report json \"$(printf 'a\\377b.png')\"", Cli});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    const QJsonObject entry =
+        QJsonDocument::fromJson(shell.readAllStandardOutput().split('\n').first()).object();
+    EXPECT_EQ(entry["width"].toInt(), 40);
+    EXPECT_EQ(entry["height"].toInt(), 30);
+    EXPECT_GT(entry["bytes"].toInt(), 0);
+    EXPECT_EQ(QByteArray::fromBase64(entry["source_base64"].toString().toLatin1()),
+              QByteArray("a\xFF"
+                         "b.png"));
+    EXPECT_EQ(QByteArray::fromBase64(entry["output_base64"].toString().toLatin1()),
+              QByteArray("a\xFF"
+                         "b (2).png"));
+    ::unlink((folder + "a\xFF" + "b.png").constData()); // Qt's clean-up of the folder cannot name
+    ::unlink((folder + "a\xFF" + "b (2).png").constData());
+}
+
 // The reason printed for a source that cannot be opened is the one of the failing call: a link
 // loop is no "no such file", a file without read permission no "not a picture".
 TEST_F(CliFaultTest, ReasonsComeFromTheFailingCall) {
@@ -144,4 +173,59 @@ TEST_F(CliFaultTest, ReasonsComeFromTheFailingCall) {
         << err.toStdString();
     EXPECT_TRUE(err.contains(P("secret.png") + ": could not read: " + SystemText(EACCES)))
         << err.toStdString();
+}
+
+// Under a file-size limit with SIGXFSZ at its default (as a shell's ulimit -f leaves it), the
+// write past the limit fails its entry with the system's reason and leaves no partial file; the
+// entries after it are converted and the exit status is 1.
+TEST_F(CliFaultTest, FileSizeLimitFailsTheEntryNotTheBatch) {
+    ASSERT_TRUE(PhotoLike(400, 300).save(P("big.png"), "PNG"));
+    ASSERT_TRUE(PhotoLike(20, 10).save(P("small.png"), "PNG"));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+    Start(process, {"-f", "bmp", "--jobs", "1", P("big.png"), P("small.png")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("%1: could not write %2: %3")
+                                 .arg(P("big.png"), P("big.bmp"), SystemText(EFBIG))))
+        << err.toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()),
+              P("small.png") + " -> " + P("small.bmp") + "\n");
+    EXPECT_EQ(FolderEntries(Dir.path()), (QStringList{"big.png", "small.bmp", "small.png"}));
+}
+
+// Standard output into a pipe whose reader has gone (SIGPIPE at its default, as under a shell):
+// every output is still written, and the exit status says that not all went well.
+TEST_F(CliFaultTest, ClosedStandardOutputStillWritesEveryOutput) {
+    ASSERT_TRUE(PhotoLike(40, 30).save(P("a.png"), "PNG"));
+    ASSERT_TRUE(PhotoLike(30, 20).save(P("b.png"), "PNG"));
+    for (const char* report : {"text", "json"}) {
+        SCOPED_TRACE(report);
+        QFile::remove(P("a.jpg"));
+        QFile::remove(P("b.jpg"));
+        QProcess process;
+        process.setChildProcessModifier([] {
+            // Standard output: a pipe nobody reads any more.
+            int ends[2];
+            if (::pipe(ends) != 0)
+                ::_exit(99);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[1]);
+            ::signal(SIGPIPE, SIG_DFL);
+        });
+        Start(process, {"-f", "jpg", "--report", report, P("a.png"), P("b.png")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_TRUE(process.readAllStandardError().contains("could not write to standard output"));
+        EXPECT_EQ(ReadImage(P("a.jpg")).size(), QSize(40, 30));
+        EXPECT_EQ(ReadImage(P("b.jpg")).size(), QSize(30, 20));
+    }
 }

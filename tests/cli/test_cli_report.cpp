@@ -1,5 +1,6 @@
 // The JSON lines of quarvel-cli's report, read back by Qt's JSON reader, and its progress bar.
 #include "CliReport.h"
+#include "NativeNames.h"
 #include "TestFiles.h"
 
 #include <QJsonDocument>
@@ -65,6 +66,32 @@ TEST(CliReport, EntryLinesAreJsonWithEveryField) {
     EXPECT_EQ(s["read-failed"].toInt(), 1);
     EXPECT_EQ(s["write-failed"].toInt(), 1);
     EXPECT_EQ(s["ms"].toInt(), 900);
+}
+
+// A name that is not UTF-8 shows its bad bytes as U+FFFD and is given exactly in base64; a name
+// of valid UTF-8 (one beyond U+FFFF among it) is given as it is, without the extra field.
+TEST(CliReport, NamesThatAreNotUtf8AreGivenExactly) {
+    TEntryReport entry;
+    entry.Source = NameFromNative(QByteArray("in/caf\xE9 \xFF.png"));
+    entry.Output = NameFromNative(QByteArray("out/caf\xE9 \xFF.jpg"));
+    entry.Status = TEntryStatus::Converted;
+    entry.Width = 4;
+    entry.Height = 3;
+    entry.Bytes = 99;
+    const QJsonObject o = Parsed(JsonEntryLine(entry));
+    EXPECT_EQ(o["source"].toString(), QString::fromUtf8("in/caf\uFFFD \uFFFD.png"));
+    EXPECT_EQ(QByteArray::fromBase64(o["source_base64"].toString().toLatin1()),
+              QByteArray("in/caf\xE9 \xFF.png"));
+    EXPECT_EQ(QByteArray::fromBase64(o["output_base64"].toString().toLatin1()),
+              QByteArray("out/caf\xE9 \xFF.jpg"));
+    EXPECT_EQ(o["width"].toInt(), 4);
+
+    entry.Source = QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x90\x82\x80.png"); // U+1F600 U+10080
+    entry.Output = QStringLiteral("plain.jpg");
+    const QJsonObject plain = Parsed(JsonEntryLine(entry));
+    EXPECT_EQ(plain["source"].toString(), entry.Source);
+    EXPECT_FALSE(plain.contains("source_base64"));
+    EXPECT_FALSE(plain.contains("output_base64"));
 }
 
 TEST(CliReport, ProgressBarShowsCountRateAndTimeLeft) {

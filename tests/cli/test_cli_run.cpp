@@ -294,6 +294,37 @@ TEST_F(CliRunTest, ListsFoldersAndKeptStructure) {
                                                       "list.txt", "list0", "out", "tree"}));
 }
 
+// With --keep-structure too, an output name that is a symbolic link to a file outside the output
+// folder is replaced itself: the file it led to keeps its bytes.
+TEST_F(CliRunTest, KeptStructureNeverWritesThroughALinkedOutput) {
+    ASSERT_TRUE(QDir().mkpath(P("in/sub")));
+    ASSERT_TRUE(QDir().mkpath(P("out/sub")));
+    ASSERT_TRUE(QDir().mkpath(P("elsewhere")));
+    ASSERT_TRUE(QuadrantImage(10, 8).save(P("in/sub/photo.png")));
+    ASSERT_TRUE(WriteFile(P("elsewhere/important.txt"), "keep me"));
+    ASSERT_TRUE(QFile::link(P("elsewhere/important.txt"), P("out/sub/photo.jpg")));
+    EXPECT_EQ(Run({"-R", "--keep-structure", "-f", "jpg", "-o", P("out"), P("in")}), 0)
+        << Err.toStdString();
+    EXPECT_EQ(ReadFile(P("elsewhere/important.txt")), "keep me");
+    EXPECT_FALSE(QFileInfo(P("out/sub/photo.jpg")).isSymLink());
+    EXPECT_EQ(ReadImage(P("out/sub/photo.jpg")).size(), QSize(10, 8));
+}
+
+// A list holding a name longer than any path (PATH_MAX) is refused as a whole, as an argument
+// error, with nothing converted; /dev/zero (one endless name) is refused without reading on.
+TEST_F(CliRunTest, ListWithANameLongerThanAnyPathIsRefused) {
+    ASSERT_TRUE(WriteFile(P("long.txt"), P("good.png").toUtf8() + "\n" + QByteArray(4097, 'n') +
+                                             "\n" + P("good.png").toUtf8() + "\n"));
+    for (const QString& list : {P("long.txt"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(list.toStdString());
+        EXPECT_EQ(Run({"-f", "jpg", "--files-from", list}), 2);
+        EXPECT_TRUE(Err.contains("cannot read the list '" + list +
+                                 "': a name in it is longer than 4096 bytes"))
+            << Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(P("good.jpg")));
+    }
+}
+
 // Two runs over the halves of a list write what one run over the whole list writes, also for
 // pictures of one folder whose names differ only by extension.
 TEST_F(CliRunTest, HalvesOfAListWriteWhatOneRunWrites) {

@@ -2,6 +2,7 @@
 // profiles with ImageMagick and exiftool. ImageMagick (its own colour conversion) and exiftool
 // (its own metadata reader) are the oracles: outputs are checked by them, not by our readers.
 #include "ConvertImage.h"
+#include "Save.h"
 #include "TestFolder.h"
 #include "TestPictures.h"
 
@@ -378,4 +379,43 @@ TEST_F(ColourMetadataTest, BrokenExifStillConverts) {
     const QHash<QString, QJsonObject> found = ExifTool(outputs);
     for (const QString& output : outputs)
         ExpectNoPhotoMetadata(found[output]);
+}
+
+// A profile larger than a JPEG holds (255 APP2 segments) is left out of a JPEG, with a remark in
+// the entry's outcome, and the pixels become sRGB so that the colours stay right; a PNG, which
+// holds it, keeps it. The profile is an Adobe RGB one padded past the limit.
+TEST_F(ColourMetadataTest, ProfileTooLargeForJpegIsLeftOutAndPixelsBecomeSrgb) {
+    QByteArray big = ReadFile(AdobeProfile);
+    ASSERT_FALSE(big.isEmpty());
+    const QByteArray small = big;
+    big.append(QByteArray(JpegMaxProfileBytes + 1000 - big.size(), '\0'));
+    const auto size = quint32(big.size());
+    for (int i = 0; i < 4; ++i) // the profile's size, big-endian, at its start
+        big[i] = char(size >> (24 - 8 * i));
+    ASSERT_TRUE(WriteFile(P("big.icc"), big));
+    ASSERT_TRUE(WriteFile(P("small.icc"), small));
+    ASSERT_TRUE(PatchImage().save(P("patches.png")));
+    ASSERT_TRUE(Shell("convert " + Quoted(P("patches.png")) + " -profile " + Quoted(P("big.icc")) +
+                      " png24:" + Quoted(P("big.png"))));
+    ASSERT_TRUE(Shell("convert " + Quoted(P("patches.png")) + " -profile " +
+                      Quoted(P("small.icc")) + " png24:" + Quoted(P("small.png"))));
+    const QImage reference = MagickToSrgb(P("small.png"));
+    ASSERT_FALSE(reference.isNull());
+
+    const TConvertOutcome jpeg = Convert(P("big.png"), 1);
+    ASSERT_EQ(jpeg.Result, TConvertResult::Converted);
+    EXPECT_TRUE(jpeg.Note.contains(QStringLiteral("colour profile too large")))
+        << jpeg.Note.toStdString();
+    const TConvertOutcome png = Convert(P("big.png"), 2);
+    ASSERT_EQ(png.Result, TConvertResult::Converted);
+    EXPECT_TRUE(png.Note.isEmpty()) << png.Note.toStdString();
+    const QHash<QString, QJsonObject> tags = ExifTool({jpeg.OutputPath, png.OutputPath});
+    EXPECT_EQ(EmbeddedProfile(tags[jpeg.OutputPath]), QByteArray());
+    EXPECT_EQ(EmbeddedProfile(tags[png.OutputPath]), ProfileHash(big));
+    const QImage out = ReadImage(jpeg.OutputPath);
+    ASSERT_FALSE(out.isNull());
+    for (int i = 0; i < PatchCount; ++i)
+        EXPECT_LE(DeltaE2000(PatchCentre(out, i), PatchCentre(reference, i)), 2.0)
+            << "patch " << i << ": " << PatchCentre(out, i).name().toStdString() << " for "
+            << PatchCentre(reference, i).name().toStdString();
 }

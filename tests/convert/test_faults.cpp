@@ -279,3 +279,67 @@ TEST_F(FaultTest, ReadFailuresCarryTheSystemsReason) {
     ASSERT_TRUE(WriteFile(P("text.png"), "no picture"));
     EXPECT_EQ(ConvertOneImage(P("text.png"), Options(0)).ErrorNumber, 0);
 }
+
+// An output name that is a symbolic link is never written through: the link itself gives way to
+// the output, and the file it led to (outside the output folder, a text of the user's) keeps its
+// bytes. A link that leads to the entry's own source neither overwrites it nor lets it be
+// deleted: without "delete originals" the output takes a numbered name, with it the link is
+// replaced and the source is kept, saying why.
+TEST_F(FaultTest, OutputNameThatIsALinkIsReplacedNotWrittenThrough) {
+    const QString photo = Photo("photo.png", 40, 30);
+    QDir().mkpath(P("out"));
+    QDir().mkpath(P("elsewhere"));
+    ASSERT_TRUE(WriteFile(P("elsewhere/important.txt"), "keep me"));
+    ASSERT_TRUE(QFile::link(P("elsewhere/important.txt"), P("out/photo.jpg")));
+    TConvertOptions o = Options(1);
+    o.SaveToDir = true;
+    o.OutputDir = P("out/");
+    TConvertOutcome outcome = ConvertOneImage(photo, o);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+    EXPECT_EQ(outcome.OutputPath, P("out/photo.jpg"));
+    EXPECT_EQ(ReadFile(P("elsewhere/important.txt")), "keep me");
+    EXPECT_FALSE(QFileInfo(P("out/photo.jpg")).isSymLink());
+    EXPECT_EQ(ReadImage(P("out/photo.jpg")).size(), QSize(40, 30));
+
+    const QByteArray source = FileHash(photo);
+    for (const bool deleteOriginals : {false, true}) {
+        SCOPED_TRACE(deleteOriginals ? "originals to be deleted" : "originals kept");
+        QFile::remove(P("out/photo.jpg"));
+        QFile::remove(P("out/photo (2).jpg"));
+        ASSERT_TRUE(QFile::link(photo, P("out/photo.jpg")));
+        o.DeleteOriginals = deleteOriginals;
+        outcome = ConvertOneImage(photo, o);
+        ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+        EXPECT_EQ(FileHash(photo), source);
+        EXPECT_EQ(ReadImage(outcome.OutputPath).size(), QSize(40, 30));
+        if (deleteOriginals) {
+            EXPECT_EQ(outcome.OutputPath, P("out/photo.jpg"));
+            EXPECT_FALSE(QFileInfo(P("out/photo.jpg")).isSymLink());
+            EXPECT_TRUE(outcome.SourceKept);
+            EXPECT_TRUE(outcome.Reason.contains(QStringLiteral("link")))
+                << outcome.Reason.toStdString();
+        } else {
+            EXPECT_EQ(outcome.OutputPath, P("out/photo (2).jpg"));
+            EXPECT_TRUE(QFileInfo(P("out/photo.jpg")).isSymLink());
+        }
+    }
+    EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+// A source that is itself a link, converted beside itself into its own name with "delete
+// originals": the link gives way to the output, the file it led to stays, and the output (now
+// under the source's name) is not deleted as the original.
+TEST_F(FaultTest, SourceThatIsALinkGivesWayToItsOutput) {
+    ASSERT_TRUE(PhotoLike(40, 30).save(P("real.jpg"), "JPEG", 95));
+    const QByteArray real = FileHash(P("real.jpg"));
+    ASSERT_TRUE(QFile::link(P("real.jpg"), P("alias.jpg")));
+    TConvertOptions o = Options(1);
+    o.DeleteOriginals = true;
+    o.RotationIndex = 1;
+    const TConvertOutcome outcome = ConvertOneImage(P("alias.jpg"), o);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted);
+    EXPECT_EQ(outcome.OutputPath, P("alias.jpg"));
+    EXPECT_FALSE(QFileInfo(P("alias.jpg")).isSymLink());
+    EXPECT_EQ(ReadImage(P("alias.jpg")).size(), QSize(30, 40));
+    EXPECT_EQ(FileHash(P("real.jpg")), real);
+}

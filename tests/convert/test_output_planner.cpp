@@ -1,11 +1,15 @@
 // Output names within one batch: no output may overwrite what the batch wrote or another entry's
 // source; files that are neither are replaced.
+#include "ConvertImage.h"
+#include "FileNames.h"
+#include "NativeNames.h"
 #include "OutputPlanner.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,4 +129,44 @@ TEST_F(PlannerTest, ConcurrentReservationsAreAllDistinct) {
     EXPECT_EQ(all.size(), std::size_t{Threads * PerThread});
     EXPECT_TRUE(all.count(P("o.gif")));
     EXPECT_TRUE(all.count(P(QStringLiteral("o (%1).gif").arg(Threads * PerThread))));
+}
+
+// A numbered name never grows past the 255 bytes a file name may have: the stem loses whole
+// characters from its end (UTF-8 ones whole, a byte that is not UTF-8 as one byte).
+TEST(NumberedPath, ShortensTheStemToFitTheNameLimit) {
+    const struct {
+        QByteArray Name; // native bytes
+        int N;
+        QByteArray Numbered;
+    } cases[] = {
+        {"x.png", 2, "x (2).png"},
+        {QByteArray(251, 'n') + ".png", 2, QByteArray(247, 'n') + " (2).png"},
+        {QByteArray(251, 'n') + ".png", 10, QByteArray(246, 'n') + " (10).png"},
+        {QByteArray(247, 'n') + ".png", 2, QByteArray(247, 'n') + " (2).png"},
+        // 125 two-byte letters: 250 + 4 + 4 bytes; two letters go.
+        {QString(125, QChar(0x444)).toUtf8() + ".jpg", 2,
+         QString(123, QChar(0x444)).toUtf8() + " (2).jpg"},
+        // A four-byte character goes whole.
+        {QByteArray(248, 'a') + "\xF0\x9F\x98\x80" + ".gif", 3, QByteArray(247, 'a') + " (3).gif"},
+        {QByteArray(251, '\xFF') + ".png", 2, QByteArray(247, '\xFF') + " (2).png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.left(20).toStdString());
+        const QString numbered = NumberedPath("/dir/" + NameFromNative(c.Name), c.N);
+        EXPECT_EQ(NativeName(numbered), "/dir/" + c.Numbered);
+        EXPECT_LE(NativeName(numbered).size() - 5, 255);
+    }
+}
+
+// A 255-byte name converted beside itself, the original kept: the output takes a numbered name
+// that fits.
+TEST_F(PlannerTest, LongestNameGetsANumberedNameThatFits) {
+    const QString source = P(QString(251, u'n') + ".png");
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(source, "PNG"));
+    TConvertOptions o;
+    o.FormatIndex = 2; // PNG, beside itself
+    const TConvertOutcome outcome = ConvertOneImage(source, o);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted) << outcome.Reason.toStdString();
+    EXPECT_EQ(outcome.OutputPath, P(QString(247, u'n') + " (2).png"));
+    EXPECT_EQ(QImage(outcome.OutputPath).size(), QSize(8, 6));
 }

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "NativeNames.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
 
@@ -291,6 +292,33 @@ TEST_F(IniFileTest, ReadOnlyFileOrFolderRaisesAndLeavesEverythingAsItWas) {
         QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     EXPECT_EQ(ReadFile(path()), before);
     EXPECT_EQ(entries(), QStringList{"Settings.ini"});
+}
+
+// Anything but a regular file under the name counts as no file: a FIFO nobody writes into gives
+// the defaults at once (it is never opened for a blocking read), and a write puts a file there.
+TEST_F(IniFileTest, AFifoCountsAsNoFile) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(TIniFile(path()).ReadString("Options", "OutPutDir", "default"), "default");
+    const TIniEditor editor(path());
+    EXPECT_EQ(editor.ReadInteger("Options", "Format", 7), 7);
+    TIniFile(path()).WriteString("Options", "Format", "2");
+    EXPECT_EQ(ReadFile(path()), "[Options]\nFormat=2\n");
+}
+
+// A value with bytes that are not UTF-8 (a folder name as Linux keeps it) is stored as those bytes
+// and read back as the same text; UTF-8 values are stored as their UTF-8 bytes, as always.
+TEST_F(IniFileTest, ValuesThatAreNotUtf8KeepTheirBytes) {
+    const QByteArray raw = "/home/u/caf\xE9 \xFF/";
+    const QString folder = NameFromNative(raw);
+    const QString russian = QString::fromUtf8("/home/u/Фото/");
+    TIniFile ini(path());
+    ini.WriteString("Options", "OutPutDir", folder);
+    ini.WriteString("Options", "Other", russian);
+    EXPECT_EQ(ReadFile(path()),
+              "[Options]\nOutPutDir=" + raw + "\nOther=" + russian.toUtf8() + "\n");
+    EXPECT_EQ(ini.ReadString("Options", "OutPutDir", {}), folder);
+    EXPECT_EQ(NativeName(ini.ReadString("Options", "OutPutDir", {})), raw);
+    EXPECT_EQ(ini.ReadString("Options", "Other", {}), russian);
 }
 
 TEST_F(IniFileTest, AWriteKeepsTheFileMode) {
