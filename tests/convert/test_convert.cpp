@@ -527,7 +527,8 @@ TEST_F(ConvertTest, ReadFailuresSayWhy) {
         QString Reason;
     } cases[] = {
         {"huge.png", TResultStatus::TooLarge,
-         "could not read: too large to decode (20000 x 20000 pixels)"},
+         "could not read: too large to decode (20000 x 20000 pixels, above the limit of "
+         "268435456)"},
         {"text.png", TResultStatus::Undecodable, "could not read: not a picture it can decode"},
         {"missing.png", TResultStatus::SystemError, system(ENOENT)},
         {"folder.png", TResultStatus::SystemError, system(EISDIR)},
