@@ -198,14 +198,11 @@ bool Decode(const QByteArray& bytes, QImage& image) {
     QImage picture;
     std::size_t blockBytes = 0;
     if (channels == 4) {
-        try {
-            TZeroedMemory block(std::max(rawSize, size_t(height) * width * 4));
-            blockBytes = block.Size();
-            picture = PixelImageOver(std::move(block), pictureSize, QImage::Format_ARGB32,
-                                     std::int64_t(width) * 4);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        // Memory that cannot be had raises std::bad_alloc: the read fails as out of memory.
+        TZeroedMemory block(std::max(rawSize, size_t(height) * width * 4));
+        blockBytes = block.Size();
+        picture = PixelImageOver(std::move(block), pictureSize, QImage::Format_ARGB32,
+                                 std::int64_t(width) * 4);
     } else {
         picture = NewPixelImage(pictureSize, QImage::Format_RGB32);
     }

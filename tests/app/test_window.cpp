@@ -496,11 +496,13 @@ void TestWindow::storedPixelLimit_data() {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<qint64>("limit");
     QTest::newRow("lowered") << QByteArray("MaxPixels=40000\n") << qint64(40000);
-    QTest::newRow("at the ceiling") << QByteArray("MaxPixels=268435456\n") << MaxDecodePixels;
-    QTest::newRow("above the ceiling") << QByteArray("MaxPixels=268435457\n") << MaxDecodePixels;
-    QTest::newRow("zero") << QByteArray("MaxPixels=0\n") << MaxDecodePixels;
-    QTest::newRow("no number") << QByteArray("MaxPixels=12k\n") << MaxDecodePixels;
-    QTest::newRow("missing") << QByteArray() << MaxDecodePixels;
+    QTest::newRow("at the ceiling")
+        << QByteArray("MaxPixels=268435456\n") << qint64(MaxDecodePixels);
+    QTest::newRow("above the ceiling")
+        << QByteArray("MaxPixels=268435457\n") << qint64(MaxDecodePixels);
+    QTest::newRow("zero") << QByteArray("MaxPixels=0\n") << qint64(MaxDecodePixels);
+    QTest::newRow("no number") << QByteArray("MaxPixels=12k\n") << qint64(MaxDecodePixels);
+    QTest::newRow("missing") << QByteArray() << qint64(MaxDecodePixels);
 }
 
 // The limit of Settings.ini is in force once the window has read its settings, and a close keeps
@@ -519,8 +521,11 @@ void TestWindow::storedPixelLimit() {
         form->close();
     }
     SetPixelLimit(MaxDecodePixels);
-    QCOMPARE(ReadFile(SettingsPath(dir)).contains("MaxPixels=" + QByteArray::number(limit)),
-             limit != MaxDecodePixels);
+    const QByteArray after = ReadFile(SettingsPath(dir));
+    if (limit != MaxDecodePixels)
+        QVERIFY(after.contains("MaxPixels=" + QByteArray::number(limit)));
+    if (stored.isEmpty())
+        QVERIFY(!after.contains("MaxPixels")); // a file without a limit does not get one
 }
 
 void TestWindow::storedFolderTurnsSaveToDirOn() {

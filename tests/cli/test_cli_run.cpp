@@ -172,8 +172,9 @@ TEST_F(CliRunTest, MaxPixelsRefusesPicturesAboveIt) {
                        "of 799)";
             EXPECT_EQ(err.contains(reason), limit < 800) << err.toStdString();
         }
-        if (limit == 800)
+        if (limit == 800) {
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
     }
 }
 
