@@ -439,6 +439,7 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.X = X->text();
     settings.Y = Y->text();
     settings.StripMetadata = FStripMetadata;
+    settings.MaxPixels = FMaxPixels;
     return settings;
 }
 
@@ -450,6 +451,9 @@ void TForm1::LoadSettings() {
     FOpenOutputDir = stored.OpenOutputDir;
     FSaveToDir = stored.SaveToDir;
     FStripMetadata = stored.StripMetadata;
+    // Read at start, before any batch decodes: the limit every loader's size check reads.
+    FMaxPixels = stored.MaxPixels;
+    SetPixelLimit(FMaxPixels);
     Autoresize->setChecked(stored.AutoResize);
     SetEditText(X, stored.X);
     SetEditText(Y, stored.Y);

@@ -10,12 +10,14 @@ namespace {
 
 const QString kSection = QString::fromLatin1(kOptionsSection);
 
-// Each key once, in the order a new file lists them. A key is a switch, a text or an item index.
+// Each key once, in the order a new file lists them. A key is a switch, a text, an item index or
+// a pixel count.
 struct TKey {
     const char* Name;
     bool TWindowSettings::*Switch = nullptr;
     QString TWindowSettings::*Text = nullptr;
     int TWindowSettings::*Item = nullptr;
+    std::int64_t TWindowSettings::*Pixels = nullptr;
 };
 const TKey kKeys[] = {
     {"Format", nullptr, nullptr, &TWindowSettings::Format},
@@ -28,6 +30,7 @@ const TKey kKeys[] = {
     {"X", nullptr, &TWindowSettings::X},
     {"Y", nullptr, &TWindowSettings::Y},
     {"StripMetadata", &TWindowSettings::StripMetadata},
+    {"MaxPixels", nullptr, nullptr, nullptr, &TWindowSettings::MaxPixels},
 };
 
 // The item a stored index selects: the index when the box has such an item, else the first item.
@@ -42,6 +45,18 @@ int StoredItem(const TIniEditor& ini, const QString& key, int itemCount) {
     return index >= 0 && index < itemCount ? index : 0;
 }
 
+// A pixel limit: decimal digits giving 1 .. MaxDecodePixels; anything else is MaxDecodePixels.
+std::int64_t StoredPixels(const TIniEditor& ini, const QString& key) {
+    const QString text = ini.ReadString(kSection, key, QString()).trimmed();
+    if (text.isEmpty() || text.size() > 18)
+        return MaxDecodePixels;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return MaxDecodePixels;
+    const std::int64_t value = text.toLongLong();
+    return value >= 1 && value <= MaxDecodePixels ? value : MaxDecodePixels;
+}
+
 } // namespace
 
 TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
@@ -54,6 +69,8 @@ TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& d
             settings.*key.Switch = ini.ReadBool(kSection, name, defaults.*key.Switch);
         else if (key.Text)
             settings.*key.Text = ini.ReadString(kSection, name, defaults.*key.Text);
+        else if (key.Pixels)
+            settings.*key.Pixels = StoredPixels(ini, name);
         else
             settings.*key.Item = StoredItem(
                 ini, name, key.Item == &TWindowSettings::Format ? formatCount : rotateCount);
@@ -70,7 +87,11 @@ bool SaveWindowSettings(const QString& file, const TWindowSettings& settings) {
                 ini.WriteBool(kSection, name, settings.*key.Switch);
             else if (key.Text)
                 ini.WriteString(kSection, name, settings.*key.Text);
-            else
+            else if (key.Pixels) {
+                // Written only when lowered: a file that never named a limit does not get one.
+                if (settings.*key.Pixels != MaxDecodePixels)
+                    ini.WriteString(kSection, name, QString::number(settings.*key.Pixels));
+            } else
                 ini.WriteInteger(kSection, name, settings.*key.Item);
         }
         ini.Save();

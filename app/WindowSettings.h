@@ -2,7 +2,11 @@
 // and written in one place, each key named once.
 #pragma once
 
+#include "Limits.h"
+
 #include <QString>
+
+#include <cstdint>
 
 struct TWindowSettings {
     int Format = 0; // item of the format box
@@ -15,12 +19,16 @@ struct TWindowSettings {
     QString X = QStringLiteral("800");
     QString Y = QStringLiteral("600");
     bool StripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
+    // The largest picture decoded, in pixels (no control shows it: a setting for machines that
+    // must bound what one picture may take); from 1 to MaxDecodePixels.
+    std::int64_t MaxPixels = MaxDecodePixels;
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad
 // or missing value never keeps the others from being read (and a close from writing defaults over
 // them). A format or rotation index that is no integer or names no item of a box of `formatCount`
-// or `rotateCount` items selects the first item.
+// or `rotateCount` items selects the first item. A pixel limit that is no whole number from 1 to
+// MaxDecodePixels is MaxDecodePixels.
 TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
                                    int formatCount, int rotateCount);
 

@@ -1,5 +1,7 @@
 #include "CliArguments.h"
 
+#include "Limits.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -44,6 +46,17 @@ bool ParseWhole(const QString& text, int low, int high, int& value) {
     return value >= low && value <= high;
 }
 
+// Decimal digits only, from 1 to `high`, for numbers beyond an int.
+bool ParseCount(const QString& text, std::int64_t high, std::int64_t& value) {
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    value = text.toLongLong();
+    return value >= 1 && value <= high;
+}
+
 // The option as the user would write it: "-x" for one letter, else "--name".
 QString Spelled(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -72,9 +85,10 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     const QCommandLineOption report(QStringLiteral("report"), {}, "FORMAT");
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, "N");
     const QCommandLineOption stripMetadata(QStringLiteral("strip-metadata"), {});
+    const QCommandLineOption maxPixels(QStringLiteral("max-pixels"), {}, "N");
     parser.addOptions({help, version, format, rotate, fit, outputDir, deleteOriginals, quality,
                        filesFrom, null, recursive, keepStructure, skipExisting, overwrite, report,
-                       jobs, stripMetadata});
+                       jobs, stripMetadata, maxPixels});
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -147,6 +161,13 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
             return UsageError(QStringLiteral("jobs '%1' is not a whole number from 1 to %2")
                                   .arg(value)
                                   .arg(MaxJobs));
+    }
+    if (parser.isSet(maxPixels)) {
+        const QString value = parser.value(maxPixels);
+        if (!ParseCount(value, MaxDecodePixels, command.MaxPixels))
+            return UsageError(QStringLiteral("max-pixels '%1' is not a whole number from 1 to %2")
+                                  .arg(value)
+                                  .arg(MaxDecodePixels));
     }
     if (parser.isSet(report)) {
         const QString value = parser.value(report);
@@ -271,6 +292,10 @@ QString CliUsage() {
          "exactly, as base64 of its bytes, in source_base64 or output_base64"},
         {"    --jobs N",
          "convert at most N files at once (default 2 on two or more cores, else 1)"},
+        {"    --max-pixels N",
+         QStringLiteral("refuse to decode a picture of more than N pixels (width times height), "
+                        "naming the limit; N from 1 to %1 (the default)")
+             .arg(MaxDecodePixels)},
         {"-h, --help", "show this text"},
         {"    --version", "show the version"},
     };

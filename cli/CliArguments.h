@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 struct TCliCommand {
     enum class TKind { Convert, Help, Version, UsageError };
     TKind Kind = TKind::Convert;
@@ -20,7 +22,9 @@ struct TCliCommand {
     bool SkipExisting = false;  // an output not older than its source is kept
     bool JsonReport = false;    // one JSON object per entry on standard output
     int Jobs = 0;               // entries converted at once; 0: the batch's default
-    QString Error;              // one line naming what is wrong, for a usage error
+    // --max-pixels: the largest picture decoded, 1 .. MaxDecodePixels; 0: MaxDecodePixels.
+    std::int64_t MaxPixels = 0;
+    QString Error; // one line naming what is wrong, for a usage error
 };
 
 // Reads the arguments that follow the program name. Never raises.

@@ -5,6 +5,7 @@
 #include "CliReport.h"
 #include "FileIdentity.h"
 #include "FileStreamW.h"
+#include "Limits.h"
 #include "NativeNames.h"
 
 #include <QElapsedTimer>
@@ -226,6 +227,9 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     case TCliCommand::TKind::Convert:
         break;
     }
+    // Set once, before anything is decoded: every loader's size check reads it.
+    if (command.MaxPixels > 0)
+        SetPixelLimit(command.MaxPixels);
     const TConvertOptions& base = command.Options;
     if (base.SaveToDir && !IsFolderNamed(base.OutputDir)) {
         err << "quarvel-cli: output folder '" << base.OutputDir << "' does not exist\n";

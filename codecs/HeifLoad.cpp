@@ -1,15 +1,18 @@
 // The HEIF loader: HEIC (HEVC) and AVIF (AV1) through libheif. The primary image is decoded with
 // the file's crop, rotation and mirror applied by libheif (the EXIF orientation of such files only
-// repeats them and is not applied again), as 8-bit interleaved RGB or RGBA whatever the depth of
-// the source, and moved into the engine's layout in one conversion.
+// repeats them and is not applied again), as 8-bit interleaved RGBA whatever the depth of the
+// source, and put into the engine's layout in place, in libheif's own memory.
 #include "Limits.h"
 #include "Loaders.h"
+#include "PixelMemory.h"
 
 #include <libheif/heif.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,9 +21,6 @@ struct TContextFree {
 };
 struct THandleRelease {
     void operator()(heif_image_handle* h) const noexcept { heif_image_handle_release(h); }
-};
-struct TImageRelease {
-    void operator()(heif_image* i) const noexcept { heif_image_release(i); }
 };
 struct TOptionsFree {
     void operator()(heif_decoding_options* o) const noexcept { heif_decoding_options_free(o); }
@@ -87,16 +87,53 @@ QByteArray ExifOf(heif_image_handle* handle) {
 }
 
 // The primary picture of a HEIF file and its size as shown (libheif applies the rotation):
-// NotMine for other files, Failed for a broken header or a picture above the pixel limit.
-TLoadResult OpenPicture(const QByteArray& bytes, TContext& context, THandle& handle, QSize& size) {
+// NotMine for other files, Failed for a broken header or, when `limited`, a picture above the
+// pixel limit.
+TLoadResult OpenPicture(const QByteArray& bytes, TContext& context, THandle& handle, QSize& size,
+                        bool limited = true) {
     if (!IsHeif(bytes))
         return TLoadResult::NotMine;
     if (!OpenPrimary(bytes, context, handle))
         return TLoadResult::Failed;
     size = QSize(heif_image_handle_get_width(handle.get()),
                  heif_image_handle_get_height(handle.get()));
-    return WithinPixelLimit(size.width(), size.height()) ? TLoadResult::Loaded
-                                                         : TLoadResult::Failed;
+    return !limited || WithinPixelLimit(size.width(), size.height()) ? TLoadResult::Loaded
+                                                                     : TLoadResult::Failed;
+}
+
+// The smallest thumbnail of the primary picture (of `size`) that is no smaller than `target` in
+// either direction and keeps the picture's proportions within a pixel; null when there is none,
+// or no target.
+THandle CoveringThumbnail(heif_image_handle* primary, QSize size, QSize target) {
+    if (!target.isValid() || target.isEmpty())
+        return {};
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count <= 0 || count > 64)
+        return {};
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    THandle best;
+    std::int64_t bestArea = 0;
+    for (int i = 0; i < listed; ++i) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, ids[std::size_t(i)], &thumbnail).code !=
+            heif_error_Ok)
+            continue;
+        THandle owned(thumbnail);
+        const std::int64_t w = heif_image_handle_get_width(thumbnail);
+        const std::int64_t h = heif_image_handle_get_height(thumbnail);
+        // Proportions within a pixel: a thumbnail cut to another shape would change the picture.
+        const bool proportional = std::abs(w * size.height() - h * size.width()) <=
+                                  std::max<std::int64_t>(size.width(), size.height());
+        if (w < target.width() || h < target.height() || w >= size.width() || h >= size.height() ||
+            !proportional)
+            continue;
+        if (!best || w * h < bestArea) {
+            best = std::move(owned);
+            bestArea = w * h;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -104,22 +141,25 @@ TLoadResult OpenPicture(const QByteArray& bytes, TContext& context, THandle& han
 TLoadResult HeifProbe(const QByteArray& bytes, THeaderInfo& info) {
     TContext context;
     THandle handle;
-    const TLoadResult opened = OpenPicture(bytes, context, handle, info.Size);
+    const TLoadResult opened = OpenPicture(bytes, context, handle, info.Size, false);
     info.StoredSize = info.Size;
     return opened;
 }
 
-TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
+TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                      TEmbeddedData* embedded) {
     TContext context;
-    THandle handle;
+    THandle primary;
     QSize size;
-    if (const TLoadResult opened = OpenPicture(bytes, context, handle, size);
+    if (const TLoadResult opened = OpenPicture(bytes, context, primary, size);
         opened != TLoadResult::Loaded)
         return opened;
-    const int width = size.width();
-    const int height = size.height();
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    // A thumbnail that covers the target is decoded instead of the whole picture.
+    THandle thumbnail = CoveringThumbnail(primary.get(), size, request.Target);
+    heif_image_handle* handle = thumbnail ? thumbnail.get() : primary.get();
+    const int width = heif_image_handle_get_width(handle);
+    const int height = heif_image_handle_get_height(handle);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
 
     const std::unique_ptr<heif_decoding_options, TOptionsFree> options(
         heif_decoding_options_alloc());
@@ -127,35 +167,41 @@ TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image
         return TLoadResult::Failed;
     options->convert_hdr_to_8bit = 1;
     options->strict_decoding = 1; // a damaged stream fails instead of giving a partial picture
+    // Four bytes a pixel whether or not there is alpha: the picture is then made in libheif's own
+    // memory, its channels put in the engine's order in place, instead of in a copy beside it.
     heif_image* decoded = nullptr;
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                           options.get())
             .code != heif_error_Ok)
         return TLoadResult::Failed;
-    const std::unique_ptr<heif_image, TImageRelease> owned(decoded);
+    std::shared_ptr<heif_image> owned(decoded, heif_image_release);
     int stride = 0;
-    const uint8_t* plane =
-        heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    uint8_t* plane = heif_image_get_plane(decoded, heif_channel_interleaved, &stride);
     const int w = heif_image_get_width(decoded, heif_channel_interleaved);
     const int h = heif_image_get_height(decoded, heif_channel_interleaved);
     // A coded picture of another size than the header's contradicts the file's own description
     // (the probe and the pixel limit went by the header): the file is broken.
-    if (!plane || w != width || h != height || stride < w * (alpha ? 4 : 3) ||
+    if (!plane || w != width || h != height || stride < w * 4 ||
         heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8)
         return TLoadResult::Failed;
 
-    const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get());
-    const QImage::Format stored = !alpha          ? QImage::Format_RGB888
-                                  : premultiplied ? QImage::Format_RGBA8888_Premultiplied
-                                                  : QImage::Format_RGBA8888;
-    QImage converted = QImage(plane, w, h, stride, stored)
-                           .convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle);
+    for (int y = 0; y < h; ++y) {
+        auto* p = reinterpret_cast<QRgb*>(plane + std::size_t(y) * std::size_t(stride));
+        for (int x = 0; x < w; ++x) {
+            const auto* c = reinterpret_cast<const uint8_t*>(p + x);
+            const QRgb rgba = qRgba(c[0], c[1], c[2], alpha ? c[3] : 255);
+            p[x] = premultiplied ? qUnpremultiply(rgba) : rgba;
+        }
+    }
+    QImage converted =
+        PixelImageOver(TZeroedMemory::Over(plane, std::size_t(stride) * std::size_t(h), owned),
+                       QSize(w, h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, stride);
     if (converted.isNull())
         return TLoadResult::Failed;
     if (embedded) {
-        embedded->IccProfile = IccProfileOf(handle.get());
-        embedded->Exif = ExifOf(handle.get());
+        embedded->IccProfile = IccProfileOf(primary.get());
+        embedded->Exif = ExifOf(primary.get());
     }
     image = std::move(converted);
     return TLoadResult::Loaded;

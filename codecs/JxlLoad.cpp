@@ -159,9 +159,10 @@ THeaderInfo SizesOf(const JxlBasicInfo& basic) {
     return info;
 }
 
-bool FitsLimit(const JxlBasicInfo& basic) {
+// Sides a QSize holds; `limited`: also within the pixel limit.
+bool FitsLimit(const JxlBasicInfo& basic, bool limited = true) {
     return basic.xsize <= 0x7FFFFFFF && basic.ysize <= 0x7FFFFFFF &&
-           WithinPixelLimit(std::int64_t(basic.xsize), std::int64_t(basic.ysize));
+           (!limited || WithinPixelLimit(std::int64_t(basic.xsize), std::int64_t(basic.ysize)));
 }
 
 } // namespace
@@ -177,7 +178,7 @@ TLoadResult JxlProbe(const QByteArray& bytes, THeaderInfo& info) {
     JxlDecoderCloseInput(dec.get());
     JxlBasicInfo basic{};
     if (JxlDecoderProcessInput(dec.get()) != JXL_DEC_BASIC_INFO ||
-        JxlDecoderGetBasicInfo(dec.get(), &basic) != JXL_DEC_SUCCESS || !FitsLimit(basic))
+        JxlDecoderGetBasicInfo(dec.get(), &basic) != JXL_DEC_SUCCESS || !FitsLimit(basic, false))
         return TLoadResult::Failed;
     info = SizesOf(basic);
     return TLoadResult::Loaded;

@@ -2,6 +2,7 @@
 // the largest sides each format can store or its general reader accepts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // ---- What decoding accepts ----
@@ -14,11 +15,30 @@ constexpr std::int64_t MaxDecodePixels = std::int64_t(1) << 28;
 // take, and the largest encoded file worth reading.
 constexpr std::int64_t MaxDecodeBytes = MaxDecodePixels * 8;
 
-// True for a picture of at least one pixel that decoding accepts. Every check of the pixel limit
-// goes through here; a caller that lets empty sizes through tests them first.
-constexpr bool WithinPixelLimit(std::int64_t width, std::int64_t height) {
+namespace limits_detail {
+inline std::atomic<std::int64_t> PixelLimit{MaxDecodePixels};
+}
+
+// The pixel limit in force: MaxDecodePixels unless a run lowered it (SetPixelLimit).
+inline std::int64_t PixelLimit() {
+    return limits_detail::PixelLimit.load(std::memory_order_relaxed);
+}
+
+// Lowers the pixel limit for the whole process (a server that must bound what one picture may
+// take). Set once, before any decoding starts; every loader's size check reads it. False, and the
+// limit unchanged, for a value outside 1 .. MaxDecodePixels: the ceiling cannot be raised.
+inline bool SetPixelLimit(std::int64_t pixels) {
+    if (pixels < 1 || pixels > MaxDecodePixels)
+        return false;
+    limits_detail::PixelLimit.store(pixels, std::memory_order_relaxed);
+    return true;
+}
+
+// True for a picture of at least one pixel that decoding accepts (within PixelLimit). Every check
+// of the pixel limit goes through here; a caller that lets empty sizes through tests them first.
+inline bool WithinPixelLimit(std::int64_t width, std::int64_t height) {
     // Divided, not multiplied: the sides of a header may be anything up to 64 bits.
-    return width > 0 && height > 0 && width <= MaxDecodePixels / height;
+    return width > 0 && height > 0 && width <= PixelLimit() / height;
 }
 
 // Pictures up to this many pixels are decoded without checking first that their data can cover

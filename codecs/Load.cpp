@@ -26,9 +26,10 @@ bool Refused(QString reason, TResult& failure) {
 
 TResult TooLargeToDecode(QSize size) {
     return FailedWith(TResultStatus::TooLarge,
-                      QStringLiteral("too large to decode (%1 x %2 pixels)")
+                      QStringLiteral("too large to decode (%1 x %2 pixels, above the limit of %3)")
                           .arg(size.width())
-                          .arg(size.height()));
+                          .arg(size.height())
+                          .arg(PixelLimit()));
 }
 
 TResult Undecodable() {
@@ -61,12 +62,44 @@ constexpr TSignatureFormat SignatureFormats[] = {
 // Tried only when nothing else knows the bytes.
 constexpr TSignatureFormat LastResort{"tga", TgaProbe, TgaLoad};
 
+// The PNG that entry `index` of an icon directory holds (the layout of large icons): its bytes, or
+// null when the entry holds a bitmap or lies outside the file. Such a picture is read as the PNG
+// it is, with the checks and the size of its own header: the icon reader would take the size of
+// the directory (at most 256 x 256) and decode the PNG at whatever size it has, into a copy.
+QByteArray IconPng(const QByteArray& bytes, int index) {
+    const qsizetype entry = 6 + qsizetype(index) * 16;
+    if (index < 0 || entry + 16 > bytes.size())
+        return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + entry;
+    auto le32 = [](const unsigned char* b) {
+        return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+               (std::uint32_t(b[3]) << 24);
+    };
+    const std::uint32_t size = le32(p + 8);
+    const std::uint32_t offset = le32(p + 12);
+    if (offset >= std::uint64_t(bytes.size()) || size < 8)
+        return {};
+    const QByteArray data = bytes.mid(qsizetype(offset), qsizetype(size));
+    return data.startsWith("\x89PNG\r\n\x1a\n") ? data : QByteArray();
+}
+
+// A size known and above the pixel limit; unknown and empty sizes are judged elsewhere.
+bool TooLarge(QSize size) {
+    return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
+}
+
 // The probe of the format whose signature the bytes carry: NotMine when none does.
 TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& format,
                              TDecodeProbe& probe) {
     THeaderInfo info;
     const TLoadResult result = format.Probe(bytes, info);
     if (result == TLoadResult::Loaded) {
+        // A probe gives the header's size whatever it is; the limit is judged here, so that the
+        // refusal names it.
+        if (TooLarge(info.StoredSize)) {
+            probe.Failure = TooLargeToDecode(info.StoredSize);
+            return TLoadResult::Failed;
+        }
         probe.Format = format.Format;
         probe.StoredSize = info.StoredSize;
         probe.Size = info.Size;
@@ -74,11 +107,15 @@ TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& fo
     return result;
 }
 
-QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, TLoadResult& result,
-                       TPictureTags& tags, TResult& failure) {
+// `atLeast` (as shown: these formats have no orientation of their own to apply after decoding)
+// lets a loader that can decode smaller do so.
+QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, QSize atLeast,
+                       TLoadResult& result, TPictureTags& tags, TResult& failure) {
     QImage image;
     TEmbeddedData embedded;
-    result = format.Load(bytes, TLoadRequest(), image, &embedded);
+    TLoadRequest request;
+    request.Target = atLeast;
+    result = format.Load(bytes, request, image, &embedded);
     if (result == TLoadResult::Loaded && !WithinPixelLimit(image.width(), image.height())) {
         failure = TooLargeToDecode(image.size());
         return {};
@@ -102,11 +139,6 @@ bool EmptyIconDirectory(const QByteArray& format, const QByteArray& bytes) {
     return format == "ico" && (bytes.size() < 6 || (bytes[4] == 0 && bytes[5] == 0));
 }
 
-// A size known and above the pixel limit; unknown and empty sizes are judged elsewhere.
-bool TooLarge(QSize size) {
-    return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
-}
-
 // ProbeEncoded with probe.Failure set to Undecodable beforehand.
 bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
     if (Refused(PngChunkOverrun(bytes), probe.Failure))
@@ -126,6 +158,13 @@ bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
     if (Refused(UncoveredPicture(bytes, probe.Format), probe.Failure))
         return false;
     probe.StoredSize = QtStoredSize(r, probe.Format);
+    if (probe.Format == "ico") {
+        if (const QByteArray png = IconPng(bytes, r.Reader.currentImageNumber()); !png.isNull()) {
+            const bool known = ProbeHeader(png, probe);
+            probe.Format = "ico";
+            return known;
+        }
+    }
     if (probe.StoredSize.isValid() && probe.StoredSize.isEmpty())
         return false;
     if (TooLarge(probe.StoredSize)) {
@@ -145,7 +184,7 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, T
         return {};
     TLoadResult result = TLoadResult::NotMine;
     for (const TSignatureFormat& format : SignatureFormats) {
-        QImage image = LoadBySignature(format, bytes, result, tags, failure);
+        QImage image = LoadBySignature(format, bytes, atLeast, result, tags, failure);
         if (result != TLoadResult::NotMine)
             return image;
     }
@@ -153,12 +192,16 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, T
     if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes)) {
         if (Refused(UncoveredPicture(bytes, LastResort.Format), failure))
             return {};
-        return LoadBySignature(LastResort, bytes, result, tags, failure);
+        return LoadBySignature(LastResort, bytes, atLeast, result, tags, failure);
     }
     const QByteArray format = r.Reader.format();
     if (Refused(UncoveredPicture(bytes, format), failure))
         return {};
     const QSize stored = QtStoredSize(r, format);
+    if (format == "ico") {
+        if (const QByteArray png = IconPng(bytes, r.Reader.currentImageNumber()); !png.isNull())
+            return DecodeImage(png, atLeast, tags, failure);
+    }
     if (TooLarge(stored)) {
         failure = TooLargeToDecode(stored);
         return {};

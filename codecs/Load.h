@@ -19,20 +19,22 @@ struct TDecodeProbe {
     QSize Size;        // as shown, after the orientation
     // Why ProbeEncoded returned false: Refused, with the reason, for a file refused before any
     // reader saw it (a PNG chunk running past the end, a large picture whose data cannot cover its
-    // declared size); TooLarge above MaxDecodePixels; Undecodable otherwise.
+    // declared size); TooLarge above the pixel limit (PixelLimit, Limits.h), the reason naming it;
+    // Undecodable otherwise.
     TResult Failure;
 };
 
-// Reads the header only. False when no reader knows the bytes or the picture is larger than
-// MaxDecodePixels; probe.Failure says which.
+// Reads the header only. False when no reader knows the bytes or the picture is larger than the
+// pixel limit in force (PixelLimit); probe.Failure says which.
 bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 
 // Decodes the first frame with its orientation applied, as Format_RGB32 when the picture has no
 // alpha channel and Format_ARGB32 (straight alpha) when it has one. With a valid `atLeast` (shown
-// orientation) a format that can decode at reduced size (JPEG) does so, giving a picture no
-// smaller than `atLeast` in either direction (ReducedDecodeSize); other formats decode at full
-// size. A null image on any failure, also for files that decode only in part because their data
-// is cut short or broken.
+// orientation) a format that can decode at reduced size does so, giving a picture no smaller than
+// `atLeast` in either direction: JPEG by eighths (ReducedDecodeSize), WebP to any size of its
+// proportions (ProportionalDecodeSize), HEIF through a thumbnail that covers it; other formats
+// decode at full size. A null image on any failure, also for files that decode only in part because
+// their data is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 
 // A decoded picture with its colour profile: the carrier from the loaders to the encoders.

@@ -90,14 +90,16 @@ struct THeaderInfo {
 };
 
 // Each format has a header probe, which reads no pixels: NotMine when the bytes are not of its
-// format, Loaded with `info` filled in, Failed for a file of its format whose header is broken or
-// whose picture exceeds the pixel limit. Its loader also hands on the file's profile and EXIF when
-// `embedded` is given.
+// format, Loaded with `info` filled in (HEIF, JPEG XL and WebP give the header's size even above
+// the pixel limit: ProbeEncoded judges it and names the limit), Failed for a file of its format
+// whose header is broken. Its loader refuses a picture above the pixel limit and also hands on the
+// file's profile and EXIF when `embedded` is given.
 using TEmbeddedLoader = TLoadResult (*)(const QByteArray& bytes, const TLoadRequest& request,
                                         QImage& image, TEmbeddedData* embedded);
 
 // HEIC/HEIF and AVIF through libheif: the primary image with its rotation and mirror, alpha, and
-// 10- or 12-bit sources brought down to 8 bits. Full size.
+// 10- or 12-bit sources brought down to 8 bits. With a target, the smallest thumbnail the file
+// carries that covers it is decoded instead of the primary image; otherwise full size.
 TLoadResult HeifProbe(const QByteArray& bytes, THeaderInfo& info);
 TLoadResult HeifLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                      TEmbeddedData* embedded = nullptr);
@@ -109,7 +111,8 @@ TLoadResult JxlLoad(const QByteArray& bytes, const TLoadRequest& request, QImage
                     TEmbeddedData* embedded = nullptr);
 
 // WebP (lossy, lossless, with alpha; of an animation the first frame) through libwebp, decoded
-// straight into the picture's memory. Full size.
+// straight into the picture's memory; a still picture is scaled by libwebp while it decodes to
+// the smallest size of its proportions that covers the target (ProportionalDecodeSize).
 TLoadResult WebpProbe(const QByteArray& bytes, THeaderInfo& info);
 TLoadResult WebpLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                      TEmbeddedData* embedded = nullptr);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -189,25 +190,31 @@ bool Decode(const QByteArray& bytes, QImage& image) {
     if (windowBits < 15 && rawSize > (size_t(1) << windowBits))
         return false;
 
-    QImage picture = NewPixelImage(QSize(int(width), int(height)),
-                                   channels == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // RGB and grey inflate into the tail of the picture (their raw rows are smaller than the
+    // picture rows). RGBA needs one byte a row more than the picture has: its picture is made in a
+    // block that much larger, the raw rows from its start, so that no second buffer of the
+    // picture's size is needed (picture row y ends before raw row y + 1 begins, PngRowsToPicture).
+    const QSize pictureSize{int(width), int(height)};
+    QImage picture;
+    std::size_t blockBytes = 0;
+    if (channels == 4) {
+        // Memory that cannot be had raises std::bad_alloc: the read fails as out of memory.
+        TZeroedMemory block(std::max(rawSize, size_t(height) * width * 4));
+        blockBytes = block.Size();
+        picture = PixelImageOver(std::move(block), pictureSize, QImage::Format_ARGB32,
+                                 std::int64_t(width) * 4);
+    } else {
+        picture = NewPixelImage(pictureSize, QImage::Format_RGB32);
+    }
     if (picture.isNull() || size_t(picture.bytesPerLine()) != size_t(width) * 4)
         return false;
     uint8_t* const bits = picture.bits();
     const size_t pictureBytes = size_t(picture.sizeInBytes());
-
-    // RGB and grey inflate into the tail of the picture (their raw rows are smaller than the
-    // picture rows); RGBA needs one byte a row more than the picture has and gets its own buffer.
-    std::unique_ptr<uint8_t[]> separate;
-    uint8_t* raw = nullptr;
-    size_t rawAt = pictureBytes;
-    if (rawSize <= pictureBytes) {
-        rawAt = pictureBytes - rawSize;
-        raw = bits + rawAt;
-    } else {
-        separate = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
-        raw = separate.get();
-    }
+    const size_t room = std::max(blockBytes, pictureBytes);
+    if (rawSize > room)
+        return false;
+    const size_t rawAt = room - rawSize;
+    uint8_t* const raw = bits + rawAt;
     if (data.size() > 1 && compressed > rawAt) {
         // No room to join the chunks in front of the raw rows: inflate them one by one.
         if (!InflateChunks(data, raw, rawSize))

@@ -33,6 +33,20 @@ QSize ReducedDecodeSize(QSize stored, QSize target, TEighthsRounding rounding) {
     return EighthsOf(stored, ReducedDecodeEighths(stored, target, rounding), rounding);
 }
 
+QSize ProportionalDecodeSize(QSize stored, QSize target) {
+    if (!target.isValid() || target.isEmpty() || stored.isEmpty() ||
+        (target.width() >= stored.width() && target.height() >= stored.height()))
+        return stored;
+    // The larger of the two scales, each side rounded up; whole numbers, so that the side a scale
+    // is taken from comes out exactly.
+    const std::int64_t w = stored.width(), h = stored.height();
+    const std::int64_t tw = std::min<std::int64_t>(target.width(), w);
+    const std::int64_t th = std::min<std::int64_t>(target.height(), h);
+    if (tw * h >= th * w) // the width decides
+        return QSize(int(tw), int(std::clamp<std::int64_t>((h * tw + w - 1) / w, 1, h)));
+    return QSize(int(std::clamp<std::int64_t>((w * th + h - 1) / h, 1, w)), int(th));
+}
+
 std::int64_t ReducedDecodePixelsEstimate(std::int64_t storedPixels, std::int64_t targetPixels) {
     if (targetPixels >= storedPixels)
         return storedPixels;

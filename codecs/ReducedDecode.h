@@ -23,6 +23,11 @@ int ReducedDecodeEighths(QSize stored, QSize target, TEighthsRounding rounding);
 QSize ReducedDecodeSize(QSize stored, QSize target,
                         TEighthsRounding rounding = TEighthsRounding::Up);
 
+// The smallest size of `stored`'s proportions that is no smaller than `target` in either direction
+// and no larger than `stored`, for a decoder that scales to any size (WebP); `stored` itself when
+// `target` is invalid or not smaller.
+QSize ProportionalDecodeSize(QSize stored, QSize target);
+
 // A picture to be shrunk to a target is decoded at no less than twice the target in each
 // direction: the shrinking filter then takes at least 2 x 2 decoded pixels into each target pixel,
 // and the result matches a shrink of the full decode closely.

@@ -29,8 +29,51 @@ double Lanczos(double x) {
     return Lobes * std::sin(px) * std::sin(px / Lobes) / (px * px);
 }
 
-// For each target position: the first source position and the fixed-point weights of the
-// source positions from there on, adding up to exactly One.
+// The taps of one target position: the first source position and the fixed-point weights of the
+// source positions from there on (at most Stride of them), adding up to exactly One.
+class TTapMaker {
+public:
+    TTapMaker(int source, int target)
+        : FSource(source), FScale(double(source) / target), FSupport(Lobes * FScale),
+          Stride(int(std::ceil(FSupport)) * 2 + 1), FW(std::size_t(Stride)) {}
+
+    // Writes the Count weights of target position t to `out` (room for Stride) and returns its
+    // first source position.
+    int Make(int t, std::int32_t* out, int& count) {
+        const double centre = (t + 0.5) * FScale;
+        const int first = std::max(0, int(std::floor(centre - FSupport)));
+        const int last = std::min(FSource - 1, int(std::ceil(centre + FSupport)));
+        count = std::min(last - first + 1, Stride);
+        double sum = 0;
+        for (int i = 0; i < count; ++i) {
+            FW[std::size_t(i)] = Lanczos((first + i + 0.5 - centre) / FScale);
+            sum += FW[std::size_t(i)];
+        }
+        std::int32_t total = 0;
+        int biggest = 0;
+        for (int i = 0; i < count; ++i) {
+            out[i] = std::int32_t(std::lround(FW[std::size_t(i)] / sum * One));
+            total += out[i];
+            if (out[i] > out[biggest])
+                biggest = i;
+        }
+        out[biggest] += One - total; // a flat picture stays exactly flat
+        return first;
+    }
+
+private:
+    int FSource;
+    double FScale;
+    double FSupport;
+
+public:
+    const int Stride;
+
+private:
+    std::vector<double> FW;
+};
+
+// For each target position, its taps (TTapMaker), kept for the whole pass.
 struct TTaps {
     std::vector<int> First;
     std::vector<int> Count;
@@ -39,38 +82,41 @@ struct TTaps {
 };
 
 TTaps MakeTaps(int source, int target) {
+    TTapMaker maker(source, target);
     TTaps taps;
-    const double scale = double(source) / target;
-    const double support = Lobes * scale;
-    taps.Stride = int(std::ceil(support)) * 2 + 1;
+    taps.Stride = maker.Stride;
     taps.First.resize(std::size_t(target));
     taps.Count.resize(std::size_t(target));
     taps.Weights.assign(std::size_t(target) * taps.Stride, 0);
-    std::vector<double> w(std::size_t(taps.Stride));
-    for (int t = 0; t < target; ++t) {
-        const double centre = (t + 0.5) * scale;
-        const int first = std::max(0, int(std::floor(centre - support)));
-        const int last = std::min(source - 1, int(std::ceil(centre + support)));
-        const int count = std::min(last - first + 1, taps.Stride);
-        double sum = 0;
-        for (int i = 0; i < count; ++i) {
-            w[std::size_t(i)] = Lanczos((first + i + 0.5 - centre) / scale);
-            sum += w[std::size_t(i)];
-        }
-        std::int32_t* out = taps.Weights.data() + std::size_t(t) * taps.Stride;
-        std::int32_t total = 0;
-        int biggest = 0;
-        for (int i = 0; i < count; ++i) {
-            out[i] = std::int32_t(std::lround(w[std::size_t(i)] / sum * One));
-            total += out[i];
-            if (out[i] > out[biggest])
-                biggest = i;
-        }
-        out[biggest] += One - total; // a flat picture stays exactly flat
-        taps.First[std::size_t(t)] = first;
-        taps.Count[std::size_t(t)] = count;
-    }
+    for (int t = 0; t < target; ++t)
+        taps.First[std::size_t(t)] = maker.Make(
+            t, taps.Weights.data() + std::size_t(t) * taps.Stride, taps.Count[std::size_t(t)]);
     return taps;
+}
+
+// The table of taps across is kept while it stays this small; a wider one (a picture millions of
+// pixels wide and so only a few rows high) is made again for each row instead.
+constexpr std::size_t KeptTapBytes = std::size_t(64) << 20;
+
+// One row of 8-bit pixels (premultiplied when it has alpha) filtered across into `m`: Width
+// target pixels of 4 channels that keep 6 bits below the 8 of each channel.
+void FilterAcross(const std::uint8_t* row, int tw, const int* first, const int* count,
+                  const std::int32_t* weights, int stride, std::int32_t* m) {
+    for (int x = 0; x < tw; ++x) {
+        const std::int32_t* w = weights + std::size_t(x) * stride;
+        const std::uint8_t* s = row + std::size_t(first[x]) * 4;
+        std::int32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        for (int i = 0; i < count[x]; ++i, s += 4) {
+            a0 += w[i] * s[0];
+            a1 += w[i] * s[1];
+            a2 += w[i] * s[2];
+            a3 += w[i] * s[3];
+        }
+        m[x * 4 + 0] = (a0 + (1 << 7)) >> 8;
+        m[x * 4 + 1] = (a1 + (1 << 7)) >> 8;
+        m[x * 4 + 2] = (a2 + (1 << 7)) >> 8;
+        m[x * 4 + 3] = (a3 + (1 << 7)) >> 8;
+    }
 }
 
 } // namespace
@@ -80,44 +126,70 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
         target.height() > image.height())
         return {};
     const bool alpha = image.format() == QImage::Format_ARGB32;
-    const QImage src = alpha ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
-    if (src.format() != QImage::Format_RGB32 && src.format() != QImage::Format_ARGB32_Premultiplied)
+    if (!alpha && image.format() != QImage::Format_RGB32)
         return {};
-    const TTaps across = MakeTaps(src.width(), target.width());
-    const TTaps down = MakeTaps(src.height(), target.height());
-
-    // Across first, into rows that keep 6 bits below the 8 of each channel, then down.
+    const QImage::Format filtered =
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const int sw = image.width();
+    const int sh = image.height();
     const int tw = target.width();
-    std::vector<std::int32_t> middle(std::size_t(tw) * 4 * src.height());
-    for (int y = 0; y < src.height(); ++y) {
-        const std::uint8_t* row = src.constScanLine(y);
-        std::int32_t* m = middle.data() + std::size_t(y) * tw * 4;
-        for (int x = 0; x < tw; ++x) {
-            const std::int32_t* w = across.Weights.data() + std::size_t(x) * across.Stride;
-            const std::uint8_t* s = row + std::size_t(across.First[std::size_t(x)]) * 4;
-            std::int32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-            for (int i = 0; i < across.Count[std::size_t(x)]; ++i, s += 4) {
-                a0 += w[i] * s[0];
-                a1 += w[i] * s[1];
-                a2 += w[i] * s[2];
-                a3 += w[i] * s[3];
-            }
-            m[x * 4 + 0] = (a0 + (1 << 7)) >> 8;
-            m[x * 4 + 1] = (a1 + (1 << 7)) >> 8;
-            m[x * 4 + 2] = (a2 + (1 << 7)) >> 8;
-            m[x * 4 + 3] = (a3 + (1 << 7)) >> 8;
+
+    // Across first, down after, a target row at a time: only the filtered rows one target row
+    // takes are kept (a ring of Stride rows), and the taps down are made for each target row as
+    // it comes, so that the working memory does not grow with the picture's height (a picture of
+    // one column and millions of rows would otherwise need many times its own size).
+    TTapMaker acrossMaker(sw, tw);
+    const bool keepAcross =
+        std::size_t(tw) * std::size_t(acrossMaker.Stride) * sizeof(std::int32_t) <= KeptTapBytes;
+    TTaps across;
+    std::vector<int> oneFirst(1), oneCount(1);
+    std::vector<std::int32_t> oneWeights;
+    if (keepAcross)
+        across = MakeTaps(sw, tw);
+    else
+        oneWeights.resize(std::size_t(acrossMaker.Stride));
+    TTapMaker downMaker(sh, target.height());
+    const int ring = downMaker.Stride;
+    std::vector<std::int32_t> middle(std::size_t(tw) * 4 * std::size_t(ring));
+    std::vector<std::int32_t> downWeights(static_cast<std::size_t>(ring));
+    // A row of the source premultiplied, when it has alpha (as Qt's conversion would make it).
+    std::vector<std::uint32_t> premultiplied(alpha ? std::size_t(sw) : 0);
+    int filteredRows = 0; // source rows filtered across so far, in order
+
+    auto filterRow = [&](int y) {
+        const std::uint8_t* row = image.constScanLine(y);
+        if (alpha) {
+            const auto* p = reinterpret_cast<const QRgb*>(row);
+            for (int x = 0; x < sw; ++x)
+                premultiplied[std::size_t(x)] = qPremultiply(p[x]);
+            row = reinterpret_cast<const std::uint8_t*>(premultiplied.data());
         }
-    }
-    QImage out = NewPixelImage(target, src.format());
+        std::int32_t* m = middle.data() + std::size_t(y % ring) * tw * 4;
+        if (keepAcross) {
+            FilterAcross(row, tw, across.First.data(), across.Count.data(), across.Weights.data(),
+                         across.Stride, m);
+            return;
+        }
+        for (int x = 0; x < tw; ++x) {
+            oneFirst[0] = acrossMaker.Make(x, oneWeights.data(), oneCount[0]);
+            FilterAcross(row, 1, oneFirst.data(), oneCount.data(), oneWeights.data(), 0,
+                         m + std::size_t(x) * 4);
+        }
+    };
+
+    QImage out = NewPixelImage(target, filtered);
     if (out.isNull())
         return out;
     std::vector<std::int64_t> acc(std::size_t(tw) * 4);
     for (int y = 0; y < target.height(); ++y) {
+        int count = 0;
+        const int first = downMaker.Make(y, downWeights.data(), count);
+        for (; filteredRows < first + count; ++filteredRows)
+            filterRow(filteredRows);
         std::fill(acc.begin(), acc.end(), 0);
-        const std::int32_t* w = down.Weights.data() + std::size_t(y) * down.Stride;
-        for (int i = 0; i < down.Count[std::size_t(y)]; ++i) {
-            const std::int32_t* m =
-                middle.data() + std::size_t(down.First[std::size_t(y)] + i) * tw * 4;
+        const std::int32_t* w = downWeights.data();
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t* m = middle.data() + std::size_t((first + i) % ring) * tw * 4;
             for (int k = 0; k < tw * 4; ++k)
                 acc[std::size_t(k)] += std::int64_t(w[i]) * m[k];
         }
@@ -126,7 +198,7 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
             const std::int64_t v = (acc[std::size_t(k)] + (std::int64_t(1) << 19)) >> 20;
             d[k] = std::uint8_t(std::clamp<std::int64_t>(v, 0, 255));
         }
-        if (out.format() == QImage::Format_ARGB32_Premultiplied) {
+        if (alpha) {
             // The filter's lobes may push a colour above its alpha: keep it a valid pixel.
             for (int x = 0; x < tw; ++x)
                 for (int c = 0; c < 3; ++c)

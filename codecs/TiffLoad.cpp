@@ -222,7 +222,11 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented, QByteArray
     if (lineSize <= 0 || stripSize < lineSize || stripSize > MaxDecodeBytes / planes ||
         TIFFNumberOfStrips(t) < stripsPerPlane * std::uint32_t(planes))
         return {};
-    std::vector<std::uint8_t> strips(size_t(stripSize) * planes);
+    // Interleaved samples are read a row at a time (libtiff decodes a strip as its rows are asked
+    // for): a strip may hold the whole picture, and a buffer of it would double what the picture
+    // takes. Separate planes keep one strip buffer per sample.
+    const bool byRow = !separate;
+    std::vector<std::uint8_t> strips(byRow ? size_t(lineSize) : size_t(stripSize) * planes);
     const std::uint8_t* line[4] = {};
     auto sample = [&](std::uint32_t x, int s) {
         if (separate)
@@ -232,7 +236,11 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented, QByteArray
     auto to8 = [](double v) { return std::uint32_t(std::lround(v * 255.0)); };
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint32_t strip = y / rowsPerStrip;
-        if (y % rowsPerStrip == 0) {
+        if (byRow) {
+            if (TIFFReadScanline(t, strips.data(), y, 0) < 0)
+                return {};
+            line[0] = strips.data();
+        } else if (y % rowsPerStrip == 0) {
             const std::uint32_t rows = std::min(rowsPerStrip, height - y);
             for (int p = 0; p < planes; ++p)
                 if (TIFFReadEncodedStrip(t, strip + std::uint32_t(p) * stripsPerPlane,
@@ -240,9 +248,10 @@ QImage Decode(const QByteArray& bytes, bool& handled, bool& oriented, QByteArray
                                          tmsize_t(lineSize) * rows) < tmsize_t(lineSize) * rows)
                     return {};
         }
-        for (int p = 0; p < std::min(planes, 4); ++p)
-            line[p] = strips.data() + std::int64_t(p) * stripSize +
-                      std::int64_t(y % rowsPerStrip) * lineSize;
+        if (!byRow)
+            for (int p = 0; p < std::min(planes, 4); ++p)
+                line[p] = strips.data() + std::int64_t(p) * stripSize +
+                          std::int64_t(y % rowsPerStrip) * lineSize;
         auto* d = reinterpret_cast<std::uint32_t*>(image.scanLine(int(y)));
         for (std::uint32_t x = 0; x < width; ++x) {
             double r = sample(x, 0);

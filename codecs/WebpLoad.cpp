@@ -4,6 +4,7 @@
 #include "Limits.h"
 #include "Loaders.h"
 #include "PixelMemory.h"
+#include "ReducedDecode.h"
 
 #include <QtEndian>
 
@@ -20,9 +21,6 @@ namespace {
 struct TDemuxDelete {
     void operator()(WebPDemuxer* d) const noexcept { WebPDemuxDelete(d); }
 };
-struct TAnimDelete {
-    void operator()(WebPAnimDecoder* d) const noexcept { WebPAnimDecoderDelete(d); }
-};
 
 const uint8_t* DataOf(const QByteArray& bytes) {
     return reinterpret_cast<const uint8_t*>(bytes.constData());
@@ -32,9 +30,10 @@ bool IsWebp(const QByteArray& bytes) {
     return bytes.size() >= 16 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP";
 }
 
-bool Features(const QByteArray& bytes, WebPBitstreamFeatures& features) {
+// The header's features; `limited`: only for a picture within the pixel limit.
+bool Features(const QByteArray& bytes, WebPBitstreamFeatures& features, bool limited = true) {
     return WebPGetFeatures(DataOf(bytes), size_t(bytes.size()), &features) == VP8_STATUS_OK &&
-           WithinPixelLimit(features.width, features.height);
+           (!limited || WithinPixelLimit(features.width, features.height));
 }
 
 QByteArray Chunk(WebPDemuxer* demux, const char* name) {
@@ -65,31 +64,70 @@ void CollectEmbedded(const QByteArray& bytes, TEmbeddedData& embedded) {
         embedded.Exif = TiffStructure(Chunk(demux.get(), "EXIF"));
 }
 
-// The first frame of an animation, composed on its canvas.
+// The first frame of an animation on its canvas, decoded straight into the picture: a first frame
+// is drawn on a transparent canvas without blending, so its pixels are the frame's own and the
+// rest of the canvas stays clear (libwebp's animation decoder would keep a canvas of its own
+// beside the picture).
 QImage FirstFrame(const QByteArray& bytes, bool alpha) {
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
-        return {};
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
     const WebPData data{DataOf(bytes), size_t(bytes.size())};
-    const std::unique_ptr<WebPAnimDecoder, TAnimDelete> decoder(
-        WebPAnimDecoderNew(&data, &options));
-    WebPAnimInfo info;
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
-        !WithinPixelLimit(info.canvas_width, info.canvas_height))
+    const std::unique_ptr<WebPDemuxer, TDemuxDelete> demux(WebPDemux(&data));
+    if (!demux)
         return {};
-    uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)
+    const std::uint32_t width = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
+    const std::uint32_t height = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
+    if (!WithinPixelLimit(width, height))
         return {};
-    QImage image = NewPixelImage(QSize(int(info.canvas_width), int(info.canvas_height)),
+    WebPIterator frame;
+    if (!WebPDemuxGetFrame(demux.get(), 1, &frame))
+        return {};
+    const std::unique_ptr<WebPIterator, void (*)(WebPIterator*)> release(&frame,
+                                                                         WebPDemuxReleaseIterator);
+    // The demuxer keeps every frame inside the canvas.
+    if (frame.x_offset < 0 || frame.y_offset < 0 || frame.width <= 0 || frame.height <= 0 ||
+        std::uint32_t(frame.x_offset + frame.width) > width ||
+        std::uint32_t(frame.y_offset + frame.height) > height)
+        return {};
+    QImage image = NewPixelImage(QSize(int(width), int(height)),
                                  alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const std::size_t row = std::size_t(info.canvas_width) * 4;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), canvas + std::size_t(y) * row, row);
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return {};
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    const qsizetype at =
+        qsizetype(frame.y_offset) * image.bytesPerLine() + qsizetype(frame.x_offset) * 4;
+    config.output.u.RGBA.rgba = image.bits() + at;
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes() - at);
+    if (WebPDecode(frame.fragment.bytes, frame.fragment.size, &config) != VP8_STATUS_OK)
+        return {};
+    return image;
+}
+
+// A still picture decoded straight into the picture's memory, scaled by libwebp to `size` when
+// that is smaller than the stored picture.
+QImage StillPicture(const QByteArray& bytes, const WebPBitstreamFeatures& features, QSize size) {
+    QImage image =
+        NewPixelImage(size, features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return {};
+    if (size != QSize(features.width, features.height)) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = size.width();
+        config.options.scaled_height = size.height();
+    }
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    if (WebPDecode(DataOf(bytes), size_t(bytes.size()), &config) != VP8_STATUS_OK)
+        return {};
     return image;
 }
 
@@ -99,13 +137,13 @@ TLoadResult WebpProbe(const QByteArray& bytes, THeaderInfo& info) {
     if (!IsWebp(bytes))
         return TLoadResult::NotMine;
     WebPBitstreamFeatures features;
-    if (!Features(bytes, features))
+    if (!Features(bytes, features, false))
         return TLoadResult::Failed;
     info.StoredSize = info.Size = QSize(features.width, features.height);
     return TLoadResult::Loaded;
 }
 
-TLoadResult WebpLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image,
+TLoadResult WebpLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                      TEmbeddedData* embedded) {
     if (!IsWebp(bytes))
         return TLoadResult::NotMine;
@@ -116,12 +154,9 @@ TLoadResult WebpLoad(const QByteArray& bytes, const TLoadRequest&, QImage& image
     if (features.has_animation) {
         decoded = FirstFrame(bytes, features.has_alpha);
     } else {
-        decoded = NewPixelImage(QSize(features.width, features.height),
-                                features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        if (!decoded.isNull() &&
-            !WebPDecodeBGRAInto(DataOf(bytes), size_t(bytes.size()), decoded.bits(),
-                                size_t(decoded.sizeInBytes()), decoded.bytesPerLine()))
-            decoded = QImage();
+        decoded = StillPicture(
+            bytes, features,
+            ProportionalDecodeSize(QSize(features.width, features.height), request.Target));
     }
     if (decoded.isNull())
         return TLoadResult::Failed;

@@ -5,6 +5,7 @@
 
 #include "DesktopSeams.h"
 #include "IniFile.h"
+#include "Limits.h"
 #include "MainWindowRules.h"
 #include "Pictures.h"
 #include "Unit2.h"
@@ -136,6 +137,8 @@ private slots:
     void loadSettings();
     void booleanForms_data();
     void booleanForms();
+    void storedPixelLimit_data();
+    void storedPixelLimit();
     void storedFolderTurnsSaveToDirOn();
     void chooseOutputFolder();
     void refusedWritesKeepTheStoredFile();
@@ -492,6 +495,42 @@ void TestWindow::booleanForms() {
     QCOMPARE(form->FStripMetadata, after);
     QCOMPARE(form->Autoresize->isChecked(), after);
     QCOMPARE(form->X->isEnabled(), after);
+}
+
+void TestWindow::storedPixelLimit_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("lowered") << QByteArray("MaxPixels=40000\n") << qint64(40000);
+    QTest::newRow("at the ceiling")
+        << QByteArray("MaxPixels=268435456\n") << qint64(MaxDecodePixels);
+    QTest::newRow("above the ceiling")
+        << QByteArray("MaxPixels=268435457\n") << qint64(MaxDecodePixels);
+    QTest::newRow("zero") << QByteArray("MaxPixels=0\n") << qint64(MaxDecodePixels);
+    QTest::newRow("no number") << QByteArray("MaxPixels=12k\n") << qint64(MaxDecodePixels);
+    QTest::newRow("missing") << QByteArray() << qint64(MaxDecodePixels);
+}
+
+// The limit of Settings.ini is in force once the window has read its settings, and a close keeps
+// it in the file; a bad or missing one leaves the ceiling.
+void TestWindow::storedPixelLimit() {
+    QFETCH(QByteArray, stored);
+    QFETCH(qint64, limit);
+    SetPixelLimit(123); // whatever was in force before the window starts
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(SettingsPath(dir), "[Options]\nFormat=0\n" + stored));
+    {
+        auto form = MakeForm(dir);
+        QCOMPARE(PixelLimit(), limit);
+        QCOMPARE(WithinPixelLimit(limit, 1), true);
+        QCOMPARE(WithinPixelLimit(limit + 1, 1), false);
+        form->close();
+    }
+    SetPixelLimit(MaxDecodePixels);
+    const QByteArray after = ReadFile(SettingsPath(dir));
+    if (limit != MaxDecodePixels)
+        QVERIFY(after.contains("MaxPixels=" + QByteArray::number(limit)));
+    if (stored.isEmpty())
+        QVERIFY(!after.contains("MaxPixels")); // a file without a limit does not get one
 }
 
 void TestWindow::storedFolderTurnsSaveToDirOn() {

@@ -116,6 +116,9 @@ TEST(CliArguments, UsageErrorsNameTheProblem) {
         {{"-q", "high", "a"}, "high"},
         {{"--jobs", "0", "a"}, "0"},
         {{"--jobs", "257", "a"}, "257"},
+        {{"--max-pixels", "0", "a"}, "0"},
+        {{"--max-pixels", "268435457", "a"}, "268435457"},
+        {{"--max-pixels", "1e6", "a"}, "1e6"},
         {{"--report", "xml", "a"}, "xml"},
         {{"--files-from", ""}, "--files-from"},
         {{"-0", "a"}, "-0"},
@@ -159,6 +162,9 @@ TEST(CliArguments, LongFormsAndTheOptionsOfTheRun) {
     EXPECT_FALSE(defaults.SkipExisting || defaults.JsonReport || defaults.Recursive ||
                  defaults.KeepStructure || defaults.NullSeparated);
     EXPECT_EQ(defaults.Jobs, 0);
+    EXPECT_EQ(defaults.MaxPixels, 0);
+    EXPECT_EQ(Parse({"--max-pixels", "268435456", "x"}).MaxPixels, 268435456);
+    EXPECT_EQ(Parse({"--max-pixels=1", "x"}).MaxPixels, 1);
     EXPECT_TRUE(defaults.FilesFrom.isEmpty());
 
     const TCliCommand run =
@@ -194,10 +200,10 @@ TEST(CliArguments, VersionAndHelpNameEveryOption) {
     EXPECT_EQ(Parse({"--version"}).Kind, TCliCommand::TKind::Version);
     EXPECT_TRUE(CliVersion().startsWith("quarvel-cli 0."));
     const QString help = CliUsage();
-    for (const char* option :
-         {"--format", "--rotate", "--fit", "--quality", "--strip-metadata", "--output-dir",
-          "--keep-structure", "--overwrite", "--skip-existing", "--delete-originals",
-          "--files-from", "--null", "--recursive", "--report", "--jobs", "--help", "--version"})
+    for (const char* option : {"--format", "--rotate", "--fit", "--quality", "--strip-metadata",
+                               "--output-dir", "--keep-structure", "--overwrite", "--skip-existing",
+                               "--delete-originals", "--files-from", "--null", "--recursive",
+                               "--report", "--jobs", "--max-pixels", "--help", "--version"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
     for (const QString& line : help.split(u'\n'))
         EXPECT_LE(line.size(), 80) << line.toStdString();

@@ -142,6 +142,42 @@ TEST_F(CliRunTest, TheBuiltProgram) {
     EXPECT_EQ(ReadImage(P("good.tif")).size(), QSize(40, 20));
 }
 
+// --max-pixels lowers the limit of every reader: a picture above it fails with a reason that names
+// the limit, one at the limit converts. Each format through its own reader (the built program,
+// so that the limit is set in a process of its own).
+TEST_F(CliRunTest, MaxPixelsRefusesPicturesAboveIt) {
+    const QImage picture = QuadrantImage(40, 20); // 800 pixels
+    QStringList files;
+    for (const char* format : {"png", "jpg", "tif", "bmp", "gif", "webp"}) {
+        const QString path = P(QStringLiteral("p%1.%1").arg(QLatin1String(format)));
+        if (picture.save(path))
+            files << path;
+    }
+    ASSERT_GE(files.size(), 5);
+    const QString outDir = P("out");
+    ASSERT_TRUE(QDir().mkpath(outDir));
+    for (const int limit : {799, 800}) {
+        SCOPED_TRACE(limit);
+        QProcess process;
+        process.start(QStringLiteral(QUARVEL_CLI_PATH),
+                      QStringList{"-f", "png", "-o", outDir, "--max-pixels", QString::number(limit),
+                                  "--fit", "10x10"} +
+                          files);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), limit < 800 ? 1 : 0);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        for (const QString& file : files) {
+            const QString reason =
+                file + ": could not read: too large to decode (40 x 20 pixels, above the limit "
+                       "of 799)";
+            EXPECT_EQ(err.contains(reason), limit < 800) << err.toStdString();
+        }
+        if (limit == 800) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+    }
+}
+
 namespace {
 
 QJsonObject JsonLine(const QString& line) {

@@ -285,8 +285,10 @@ TEST_F(FormatLoaders, ProfileAndExifAreHandedOn) {
 }
 
 // A HEIC of `picture` whose irot/imir boxes say `orientation`, encoded by libheif itself (heif-enc
-// sets no orientation). Empty when the encoder is missing.
-QByteArray HeicWithOrientation(const QImage& picture, heif_orientation orientation) {
+// sets no orientation), with a thumbnail whose longer side is `thumbnail` when that is not 0.
+// Empty when the encoder is missing.
+QByteArray HeicWithOrientation(const QImage& picture, heif_orientation orientation,
+                               int thumbnail = 0) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                         heif_context_free);
@@ -314,8 +316,16 @@ QByteArray HeicWithOrientation(const QImage& picture, heif_orientation orientati
     std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> options(
         heif_encoding_options_alloc(), heif_encoding_options_free);
     options->image_orientation = orientation;
-    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), nullptr)
+    heif_image_handle* handle = nullptr;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handle)
             .code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> primary(
+        handle, heif_image_handle_release);
+    if (thumbnail > 0 &&
+        heif_context_encode_thumbnail(context.get(), image.get(), primary.get(), encoder.get(),
+                                      options.get(), thumbnail, nullptr)
+                .code != heif_error_Ok)
         return {};
     QByteArray bytes;
     heif_writer writer{};
@@ -327,6 +337,51 @@ QByteArray HeicWithOrientation(const QImage& picture, heif_orientation orientati
     if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
         return {};
     return bytes;
+}
+
+// Fitted, a HEIF decodes the thumbnail it carries when that covers the fit, and a WebP is scaled
+// while it decodes: the picture is smaller than the file's, yet no smaller than asked for. Under a
+// lowered pixel limit both are refused with a reason that names it.
+TEST_F(FormatLoaders, FittedHeifAndWebpDecodeSmaller) {
+    const QImage picture = QuadrantImage(512, 256);
+    const QByteArray heic = HeicWithOrientation(picture, heif_orientation_normal, 128);
+    ASSERT_FALSE(heic.isEmpty());
+    ASSERT_TRUE(Run("cwebp -quiet -q 95 " + Quoted(Saved(picture, "p.png")) + " -o " +
+                    Quoted(P("p.webp"))));
+    const QByteArray webp = ReadFile(P("p.webp"));
+    struct Case {
+        const QByteArray* Bytes;
+        QSize AtLeast;
+        QSize Decoded;
+    };
+    const Case cases[] = {
+        {&heic, QSize(100, 40), QSize(128, 64)},  // the thumbnail covers it
+        {&heic, QSize(200, 40), QSize(512, 256)}, // it does not
+        {&heic, QSize(), QSize(512, 256)},        {&webp, QSize(100, 40), QSize(100, 50)},
+        {&webp, QSize(40, 100), QSize(200, 100)}, {&webp, QSize(), QSize(512, 256)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.Bytes == &heic ? "heic " : "webp ")
+                                          << c.AtLeast.width() << "x" << c.AtLeast.height());
+        const QImage decoded = DecodeEncoded(*c.Bytes, c.AtLeast);
+        ASSERT_EQ(decoded.size(), c.Decoded);
+        for (int q = 0; q < 4; ++q)
+            EXPECT_TRUE(Near(QuadrantCentre(decoded, q), QuadrantColors[q], 12)) << q;
+    }
+    for (const QByteArray* bytes : {&heic, &webp}) {
+        for (const std::int64_t limit : {512 * 256 - 1, 512 * 256}) {
+            ASSERT_TRUE(SetPixelLimit(limit));
+            TDecodeProbe probe;
+            const bool known = ProbeEncoded(*bytes, probe);
+            SetPixelLimit(MaxDecodePixels);
+            EXPECT_EQ(known, limit == 512 * 256);
+            if (!known) {
+                EXPECT_EQ(probe.Failure.Status, TResultStatus::TooLarge);
+                EXPECT_TRUE(probe.Failure.Reason.contains("above the limit of 131071"))
+                    << probe.Failure.Reason.toStdString();
+            }
+        }
+    }
 }
 
 // HEIC turns and mirrors by its irot/imir boxes and JPEG XL by its code stream's orientation: both

@@ -527,7 +527,8 @@ TEST_F(ConvertTest, ReadFailuresSayWhy) {
         QString Reason;
     } cases[] = {
         {"huge.png", TResultStatus::TooLarge,
-         "could not read: too large to decode (20000 x 20000 pixels)"},
+         "could not read: too large to decode (20000 x 20000 pixels, above the limit of "
+         "268435456)"},
         {"text.png", TResultStatus::Undecodable, "could not read: not a picture it can decode"},
         {"missing.png", TResultStatus::SystemError, system(ENOENT)},
         {"folder.png", TResultStatus::SystemError, system(EISDIR)},
@@ -547,15 +548,15 @@ TEST_F(ConvertTest, OutOfMemoryIsNamed) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer ends the process instead of failing an allocation";
 #endif
-    // The PNG loader takes the picture's memory, then as much again for the raw rows of an RGBA
-    // file: the cap leaves room for the first only.
+    // The PNG loader takes one block for the picture, its raw rows inside it: the cap leaves
+    // room for half of it.
     const int side = 4096;
     const std::int64_t pictureBytes = std::int64_t(side) * side * 4;
     const QString source = P("clear.png");
     ASSERT_TRUE(WriteFile(source, TransparentPng(side, side)));
     TConvertOutcome outcome;
     {
-        TAddressSpaceCap cap(AddressSpace() + pictureBytes + (24 << 20));
+        TAddressSpaceCap cap(AddressSpace() + pictureBytes / 2);
         ASSERT_TRUE(cap.Set);
         outcome = ConvertOneImage(source, Options(2));
     }
