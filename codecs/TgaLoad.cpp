@@ -63,14 +63,15 @@ const unsigned char* Header(const QByteArray& bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.constData());
 }
 
-// The header's fields pass stb_image's test of a TGA and give a size within the limit.
-bool ReadHeader(const QByteArray& bytes, int& width, int& height) {
+// The header's fields pass stb_image's test of a TGA; `limited`: and give a size within the
+// pixel limit.
+bool ReadHeader(const QByteArray& bytes, int& width, int& height, bool limited = true) {
     if (bytes.size() < 18)
         return false;
     TTgaInput input{&bytes};
     int channels = 0;
     return stbi_info_from_callbacks(&TgaCallbacks, &input, &width, &height, &channels) &&
-           WithinPixelLimit(width, height);
+           (!limited || WithinPixelLimit(width, height));
 }
 
 // A picture stored without run-length coding: its header, identification, colour map and pixels
@@ -100,9 +101,10 @@ bool UnusedAlpha(const QByteArray& bytes, const stbi_uc* rgba, std::int64_t pixe
 
 } // namespace
 
+// The header's size whatever it is: the caller judges the limit and names it.
 TLoadResult TgaProbe(const QByteArray& bytes, THeaderInfo& info) {
     int width = 0, height = 0;
-    if (!ReadHeader(bytes, width, height))
+    if (!ReadHeader(bytes, width, height, false))
         return TLoadResult::NotMine;
     info.StoredSize = info.Size = QSize(width, height);
     return TLoadResult::Loaded;

@@ -154,6 +154,17 @@ TEST_F(CliRunTest, MaxPixelsRefusesPicturesAboveIt) {
             files << path;
     }
     ASSERT_GE(files.size(), 5);
+    { // TGA, which Qt does not write: a plain 24-bit one by hand, rows from the top
+        QByteArray tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = 40;
+        tga[14] = 20;
+        tga[16] = 24;
+        tga[17] = 0x20;
+        tga += QByteArray(40 * 20 * 3, '\x80');
+        files << P("p.tga");
+        ASSERT_TRUE(WriteFile(files.back(), tga));
+    }
     const QString outDir = P("out");
     ASSERT_TRUE(QDir().mkpath(outDir));
     for (const int limit : {799, 800}) {
