@@ -70,15 +70,19 @@ TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& fo
         probe.Format = format.Format;
         probe.StoredSize = info.StoredSize;
         probe.Size = info.Size;
+    } else if (result == TLoadResult::Failed) {
+        Refused(info.Refusal, probe.Failure);
     }
     return result;
 }
 
-QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, TLoadResult& result,
-                       TPictureTags& tags, TResult& failure) {
+QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, QSize atLeast,
+                       TLoadResult& result, TPictureTags& tags, TResult& failure) {
     QImage image;
     TEmbeddedData embedded;
-    result = format.Load(bytes, TLoadRequest(), image, &embedded);
+    TLoadRequest request;
+    request.Target = atLeast;
+    result = format.Load(bytes, request, image, &embedded);
     if (result == TLoadResult::Loaded && !WithinPixelLimit(image.width(), image.height())) {
         failure = TooLargeToDecode(image.size());
         return {};
@@ -102,6 +106,12 @@ bool EmptyIconDirectory(const QByteArray& format, const QByteArray& bytes) {
     return format == "ico" && (bytes.size() < 6 || (bytes[4] == 0 && bytes[5] == 0));
 }
 
+// Qt's SVG reader draws a drawing with no rewrite: every drawing goes through the engine's own
+// loader (SvgLoad), and what that one does not take as a drawing is not drawn at all.
+bool QtDrawing(const QByteArray& format) {
+    return format == "svg" || format == "svgz";
+}
+
 // A size known and above the pixel limit; unknown and empty sizes are judged elsewhere.
 bool TooLarge(QSize size) {
     return size.isValid() && !size.isEmpty() && !WithinPixelLimit(size.width(), size.height());
@@ -123,6 +133,8 @@ bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
         return ProbeBySignature(bytes, LastResort, probe) == TLoadResult::Loaded;
     }
     probe.Format = r.Reader.format();
+    if (QtDrawing(probe.Format))
+        return false;
     if (Refused(UncoveredPicture(bytes, probe.Format), probe.Failure))
         return false;
     probe.StoredSize = QtStoredSize(r, probe.Format);
@@ -145,7 +157,7 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, T
         return {};
     TLoadResult result = TLoadResult::NotMine;
     for (const TSignatureFormat& format : SignatureFormats) {
-        QImage image = LoadBySignature(format, bytes, result, tags, failure);
+        QImage image = LoadBySignature(format, bytes, atLeast, result, tags, failure);
         if (result != TLoadResult::NotMine)
             return image;
     }
@@ -153,9 +165,11 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, T
     if (!r.Reader.canRead() || EmptyIconDirectory(r.Reader.format(), bytes)) {
         if (Refused(UncoveredPicture(bytes, LastResort.Format), failure))
             return {};
-        return LoadBySignature(LastResort, bytes, result, tags, failure);
+        return LoadBySignature(LastResort, bytes, atLeast, result, tags, failure);
     }
     const QByteArray format = r.Reader.format();
+    if (QtDrawing(format))
+        return {};
     if (Refused(UncoveredPicture(bytes, format), failure))
         return {};
     const QSize stored = QtStoredSize(r, format);

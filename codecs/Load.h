@@ -30,8 +30,8 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // Decodes the first frame with its orientation applied, as Format_RGB32 when the picture has no
 // alpha channel and Format_ARGB32 (straight alpha) when it has one. With a valid `atLeast` (shown
 // orientation) a format that can decode at reduced size (JPEG) does so, giving a picture no
-// smaller than `atLeast` in either direction (ReducedDecodeSize); other formats decode at full
-// size. A null image on any failure, also for files that decode only in part because their data
+// smaller than `atLeast` in either direction (ReducedDecodeSize), and a drawing (SVG) is drawn at
+// just `atLeast`; other formats decode at full size. A null image on any failure, also for files that decode only in part because their data
 // is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 
