@@ -64,6 +64,27 @@ bool IsInlineRasterPicture(const QString& href) {
     return !format.isEmpty() && !format.startsWith("svg");
 }
 
+// The most characters one entity reference may expand to, entities within it included.
+constexpr int EntityExpansionLimit = 4096;
+
+// At most how many characters the references to the document type's entities in `bytes` expand
+// to: each "&name;" counted at the length of its entity's text, or at the expansion limit when
+// that text refers to other entities. Checked before any is expanded, so that a small file cannot
+// make the reader build gigabytes of text.
+qint64 ExpandedEntities(const QByteArray& bytes, const QXmlStreamEntityDeclarations& entities) {
+    qint64 total = 0;
+    for (const QXmlStreamEntityDeclaration& e : entities) {
+        const qint64 each = e.value().contains(QLatin1Char('&'))
+                                ? EntityExpansionLimit
+                                : std::min<qint64>(e.value().size(), EntityExpansionLimit);
+        const QByteArray reference = '&' + e.name().toUtf8() + ';';
+        total += qint64(bytes.count(reference)) * each;
+        if (total > (qint64(1) << 40))
+            break;
+    }
+    return total;
+}
+
 // `bytes` rewritten for Qt's renderer into `out`: no document type, no entity references, no
 // comments or processing instructions; on <image> only inline raster pictures, elsewhere only
 // references within the document; an <image> left without a picture is left out whole. Empty
@@ -72,6 +93,7 @@ bool IsInlineRasterPicture(const QString& href) {
 bool RewriteSvg(const QByteArray& bytes, QByteArray& out, QString& refusal) {
     QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(false);
+    xml.setEntityExpansionLimit(EntityExpansionLimit);
     out.clear();
     QXmlStreamWriter writer(&out);
     // Entities expand: the rewrite may not grow far beyond the file.
@@ -86,6 +108,12 @@ bool RewriteSvg(const QByteArray& bytes, QByteArray& out, QString& refusal) {
             break;
         case QXmlStreamReader::EndDocument:
             writer.writeEndDocument();
+            break;
+        case QXmlStreamReader::DTD:
+            if (ExpandedEntities(bytes, xml.entityDeclarations()) > maxOut) {
+                refusal = QStringLiteral("the SVG's entities expand too far");
+                return false;
+            }
             break;
         case QXmlStreamReader::StartElement: {
             if (skipped > 0) {

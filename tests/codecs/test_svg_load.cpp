@@ -148,8 +148,9 @@ TEST_F(SvgLoad, CommonDocumentsStillDraw) {
     EXPECT_EQ(image.pixel(30, 10), Red);
 }
 
-// A gradient of 200,000 stops (Qt's renderer takes minutes over it) and a drawing of a million
-// elements are refused, saying why.
+// A gradient of 200,000 stops (Qt's renderer takes minutes over it), a drawing of a million
+// elements and one of 300,000 references to an entity of 4,000 characters (1.2 GB of text; the
+// reader took 6 GB over it) are refused, saying why.
 TEST_F(SvgLoad, DrawingsThatAskForTooMuchWorkAreRefused) {
     const struct {
         const char* Element;
@@ -158,15 +159,21 @@ TEST_F(SvgLoad, DrawingsThatAskForTooMuchWorkAreRefused) {
     } cases[] = {
         {"<stop offset=\"0.5\" stop-color=\"#f00\"/>", 200'000, "too many gradient stops"},
         {"<g/>", 1'000'000, "too many elements"},
+        {"&a;", 300'000, "entities expand too far"},
     };
     for (const auto& c : cases) {
         QByteArray many;
         many.reserve(qsizetype(std::strlen(c.Element)) * c.Count);
         for (int i = 0; i < c.Count; ++i)
             many += c.Element;
-        const QByteArray drawing =
-            Drawing(QStringLiteral("<linearGradient id=\"g\">%1</linearGradient>")
+        const bool entity = many.startsWith('&');
+        QByteArray drawing =
+            Drawing((entity ? QStringLiteral("<text>%1</text>")
+                            : QStringLiteral("<linearGradient id=\"g\">%1</linearGradient>"))
                         .arg(QString::fromLatin1(many)));
+        if (entity)
+            drawing.replace("<svg ",
+                            "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'x') + "'>]>\n<svg ");
         TDecodeProbe probe;
         EXPECT_FALSE(ProbeEncoded(drawing, probe)) << c.Reason;
         EXPECT_EQ(probe.Failure.Status, TResultStatus::Refused) << c.Reason;
