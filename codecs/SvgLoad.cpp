@@ -21,6 +21,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -36,8 +37,22 @@ QStringView LocalName(QStringView qualified) {
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
+// Bytes that can be an XML text: a '<' after an optional UTF-8 byte-order mark and blanks, or a
+// UTF-16 byte-order mark. Checked before the XML reader, which decodes all it is given at once:
+// the other formats' files are not read through.
+bool MayBeXml(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    return at < bytes.size() && bytes[at] == '<';
+}
+
 // An XML document whose first element is <svg>.
 bool IsSvg(const QByteArray& bytes) {
+    if (!MayBeXml(bytes))
+        return false;
     QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
