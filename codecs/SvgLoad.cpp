@@ -20,6 +20,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -194,9 +196,38 @@ bool RewriteSvg(const QByteArray& bytes, QByteArray& out, QString& refusal) {
     return !xml.hasError();
 }
 
+// The most text a compressed drawing (gzip, as .svgz files are) may expand to.
+constexpr qsizetype MaxSvgText = qsizetype(64) << 20;
+
+// The text of gzip data, up to MaxSvgText; false when the data is broken or expands further.
+bool Gunzipped(const QByteArray& bytes, QByteArray& text) {
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    text.clear();
+    int status = Z_OK;
+    while (status == Z_OK && text.size() <= MaxSvgText) {
+        const qsizetype at = text.size();
+        text.resize(at + (1 << 16));
+        z.next_out = reinterpret_cast<Bytef*>(text.data() + at);
+        z.avail_out = 1 << 16;
+        status = inflate(&z, Z_NO_FLUSH);
+        text.resize(at + (1 << 16) - qsizetype(z.avail_out));
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && text.size() <= MaxSvgText;
+}
+
 // Qt's renderer over the rewritten drawing; Failed with the reason in `refusal` when it is not
-// taken, NotMine for bytes that are no SVG.
-TLoadResult LoadRenderer(const QByteArray& bytes, QSvgRenderer& renderer, QString& refusal) {
+// taken, NotMine for bytes that are no SVG. A drawing compressed with gzip is inflated first.
+TLoadResult LoadRenderer(const QByteArray& file, QSvgRenderer& renderer, QString& refusal) {
+    QByteArray inflated;
+    const bool compressed = file.startsWith("\x1F\x8B");
+    if (compressed && !Gunzipped(file, inflated))
+        return TLoadResult::NotMine;
+    const QByteArray& bytes = compressed ? inflated : file;
     if (!IsSvg(bytes))
         return TLoadResult::NotMine;
     QByteArray rewritten;

@@ -7,6 +7,7 @@
 #include "Pipeline.h"
 #include "TestFiles.h"
 #include "TestFolder.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -129,7 +130,7 @@ TEST_F(SvgLoad, DrawingsNamingThemselvesOrAFifoAreReadOnce) {
 }
 
 // Common drawings keep rendering: a document type whose entities give the namespaces (as drawing
-// programs write them), gradients, a <use> of a group.
+// programs write them), gradients, a <use> of a group; also compressed with gzip.
 TEST_F(SvgLoad, CommonDocumentsStillDraw) {
     const QByteArray drawing =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -146,6 +147,18 @@ TEST_F(SvgLoad, CommonDocumentsStillDraw) {
     const QImage image = Decoded(drawing);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixel(30, 10), Red);
+
+    // Compressed with gzip (an .svgz file), drawn the same, through the same rewrite.
+    ASSERT_TRUE(WriteFile(P("drawing.svg"), drawing));
+    ASSERT_EQ(std::system(("gzip -n " + Quoted(P("drawing.svg"))).c_str()), 0);
+    const QImage unpacked = Decoded(ReadFile(P("drawing.svg.gz")));
+    ASSERT_FALSE(unpacked.isNull());
+    EXPECT_EQ(unpacked, image);
+    ASSERT_TRUE(WriteFile(P("self.svg"), Drawing(ImageOf(P("self.svg")))));
+    ASSERT_EQ(std::system(("gzip -n " + Quoted(P("self.svg"))).c_str()), 0);
+    const QImage self = Decoded(ReadFile(P("self.svg.gz")));
+    ASSERT_FALSE(self.isNull());
+    EXPECT_EQ(qAlpha(self.pixel(30, 10)), 0);
 }
 
 // A gradient of 200,000 stops (Qt's renderer takes minutes over it), a drawing of a million
