@@ -103,6 +103,8 @@ TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& fo
         probe.Format = format.Format;
         probe.StoredSize = info.StoredSize;
         probe.Size = info.Size;
+    } else if (result == TLoadResult::Failed) {
+        Refused(info.Refusal, probe.Failure);
     }
     return result;
 }
@@ -139,6 +141,12 @@ bool EmptyIconDirectory(const QByteArray& format, const QByteArray& bytes) {
     return format == "ico" && (bytes.size() < 6 || (bytes[4] == 0 && bytes[5] == 0));
 }
 
+// Qt's SVG reader draws a drawing with no rewrite: every drawing goes through the engine's own
+// loader (SvgLoad), and what that one does not take as a drawing is not drawn at all.
+bool QtDrawing(const QByteArray& format) {
+    return format == "svg" || format == "svgz";
+}
+
 // ProbeEncoded with probe.Failure set to Undecodable beforehand.
 bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
     if (Refused(PngChunkOverrun(bytes), probe.Failure))
@@ -155,6 +163,8 @@ bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
         return ProbeBySignature(bytes, LastResort, probe) == TLoadResult::Loaded;
     }
     probe.Format = r.Reader.format();
+    if (QtDrawing(probe.Format))
+        return false;
     if (Refused(UncoveredPicture(bytes, probe.Format), probe.Failure))
         return false;
     probe.StoredSize = QtStoredSize(r, probe.Format);
@@ -195,6 +205,8 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, T
         return LoadBySignature(LastResort, bytes, atLeast, result, tags, failure);
     }
     const QByteArray format = r.Reader.format();
+    if (QtDrawing(format))
+        return {};
     if (Refused(UncoveredPicture(bytes, format), failure))
         return {};
     const QSize stored = QtStoredSize(r, format);

@@ -32,9 +32,9 @@ bool ProbeEncoded(const QByteArray& bytes, TDecodeProbe& probe);
 // alpha channel and Format_ARGB32 (straight alpha) when it has one. With a valid `atLeast` (shown
 // orientation) a format that can decode at reduced size does so, giving a picture no smaller than
 // `atLeast` in either direction: JPEG by eighths (ReducedDecodeSize), WebP to any size of its
-// proportions (ProportionalDecodeSize), HEIF through a thumbnail that covers it; other formats
-// decode at full size. A null image on any failure, also for files that decode only in part because
-// their data is cut short or broken.
+// proportions (ProportionalDecodeSize), HEIF through a thumbnail that covers it; a drawing (SVG)
+// is drawn at just `atLeast`; other formats decode at full size. A null image on any failure, also
+// for files that decode only in part because their data is cut short or broken.
 QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast = QSize());
 
 // A decoded picture with its colour profile: the carrier from the loaders to the encoders.

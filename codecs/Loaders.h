@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <cstdint>
 
@@ -23,7 +24,8 @@ enum class TLoadResult {
 struct TLoadRequest {
     // At least this size, as stored (before the orientation); invalid for the full size. A loader
     // that can decode at reduced size gives the smallest picture it can that is no smaller in
-    // either direction (ReducedDecodeSize); the others decode at full size.
+    // either direction (ReducedDecodeSize); the others decode at full size. A drawing (SVG) is
+    // drawn at just this size.
     QSize Target;
     // The orientation the general reader finds in the file, to be applied after decoding.
     TOrientation Orientation = QImageIOHandler::TransformationNone;
@@ -87,6 +89,8 @@ struct TEmbeddedData {
 struct THeaderInfo {
     QSize StoredSize;
     QSize Size;
+    // Why a probe that returned Failed refuses the file, when it can say; empty otherwise.
+    QString Refusal;
 };
 
 // Each format has a header probe, which reads no pixels: NotMine when the bytes are not of its
@@ -117,8 +121,11 @@ TLoadResult WebpProbe(const QByteArray& bytes, THeaderInfo& info);
 TLoadResult WebpLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                      TEmbeddedData* embedded = nullptr);
 
-// SVG drawn by Qt's SVG renderer at the picture's own size on a transparent ground; a
-// drawing larger than the pixel limit is drawn smaller, just within it.
+// SVG drawn by Qt's SVG renderer on a transparent ground at the request's target, else at the
+// picture's own size; a drawing larger than the pixel limit is drawn smaller, just within it.
+// Nothing outside the file is read: of the pictures an <image> names only inline raster ones
+// (data: URIs) are drawn. A drawing with too many elements or gradient stops is refused, with the
+// reason in the probe's Refusal.
 TLoadResult SvgProbe(const QByteArray& bytes, THeaderInfo& info);
 TLoadResult SvgLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                     TEmbeddedData* embedded = nullptr);

@@ -3,7 +3,12 @@
 #include "Metadata.h"
 
 #include <exiv2/exiv2.hpp>
+#include <zlib.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -122,6 +127,171 @@ void SetOutputGeometry(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, QSize size) {
     setIf("Xmp.exif.PixelYDimension", std::to_string(h));
 }
 
+// ---- XMP packets too large to parse ----
+//
+// Exiv2 parses a file's XMP packet as it reads the file, in time growing with the square of the
+// packet's properties (5,000 take 0.3 s, 10,000 1.4 s, 40,000 15 s): a packet above these limits is
+// hidden from it in a copy of the file, and the rest of the metadata is read as usual.
+constexpr qint64 MaxXmpBytes = qint64(1) << 20;
+constexpr qint64 MaxXmpNodes = 10'000;
+
+// The size of a packet and its nodes: elements opened and attributes given.
+struct TXmpMeasure {
+    qint64 Bytes = 0;
+    qint64 Nodes = 0;
+    char Previous = 0;
+
+    void Add(const char* data, qsizetype size) {
+        Bytes += size;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (c == '=' || (Previous == '<' && c != '/' && c != '?' && c != '!'))
+                ++Nodes;
+            Previous = c;
+        }
+    }
+    bool TooLarge() const { return Bytes > MaxXmpBytes || Nodes > MaxXmpNodes; }
+};
+
+// Blanks with spaces, in `copy`, each packet that `file` holds as plain text (JPEG, TIFF, WebP,
+// HEIF, PNG without compression, ...) and that is too large: from its opening element to its
+// closing one, or to the end of the file.
+void BlankLargePlainPackets(const QByteArray& file, QByteArray& copy) {
+    static const std::array<std::pair<QByteArrayView, QByteArrayView>, 3> wrappers{{
+        {"<x:xmpmeta", "</x:xmpmeta>"},
+        {"<x:xapmeta", "</x:xapmeta>"},
+        {"<rdf:RDF", "</rdf:RDF>"},
+    }};
+    // The next opening of each wrapper at or after `at`, searched again only once passed.
+    std::array<qsizetype, 3> next{-2, -2, -2};
+    qsizetype at = 0;
+    for (;;) {
+        qsizetype start = -1;
+        QByteArrayView close;
+        for (std::size_t i = 0; i < wrappers.size(); ++i) {
+            if (next[i] != -1 && next[i] < at)
+                next[i] = file.indexOf(wrappers[i].first, at);
+            if (next[i] >= 0 && (start < 0 || next[i] < start)) {
+                start = next[i];
+                close = wrappers[i].second;
+            }
+        }
+        if (start < 0)
+            return;
+        const qsizetype closed = file.indexOf(close, start);
+        const qsizetype end = closed < 0 ? file.size() : closed + close.size();
+        TXmpMeasure measure;
+        measure.Add(file.constData() + start, end - start);
+        if (measure.TooLarge())
+            std::memset(copy.data() + start, ' ', std::size_t(end - start));
+        at = end;
+    }
+}
+
+// Inflates zlib data into `measure` until it is too large or the data ends; `hex` decodes the
+// text as the hexadecimal digits of a raw profile first.
+void MeasureText(const char* data, qsizetype size, bool compressed, bool hex,
+                 TXmpMeasure& measure) {
+    char digit = 0;
+    auto add = [&](const char* text, qsizetype length) {
+        if (!hex) {
+            measure.Add(text, length);
+            return;
+        }
+        for (qsizetype i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                continue;
+            if (digit == 0) {
+                digit = c;
+                continue;
+            }
+            const char pair[3] = {digit, c, 0};
+            const char byte = char(std::strtol(pair, nullptr, 16));
+            measure.Add(&byte, 1);
+            digit = 0;
+        }
+    };
+    if (!compressed) {
+        add(data, size);
+        return;
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = uInt(size);
+    std::array<char, 1 << 16> out;
+    int status = Z_OK;
+    while (status == Z_OK && !measure.TooLarge()) {
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        add(out.data(), qsizetype(out.size() - z.avail_out));
+        if (z.avail_out == out.size() && status == Z_OK)
+            break; // no progress
+    }
+    inflateEnd(&z);
+}
+
+// The text chunks of a PNG that Exiv2 takes for XMP and whose text is compressed or hexadecimal,
+// hidden from it in `copy` (by a changed chunk type: Exiv2 inflates every compressed text chunk)
+// when too large: an iTXt chunk
+// "XML:com.adobe.xmp" with compression, and the raw profiles "Raw profile type xmp" of tEXt, zTXt
+// and iTXt chunks.
+void HideLargePngTextPackets(const QByteArray& file, QByteArray& copy) {
+    if (!file.startsWith("\x89PNG\r\n\x1a\n"))
+        return;
+    static const std::array<QByteArrayView, 2> keywords{"XML:com.adobe.xmp",
+                                                        "Raw profile type xmp"};
+    for (const QByteArrayView keyword : keywords) {
+        const bool raw = keyword.startsWith("Raw");
+        for (qsizetype at = file.indexOf(keyword, 0); at >= 0; at = file.indexOf(keyword, at + 1)) {
+            // The keyword opens a chunk's data: the type before it, the length before that.
+            if (at < 8)
+                continue;
+            const QByteArrayView type(file.constData() + at - 4, 4);
+            const bool itxt = type == "iTXt";
+            if (!itxt && (!raw || (type != "tEXt" && type != "zTXt")))
+                continue;
+            const auto* l = reinterpret_cast<const unsigned char*>(file.constData() + at - 8);
+            const qint64 length = (qint64(l[0]) << 24) | (l[1] << 16) | (l[2] << 8) | l[3];
+            const qint64 end = std::min<qint64>(at + length, file.size());
+            qint64 text = at + keyword.size();
+            if (text >= end || file[text] != '\0')
+                continue;
+            ++text;
+            bool compressed = type == "zTXt";
+            if (compressed) {
+                ++text; // the compression method
+            } else if (itxt) {
+                if (text + 2 > end)
+                    continue;
+                compressed = file[text] != 0;
+                text += 2; // the compression flag and method
+                for (int field = 0; field < 2 && text < end; ++field) {
+                    const qsizetype zero = file.indexOf('\0', text);
+                    text = zero < 0 || zero >= end ? end : zero + 1;
+                }
+            }
+            if (text > end || (!compressed && !raw))
+                continue; // plain text: BlankLargePlainPackets sees it
+            TXmpMeasure measure;
+            MeasureText(file.constData() + text, qsizetype(end - text), compressed, raw, measure);
+            if (measure.TooLarge())
+                copy[at - 4] = 'x'; // a chunk type Exiv2 passes over
+        }
+    }
+}
+
+// `file` as Exiv2 is to read it: without the XMP packets that are too large to parse.
+QByteArray WithoutLargeXmp(const QByteArray& file) {
+    QByteArray copy = file; // shared until a packet is hidden
+    BlankLargePlainPackets(file, copy);
+    HideLargePngTextPackets(file, copy);
+    return copy;
+}
+
 QByteArray ToBytes(const Exiv2::byte* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
@@ -136,8 +306,9 @@ std::shared_ptr<const TMetadata> TMetadata::Read(const QByteArray& file, const Q
     SetUpExiv2();
     auto data = std::make_unique<TData>();
     try {
+        const QByteArray readable = WithoutLargeXmp(file);
         const auto image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte*>(file.constData()), long(file.size()));
+            reinterpret_cast<const Exiv2::byte*>(readable.constData()), long(readable.size()));
         if (image.get()) {
             image->readMetadata();
             data->Exif = image->exifData();

@@ -70,7 +70,9 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
         // Decoded at reduced size where the format allows and the fit shrinks enough.
         const QSize atLeast = DecodeTargetForShrink(target);
         const bool reduced = atLeast.width() < size.width() && atLeast.height() < size.height();
-        picture = DecodePicture(bytes, reduced ? atLeast : QSize());
+        // A drawing is drawn at the fit's size itself, never at a larger one first.
+        const bool drawing = probe.Format == "svg";
+        picture = DecodePicture(bytes, drawing ? target : reduced ? atLeast : QSize());
         if (picture.Image.isNull())
             return picture;
     }

@@ -88,8 +88,10 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         return fileBytes;
     file.seek(0);
     QImageReader reader(&file);
-    QSize size = reader.size();
     QByteArray kind = reader.format();
+    // Qt's SVG reader would draw the drawing with all it names: drawings are probed by the engine.
+    const bool qtDrawing = kind == "svg" || kind == "svgz";
+    QSize size = qtDrawing ? QSize() : reader.size();
     // The library decoders of HEIF, JPEG XL and TGA give their pixels in a buffer of their own,
     // which the picture is made from.
     std::int64_t decoderBytesPerPixel = 0;
@@ -119,6 +121,8 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
             outPixels = std::int64_t(std::max(width, 1)) * std::max(height, 1);
             if (jpeg) // decoded at reduced size for the fit
                 decodedPixels = ReducedDecodePixelsEstimate(pixels, outPixels);
+            if (kind == "svg") // drawn at the fit's size
+                decodedPixels = outPixels;
         } catch (const EConvertError&) {
             // Such an entry stops before anything is read.
         }

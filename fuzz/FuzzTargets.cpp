@@ -7,6 +7,7 @@
 #include "Limits.h"
 #include "Load.h"
 #include "Loaders.h"
+#include "Metadata.h"
 #include "QtLoad.h"
 #include "ReducedDecode.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -237,10 +239,18 @@ void FuzzTga(const std::uint8_t* data, std::size_t size) {
     RunEmbedded(data, size, TgaProbe, TgaLoad);
 }
 
+// The metadata reader (Exiv2 behind the engine's own search for XMP packets too large to parse),
+// and the blocks of an output made from what it read.
+void FuzzMetadata(const std::uint8_t* data, std::size_t size) {
+    const std::shared_ptr<const TMetadata> metadata = TMetadata::Read(Shared(data, size));
+    if (metadata)
+        (void)metadata->Blocks(QSize(16, 16), true);
+}
+
 constexpr TFuzzTarget Targets[] = {
     {"jpeg", FuzzJpeg}, {"png", FuzzPng}, {"tiff", FuzzTiff}, {"gif", FuzzGif},
     {"bmp", FuzzBmp},   {"qt", FuzzQt},   {"heif", FuzzHeif}, {"jxl", FuzzJxl},
-    {"webp", FuzzWebp}, {"svg", FuzzSvg}, {"tga", FuzzTga},
+    {"webp", FuzzWebp}, {"svg", FuzzSvg}, {"tga", FuzzTga},   {"metadata", FuzzMetadata},
 };
 
 } // namespace
