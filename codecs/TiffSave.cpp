@@ -66,6 +66,34 @@ void PackDifferenced(const uchar* scan, int width, bool alpha, std::uint8_t* out
     }
 }
 
+// Memory a thread of the pool keeps from strip to strip and picture to picture, handed out
+// without being cleared: fresh memory of the size of a strip would be cleared by the kernel (and
+// zero-filled by a vector) on every strip only to be overwritten. Memory above KeptBytes goes back
+// after each use.
+class TScratch {
+public:
+    std::uint8_t* Get(std::size_t size) {
+        if (size > FSize) {
+            FData.reset();
+            FSize = 0;
+            FData = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            FSize = size;
+        }
+        return FData.get();
+    }
+    void Trim() {
+        if (FSize > KeptBytes) {
+            FData.reset();
+            FSize = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t KeptBytes = std::size_t(4) << 20;
+    std::unique_ptr<std::uint8_t[]> FData;
+    std::size_t FSize = 0;
+};
+
 using tiffglue::Quiet;
 using tiffglue::TOptions;
 using tiffglue::TTiff;
@@ -123,11 +151,17 @@ TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArra
                 const int first = s * int(rowsPerStrip);
                 const int last = std::min(height, first + int(rowsPerStrip));
                 const std::size_t size = std::size_t(rowBytes) * std::size_t(last - first);
-                const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+                thread_local TScratch rawScratch, codeScratch;
+                std::uint8_t* raw = rawScratch.Get(size);
                 for (int y = first; y < last; ++y)
                     PackDifferenced(image.constScanLine(y), width, alpha,
-                                    raw.get() + std::size_t(y - first) * rowBytes);
-                TiffLzwCompress(raw.get(), size, compressed[std::size_t(s)]);
+                                    raw + std::size_t(y - first) * rowBytes);
+                std::uint8_t* codes = codeScratch.Get(TiffLzwBound(size));
+                const std::size_t n = TiffLzwCompress(raw, size, codes);
+                // Only the compressed bytes stay until the strip is written.
+                compressed[std::size_t(s)].assign(codes, codes + n);
+                rawScratch.Trim();
+                codeScratch.Trim();
             });
         } catch (const std::bad_alloc&) {
             ok = false;
