@@ -9,6 +9,7 @@
 #include "Loaders.h"
 #include "QtLoad.h"
 #include "ReducedDecode.h"
+#include "SaveTargets.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -238,9 +239,23 @@ void FuzzTga(const std::uint8_t* data, std::size_t size) {
 }
 
 constexpr TFuzzTarget Targets[] = {
-    {"jpeg", FuzzJpeg}, {"png", FuzzPng}, {"tiff", FuzzTiff}, {"gif", FuzzGif},
-    {"bmp", FuzzBmp},   {"qt", FuzzQt},   {"heif", FuzzHeif}, {"jxl", FuzzJxl},
-    {"webp", FuzzWebp}, {"svg", FuzzSvg}, {"tga", FuzzTga},
+    {"jpeg", FuzzJpeg},
+    {"png", FuzzPng},
+    {"tiff", FuzzTiff},
+    {"gif", FuzzGif},
+    {"bmp", FuzzBmp},
+    {"qt", FuzzQt},
+    {"heif", FuzzHeif},
+    {"jxl", FuzzJxl},
+    {"webp", FuzzWebp},
+    {"svg", FuzzSvg},
+    {"tga", FuzzTga},
+    {"save_bmp", FuzzSaveBmp},
+    {"save_jpeg", FuzzSaveJpeg},
+    {"save_png", FuzzSavePng},
+    {"save_gif", FuzzSaveGif},
+    {"save_tiff", FuzzSaveTiff},
+    {"save_webp", FuzzSaveWebp},
 };
 
 } // namespace
