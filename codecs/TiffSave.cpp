@@ -49,19 +49,32 @@ int MapProc(thandle_t, void**, toff_t*) {
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
+// Each byte of `a` less the same byte of `b`, modulo 256, without borrows between the bytes.
+inline std::uint32_t ByteDifferences(std::uint32_t a, std::uint32_t b) {
+    return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
 // One row in the file's sample order (RGB or RGBA) with horizontal differencing: each byte less
-// the same sample of the pixel before.
+// the same sample of the pixel before. All four bytes of a pixel are differenced at once.
 void PackDifferenced(const uchar* scan, int width, bool alpha, std::uint8_t* out) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(scan);
-    std::uint8_t previous[4] = {0, 0, 0, 0};
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = s[x];
-        const std::uint8_t v[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
-                                   std::uint8_t(p >> 24)};
-        const int n = alpha ? 4 : 3;
-        for (int c = 0; c < n; ++c) {
-            *out++ = std::uint8_t(v[c] - previous[c]);
-            previous[c] = v[c];
+    std::uint32_t previous = 0;
+    if (alpha) {
+        for (int x = 0; x < width; ++x, out += 4) {
+            const std::uint32_t d = ByteDifferences(s[x], previous);
+            previous = s[x];
+            out[0] = std::uint8_t(d >> 16);
+            out[1] = std::uint8_t(d >> 8);
+            out[2] = std::uint8_t(d);
+            out[3] = std::uint8_t(d >> 24);
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 3) {
+            const std::uint32_t d = ByteDifferences(s[x], previous);
+            previous = s[x];
+            out[0] = std::uint8_t(d >> 16);
+            out[1] = std::uint8_t(d >> 8);
+            out[2] = std::uint8_t(d);
         }
     }
 }
