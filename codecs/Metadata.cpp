@@ -10,8 +10,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 struct TMetadata::TData {
     Exiv2::ExifData Exif;
@@ -381,8 +383,23 @@ bool TMetadata::WriteIntoTiff(QByteArray& tiff, QSize size) const {
         Exiv2::XmpData xmp = FData->Xmp;
         Exiv2::ExifData source = FData->Exif;
         SetOutputGeometry(source, xmp, size);
-        for (const Exiv2::Exifdatum& d : source)
-            exif[d.key()].setValue(&d.value());
+        // Each datum of the source replaces the first of the file's with its key, or is added.
+        // The keys are looked up in a map: the list's own lookup walks the whole list and builds
+        // every key's text, which took seconds for the thousands of entries of a maker note.
+        std::unordered_map<std::string, Exiv2::Exifdatum*> first;
+        first.reserve(exif.count() + source.count());
+        for (Exiv2::Exifdatum& d : exif)
+            first.emplace(d.key(), &d);
+        for (const Exiv2::Exifdatum& d : source) {
+            const Exiv2::ExifKey key(d.key());
+            const auto found = first.find(key.key());
+            if (found != first.end()) {
+                found->second->setValue(&d.value());
+                continue;
+            }
+            exif.add(key, &d.value());
+            first.emplace(key.key(), &*std::prev(exif.end()));
+        }
         image->setXmpData(xmp);
         image->setIptcData(FData->Iptc);
         image->writeMetadata();

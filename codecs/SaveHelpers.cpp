@@ -4,10 +4,11 @@
 bool HasTransparency(const QImage& image) {
     if (image.format() != QImage::Format_ARGB32)
         return false;
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         std::uint32_t all = 0xFFFFFFFFu;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             all &= row[x];
         if ((all >> 24) != 0xFF)
             return true;

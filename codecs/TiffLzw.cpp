@@ -2,7 +2,7 @@
 // core at once and handed to libtiff as raw strips.
 #include "TiffLzw.h"
 
-#include <array>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -46,8 +46,33 @@ private:
 // one, so a reset costs nothing.
 class TStringTable {
 public:
-    TStringTable() : FSlots(std::make_unique<std::uint64_t[]>(Size)) {}
-    void Reset() { ++FGeneration; }
+    static constexpr int SizeBits = 14; // four times the codes a table holds at most
+    static constexpr std::uint32_t Size = 1u << SizeBits;
+
+    // The slots and the generation last used in them, kept by each thread from strip to strip: a
+    // new strip only moves the generation on, instead of allocating and clearing 128 KiB.
+    struct TKept {
+        std::unique_ptr<std::uint64_t[]> Slots = std::make_unique<std::uint64_t[]>(Size);
+        std::uint32_t Generation = 1;
+    };
+
+    // A table over the kept slots, in a fresh generation; the compression works on this object
+    // of its own (not on the thread's), so that its fields stay in registers.
+    explicit TStringTable(TKept& kept)
+        : FKept(kept), FSlots(kept.Slots.get()), FGeneration(kept.Generation) {
+        Reset();
+    }
+    ~TStringTable() { FKept.Generation = FGeneration; }
+    TStringTable(const TStringTable&) = delete;
+    TStringTable& operator=(const TStringTable&) = delete;
+
+    void Reset() {
+        if (++FGeneration == 0) {
+            // After 2^32 resets the stamps come round again: only now is the table cleared.
+            std::fill_n(FSlots, Size, std::uint64_t(0));
+            FGeneration = 1;
+        }
+    }
     // The code of the string, or 0 when it is not in the table; `slot` receives where to add it.
     std::uint32_t Find(std::uint32_t key, std::uint32_t& slot) const {
         const std::uint64_t want = (std::uint64_t(FGeneration) << 20) | key;
@@ -68,26 +93,28 @@ public:
     }
 
 private:
-    static constexpr int SizeBits = 14; // four times the codes a table holds at most
-    static constexpr std::uint32_t Size = 1u << SizeBits;
-    std::unique_ptr<std::uint64_t[]> FSlots;
-    std::uint32_t FGeneration = 1;
+    TKept& FKept;
+    std::uint64_t* FSlots;
+    std::uint32_t FGeneration;
 };
 
 } // namespace
 
-void TiffLzwCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+std::size_t TiffLzwBound(std::size_t size) {
     // At most one code of 12 bits per byte, a clear code per 3836 codes, the first and last codes.
-    out.resize(size + size / 2 + size / 1000 + 16);
-    TBitWriter bits(out.data());
-    TStringTable table;
+    return size + size / 2 + size / 1000 + 16;
+}
+
+std::size_t TiffLzwCompress(const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
+    TBitWriter bits(out);
+    thread_local TStringTable::TKept kept;
+    TStringTable table(kept);
     int width = MinBits;
     std::uint32_t next = FirstFree;
     bits.Put(Clear, width);
     if (size == 0) {
         bits.Put(EndOfInformation, width);
-        out.resize(bits.Finish());
-        return;
+        return bits.Finish();
     }
     // After each new entry the width grows once the next code would not fit; when the table is
     // all but full it starts again after a clear code.
@@ -120,5 +147,5 @@ void TiffLzwCompress(const std::uint8_t* data, std::size_t size, std::vector<std
     bits.Put(prefix, width);
     added();
     bits.Put(EndOfInformation, width);
-    out.resize(bits.Finish());
+    return bits.Finish();
 }

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-void TiffLzwCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+// The most bytes TiffLzwCompress writes for `size` bytes of input.
+std::size_t TiffLzwBound(std::size_t size);
+
+// Compresses one strip into `out`, which holds TiffLzwBound(size) bytes (not cleared first); the
+// number of bytes written.
+std::size_t TiffLzwCompress(const std::uint8_t* data, std::size_t size, std::uint8_t* out);

@@ -49,22 +49,63 @@ int MapProc(thandle_t, void**, toff_t*) {
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
+// Each byte of `a` less the same byte of `b`, modulo 256, without borrows between the bytes.
+inline std::uint32_t ByteDifferences(std::uint32_t a, std::uint32_t b) {
+    return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
 // One row in the file's sample order (RGB or RGBA) with horizontal differencing: each byte less
-// the same sample of the pixel before.
+// the same sample of the pixel before. All four bytes of a pixel are differenced at once.
 void PackDifferenced(const uchar* scan, int width, bool alpha, std::uint8_t* out) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(scan);
-    std::uint8_t previous[4] = {0, 0, 0, 0};
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = s[x];
-        const std::uint8_t v[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
-                                   std::uint8_t(p >> 24)};
-        const int n = alpha ? 4 : 3;
-        for (int c = 0; c < n; ++c) {
-            *out++ = std::uint8_t(v[c] - previous[c]);
-            previous[c] = v[c];
+    std::uint32_t previous = 0;
+    if (alpha) {
+        for (int x = 0; x < width; ++x, out += 4) {
+            const std::uint32_t d = ByteDifferences(s[x], previous);
+            previous = s[x];
+            out[0] = std::uint8_t(d >> 16);
+            out[1] = std::uint8_t(d >> 8);
+            out[2] = std::uint8_t(d);
+            out[3] = std::uint8_t(d >> 24);
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 3) {
+            const std::uint32_t d = ByteDifferences(s[x], previous);
+            previous = s[x];
+            out[0] = std::uint8_t(d >> 16);
+            out[1] = std::uint8_t(d >> 8);
+            out[2] = std::uint8_t(d);
         }
     }
 }
+
+// Memory a thread of the pool keeps from strip to strip and picture to picture, handed out
+// without being cleared: fresh memory of the size of a strip would be cleared by the kernel (and
+// zero-filled by a vector) on every strip only to be overwritten. Memory above KeptBytes goes back
+// after each use.
+class TScratch {
+public:
+    std::uint8_t* Get(std::size_t size) {
+        if (size > FSize) {
+            FData.reset();
+            FSize = 0;
+            FData = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            FSize = size;
+        }
+        return FData.get();
+    }
+    void Trim() {
+        if (FSize > KeptBytes) {
+            FData.reset();
+            FSize = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t KeptBytes = std::size_t(4) << 20;
+    std::unique_ptr<std::uint8_t[]> FData;
+    std::size_t FSize = 0;
+};
 
 using tiffglue::Quiet;
 using tiffglue::TOptions;
@@ -123,11 +164,17 @@ TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArra
                 const int first = s * int(rowsPerStrip);
                 const int last = std::min(height, first + int(rowsPerStrip));
                 const std::size_t size = std::size_t(rowBytes) * std::size_t(last - first);
-                const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+                thread_local TScratch rawScratch, codeScratch;
+                std::uint8_t* raw = rawScratch.Get(size);
                 for (int y = first; y < last; ++y)
                     PackDifferenced(image.constScanLine(y), width, alpha,
-                                    raw.get() + std::size_t(y - first) * rowBytes);
-                TiffLzwCompress(raw.get(), size, compressed[std::size_t(s)]);
+                                    raw + std::size_t(y - first) * rowBytes);
+                std::uint8_t* codes = codeScratch.Get(TiffLzwBound(size));
+                const std::size_t n = TiffLzwCompress(raw, size, codes);
+                // Only the compressed bytes stay until the strip is written.
+                compressed[std::size_t(s)].assign(codes, codes + n);
+                rawScratch.Trim();
+                codeScratch.Trim();
             });
         } catch (const std::bad_alloc&) {
             ok = false;

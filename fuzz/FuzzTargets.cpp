@@ -10,6 +10,7 @@
 #include "Metadata.h"
 #include "QtLoad.h"
 #include "ReducedDecode.h"
+#include "SaveTargets.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -248,9 +249,24 @@ void FuzzMetadata(const std::uint8_t* data, std::size_t size) {
 }
 
 constexpr TFuzzTarget Targets[] = {
-    {"jpeg", FuzzJpeg}, {"png", FuzzPng}, {"tiff", FuzzTiff}, {"gif", FuzzGif},
-    {"bmp", FuzzBmp},   {"qt", FuzzQt},   {"heif", FuzzHeif}, {"jxl", FuzzJxl},
-    {"webp", FuzzWebp}, {"svg", FuzzSvg}, {"tga", FuzzTga},   {"metadata", FuzzMetadata},
+    {"jpeg", FuzzJpeg},
+    {"png", FuzzPng},
+    {"tiff", FuzzTiff},
+    {"gif", FuzzGif},
+    {"bmp", FuzzBmp},
+    {"qt", FuzzQt},
+    {"heif", FuzzHeif},
+    {"jxl", FuzzJxl},
+    {"webp", FuzzWebp},
+    {"svg", FuzzSvg},
+    {"tga", FuzzTga},
+    {"metadata", FuzzMetadata},
+    {"save_bmp", FuzzSaveBmp},
+    {"save_jpeg", FuzzSaveJpeg},
+    {"save_png", FuzzSavePng},
+    {"save_gif", FuzzSaveGif},
+    {"save_tiff", FuzzSaveTiff},
+    {"save_webp", FuzzSaveWebp},
 };
 
 } // namespace
