@@ -6,9 +6,15 @@
 
 #include "PixelMemory.h"
 
+#if QUARVEL_SSE2
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -73,15 +79,45 @@ private:
     std::vector<double> FW;
 };
 
+// The largest sum of weight magnitudes of one position the SSE code takes. It keeps the 16-bit
+// rows between the passes (|value| <= 255 * Narrow / 256) and the 32-bit sums of the pass down
+// (Narrow * 32640 plus the rounding) exact, so that both codes give the same bytes. Lanczos
+// weights add up to about 1.2 * One.
+constexpr std::int64_t Narrow = 2 * One;
+
+// The `count` weights of one position two by two as 16-bit pairs (the first in the low half, 0
+// past the count) into `pairs` (room for (count + 1) / 2), for the SSE code; false when some
+// weight does not fit in 16 bits or their magnitudes add up to more than Narrow.
+bool MakePairs(const std::int32_t* w, int count, std::int32_t* pairs) {
+    std::int64_t magnitude = 0;
+    for (int i = 0; i < count; ++i) {
+        if (w[i] < -32768 || w[i] > 32767)
+            return false;
+        magnitude += std::abs(w[i]);
+    }
+    if (magnitude > Narrow)
+        return false;
+    for (int j = 0; j < (count + 1) / 2; ++j) {
+        const std::int32_t low = w[2 * j];
+        const std::int32_t high = 2 * j + 1 < count ? w[2 * j + 1] : 0;
+        pairs[j] = std::int32_t(std::uint32_t(std::uint16_t(low)) | (std::uint32_t(high) << 16));
+    }
+    return true;
+}
+
 // For each target position, its taps (TTapMaker), kept for the whole pass.
 struct TTaps {
     std::vector<int> First;
     std::vector<int> Count;
     std::vector<std::int32_t> Weights; // Stride per target position
     int Stride = 0;
+    // The weights as 16-bit pairs (MakePairs), PairStride per target position, when asked for and
+    // every position's weights fit; empty otherwise.
+    std::vector<std::int32_t> Pairs;
+    int PairStride = 0;
 };
 
-TTaps MakeTaps(int source, int target) {
+TTaps MakeTaps(int source, int target, bool pairs) {
     TTapMaker maker(source, target);
     TTaps taps;
     taps.Stride = maker.Stride;
@@ -91,6 +127,17 @@ TTaps MakeTaps(int source, int target) {
     for (int t = 0; t < target; ++t)
         taps.First[std::size_t(t)] = maker.Make(
             t, taps.Weights.data() + std::size_t(t) * taps.Stride, taps.Count[std::size_t(t)]);
+    if (pairs) {
+        taps.PairStride = (taps.Stride + 1) / 2;
+        taps.Pairs.resize(std::size_t(target) * taps.PairStride);
+        for (int t = 0; t < target; ++t)
+            if (!MakePairs(taps.Weights.data() + std::size_t(t) * taps.Stride,
+                           taps.Count[std::size_t(t)],
+                           taps.Pairs.data() + std::size_t(t) * taps.PairStride)) {
+                taps.Pairs = {};
+                break;
+            }
+    }
     return taps;
 }
 
@@ -119,9 +166,89 @@ void FilterAcross(const std::uint8_t* row, int tw, const int* first, const int* 
     }
 }
 
+// Values `from` to `to` of one target row: the `count` filtered rows (rowOf(i), 32-bit, or 16-bit
+// from the SSE code across) weighted down with 64-bit sums in `acc`, rounded and clamped into `d`.
+template <typename RowOf>
+void FilterDown(RowOf rowOf, const std::int32_t* w, int count, std::size_t from, std::size_t to,
+                std::int64_t* acc, std::uint8_t* d) {
+    std::fill(acc + from, acc + to, 0);
+    for (int i = 0; i < count; ++i) {
+        const auto* m = rowOf(i);
+        for (std::size_t k = from; k < to; ++k)
+            acc[k] += std::int64_t(w[i]) * m[k];
+    }
+    for (std::size_t k = from; k < to; ++k) {
+        const std::int64_t v = (acc[k] + (std::int64_t(1) << 19)) >> 20;
+        d[k] = std::uint8_t(std::clamp<std::int64_t>(v, 0, 255));
+    }
+}
+
+#if QUARVEL_SSE2
+// FilterAcross in SSE, the same sums in another order into 16-bit values: two source pixels a
+// step, their channels interleaved and multiplied by the pair of weights (pmaddwd) into 32-bit
+// sums.
+void FilterAcrossSse(const std::uint8_t* row, int tw, const int* first, const int* count,
+                     const std::int32_t* pairs, int pairStride, std::int16_t* m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i roundAcross = _mm_set1_epi32(1 << 7);
+    for (int x = 0; x < tw; ++x) {
+        const std::int32_t* p2 = pairs + std::size_t(x) * pairStride;
+        const std::uint8_t* s = row + std::size_t(first[x]) * 4;
+        const int n = count[x];
+        __m128i acc = roundAcross;
+        int i = 0;
+        for (; i + 1 < n; i += 2, s += 8) {
+            // b0 g0 r0 a0 b1 g1 r1 a1, then b0 b1 g0 g1 r0 r1 a0 a1
+            __m128i p =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero);
+            p = _mm_unpacklo_epi16(p, _mm_srli_si128(p, 8));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(p, _mm_set1_epi32(p2[i / 2])));
+        }
+        if (i < n) {
+            // The last pixel alone; the second weight of its pair is 0.
+            std::int32_t last;
+            std::memcpy(&last, s, 4);
+            __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero);
+            p = _mm_unpacklo_epi16(p, zero);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(p, _mm_set1_epi32(p2[i / 2])));
+        }
+        acc = _mm_srai_epi32(acc, 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(m + std::size_t(x) * 4),
+                         _mm_packs_epi32(acc, acc));
+    }
+}
+
+// FilterDown in SSE over whole groups of eight values (returned: how many it did): two rows a
+// step, their values interleaved and multiplied by the pair of weights into 32-bit sums, which
+// Narrow keeps exact.
+std::size_t FilterDownSse(const std::int16_t* const* rows, const std::int32_t* pairs, int count,
+                          std::size_t values, std::uint8_t* d) {
+    const __m128i roundDown = _mm_set1_epi32(1 << 19);
+    std::size_t k = 0;
+    for (; k + 8 <= values; k += 8) {
+        __m128i low = roundDown;
+        __m128i high = roundDown;
+        for (int i = 0; i < count; i += 2) {
+            const std::int16_t* a = rows[i] + k;
+            // An odd last row pairs with itself; the second weight of its pair is 0.
+            const std::int16_t* b = i + 1 < count ? rows[i + 1] + k : a;
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const __m128i w = _mm_set1_epi32(pairs[i / 2]);
+            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(va, vb), w));
+            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(va, vb), w));
+        }
+        // Shifted, then clamped to 0..255 by the saturating packs.
+        const __m128i v = _mm_packs_epi32(_mm_srai_epi32(low, 20), _mm_srai_epi32(high, 20));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(v, v));
+    }
+    return k;
+}
+#endif
+
 } // namespace
 
-QImage ShrinkLanczos(const QImage& image, QSize target) {
+QImage ShrinkLanczos(const QImage& image, QSize target, TCodePath path) {
     if (image.isNull() || target.isEmpty() || target.width() > image.width() ||
         target.height() > image.height())
         return {};
@@ -133,6 +260,7 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
     const int sw = image.width();
     const int sh = image.height();
     const int tw = target.width();
+    const std::size_t rowValues = std::size_t(tw) * 4;
 
     // Across first, down after, a target row at a time: only the filtered rows one target row
     // takes are kept (a ring of Stride rows), and the taps down are made for each target row as
@@ -145,13 +273,18 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
     std::vector<int> oneFirst(1), oneCount(1);
     std::vector<std::int32_t> oneWeights;
     if (keepAcross)
-        across = MakeTaps(sw, tw);
+        across = MakeTaps(sw, tw, SimdBuilt && path == TCodePath::Simd);
     else
         oneWeights.resize(std::size_t(acrossMaker.Stride));
+    // The SSE code goes across into 16-bit rows when every position's weights fit Narrow; the
+    // plain code (and the taps made per pixel of a very wide picture) into 32-bit rows.
+    const bool sse = SimdBuilt && keepAcross && !across.Pairs.empty();
     TTapMaker downMaker(sh, target.height());
     const int ring = downMaker.Stride;
-    std::vector<std::int32_t> middle(std::size_t(tw) * 4 * std::size_t(ring));
+    std::vector<std::int32_t> middle(sse ? 0 : rowValues * std::size_t(ring));
+    std::vector<std::int16_t> middle16(sse ? rowValues * std::size_t(ring) : 0);
     std::vector<std::int32_t> downWeights(static_cast<std::size_t>(ring));
+    std::vector<std::int32_t> downPairs(sse ? std::size_t(ring + 1) / 2 : 0);
     // A row of the source premultiplied, when it has alpha (as Qt's conversion would make it).
     std::vector<std::uint32_t> premultiplied(alpha ? std::size_t(sw) : 0);
     int filteredRows = 0; // source rows filtered across so far, in order
@@ -164,7 +297,15 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
                 premultiplied[std::size_t(x)] = qPremultiply(p[x]);
             row = reinterpret_cast<const std::uint8_t*>(premultiplied.data());
         }
-        std::int32_t* m = middle.data() + std::size_t(y % ring) * tw * 4;
+        const std::size_t slot = std::size_t(y % ring) * rowValues;
+#if QUARVEL_SSE2
+        if (sse) {
+            FilterAcrossSse(row, tw, across.First.data(), across.Count.data(), across.Pairs.data(),
+                            across.PairStride, middle16.data() + slot);
+            return;
+        }
+#endif
+        std::int32_t* m = middle.data() + slot;
         if (keepAcross) {
             FilterAcross(row, tw, across.First.data(), across.Count.data(), across.Weights.data(),
                          across.Stride, m);
@@ -180,23 +321,32 @@ QImage ShrinkLanczos(const QImage& image, QSize target) {
     QImage out = NewPixelImage(target, filtered);
     if (out.isNull())
         return out;
-    std::vector<std::int64_t> acc(std::size_t(tw) * 4);
+    std::vector<std::int64_t> acc(rowValues);
+    // For the SSE code, the filtered rows one target row takes, in order (the ring may wrap
+    // between them).
+    std::vector<const std::int16_t*> rows16(sse ? std::size_t(ring) : 0);
     for (int y = 0; y < target.height(); ++y) {
         int count = 0;
         const int first = downMaker.Make(y, downWeights.data(), count);
         for (; filteredRows < first + count; ++filteredRows)
             filterRow(filteredRows);
-        std::fill(acc.begin(), acc.end(), 0);
-        const std::int32_t* w = downWeights.data();
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t* m = middle.data() + std::size_t((first + i) % ring) * tw * 4;
-            for (int k = 0; k < tw * 4; ++k)
-                acc[std::size_t(k)] += std::int64_t(w[i]) * m[k];
-        }
         std::uint8_t* d = out.scanLine(y);
-        for (int k = 0; k < tw * 4; ++k) {
-            const std::int64_t v = (acc[std::size_t(k)] + (std::int64_t(1) << 19)) >> 20;
-            d[k] = std::uint8_t(std::clamp<std::int64_t>(v, 0, 255));
+        if (sse) {
+            for (int i = 0; i < count; ++i)
+                rows16[std::size_t(i)] =
+                    middle16.data() + std::size_t((first + i) % ring) * rowValues;
+            std::size_t done = 0;
+#if QUARVEL_SSE2
+            // A target row whose weights down do not fit Narrow is left to the 64-bit sums.
+            if (MakePairs(downWeights.data(), count, downPairs.data()))
+                done = FilterDownSse(rows16.data(), downPairs.data(), count, rowValues, d);
+#endif
+            FilterDown([&](int i) { return rows16[std::size_t(i)]; }, downWeights.data(), count,
+                       done, rowValues, acc.data(), d);
+        } else {
+            FilterDown(
+                [&](int i) { return middle.data() + std::size_t((first + i) % ring) * rowValues; },
+                downWeights.data(), count, 0, rowValues, acc.data(), d);
         }
         if (alpha) {
             // The filter's lobes may push a colour above its alpha: keep it a valid pixel.
