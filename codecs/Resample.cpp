@@ -218,9 +218,9 @@ void FilterAcrossSse(const std::uint8_t* row, int tw, const int* first, const in
     }
 }
 
-// FilterDown in SSE over whole groups of eight values (returned: how many it did): two rows a
-// step, their values interleaved and multiplied by the pair of weights into 32-bit sums, which
-// Narrow keeps exact.
+// FilterDown in SSE over whole groups of eight values, then one of four (a row's pixels; returned:
+// how many values it did): two rows a step, their values interleaved and multiplied by the pair
+// of weights into 32-bit sums, which Narrow keeps exact.
 std::size_t FilterDownSse(const std::int16_t* const* rows, const std::int32_t* pairs, int count,
                           std::size_t values, std::uint8_t* d) {
     const __m128i roundDown = _mm_set1_epi32(1 << 19);
@@ -241,6 +241,22 @@ std::size_t FilterDownSse(const std::int16_t* const* rows, const std::int32_t* p
         // Shifted, then clamped to 0..255 by the saturating packs.
         const __m128i v = _mm_packs_epi32(_mm_srai_epi32(low, 20), _mm_srai_epi32(high, 20));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(v, v));
+    }
+    if (k + 4 <= values) {
+        // The last pixel of an odd width, or the one pixel of a row one pixel wide.
+        __m128i sum = roundDown;
+        for (int i = 0; i < count; i += 2) {
+            const std::int16_t* a = rows[i] + k;
+            const std::int16_t* b = i + 1 < count ? rows[i + 1] + k : a;
+            const __m128i va = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+            const __m128i vb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+            sum = _mm_add_epi32(
+                sum, _mm_madd_epi16(_mm_unpacklo_epi16(va, vb), _mm_set1_epi32(pairs[i / 2])));
+        }
+        const __m128i v = _mm_packs_epi32(_mm_srai_epi32(sum, 20), _mm_setzero_si128());
+        const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+        std::memcpy(d + k, &bytes, 4);
+        k += 4;
     }
     return k;
 }
