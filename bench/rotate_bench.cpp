@@ -5,6 +5,8 @@
 
 #include "MySkinGraphics.h"
 
+#include "FastestTime.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,18 +16,6 @@
 #include <vector>
 
 namespace {
-
-double Milliseconds(const std::function<void()>& work, int repeats) {
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        auto stop = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-    }
-    // The fastest run: other work on the machine only ever adds time.
-    return *std::min_element(times.begin(), times.end());
-}
 
 void FillPattern(TMyCustomBitmap& bitmap, int w, int h) {
     bitmap.SetPixelFormat(pf32bit);
