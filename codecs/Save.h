@@ -20,10 +20,30 @@ enum class TSaveStatus {
     Failed,
 };
 
+enum class TChromaSubsampling { S420, S444 };
+enum class TTiffCompression { Lzw, Deflate, None };
+
+// The settings of each output format that a person may choose; the defaults write what this
+// program has always written.
+struct TEncoderSettings {
+    int JpegQuality = 75; // 1..100
+    TChromaSubsampling JpegSubsampling = TChromaSubsampling::S420;
+    bool JpegProgressive = false;
+    int PngLevel = 6; // deflate level, 0..12
+    TTiffCompression TiffCompression = TTiffCompression::Lzw;
+    int WebpQuality = 75; // 1..100
+    bool WebpLossless = false;
+    bool GifDither = true;
+    // What transparency is laid over where the output has no place for it (JPG, GIF's partly
+    // transparent pixels), ARGB; opaque white by default.
+    QRgb Background = 0xFFFFFFFF;
+};
+
 // What an encoder writes besides the pixels. Each encoder uses what its format can carry and
 // ignores the rest.
 struct TSaveParams {
     int Quality = 75; // lossy encoders, 1..100
+    TEncoderSettings Encoder;
     // The ICC profile of the pixels (empty: sRGB), written byte for byte by JPEG, PNG and TIFF.
     // The encoders of formats without a place for it (BMP, GIF) are given sRGB pixels instead.
     QByteArray IccProfile;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FormatTable.h"
+#include "ResizeSpec.h"
 #include "Result.h"
 
 #include <QString>
@@ -50,6 +51,14 @@ struct TConvertOptions {
     bool DeleteOriginals = false;
     int Quality = 75;           // JPEG (and other lossy outputs) quality, 1..100
     bool StripMetadata = false; // write no EXIF, IPTC or XMP of the source into the output
+    // With Resize: the mode and, except for Classic (which reads XText and YText as always), its
+    // numbers; the anchor, pad colour and no-enlarge switch apply to every mode they name.
+    TResizeSpec ResizeSpec;
+    TResizeFilter Filter = TResizeFilter::Lanczos;
+    bool Sharpen = false;     // a light sharpening after a strong reduction
+    bool LinearLight = false; // shrink in linear light (gamma-correct)
+    TEncoderSettings Encoder; // each output format's own settings
+    bool KeepDates = false;   // the output takes the source's modification time
 };
 
 enum class TConvertResult { Converted, ReadFailed, WriteFailed };
