@@ -1,5 +1,6 @@
 #include "DesktopSeams.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -43,4 +44,14 @@ QString TWidgetSeams::ExistingDirectory(QWidget* owner, const QString& title,
 
 bool TWidgetSeams::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+std::optional<QRgb> TWidgetSeams::ChooseColour(QWidget* owner, const QString& title, QRgb initial,
+                                               bool alpha) {
+    const QColor colour = QColorDialog::getColor(QColor::fromRgba(initial), owner, title,
+                                                 alpha ? QColorDialog::ShowAlphaChannel
+                                                       : QColorDialog::ColorDialogOptions());
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour.rgba();
 }

@@ -1,5 +1,5 @@
-// The real desktop behind the seams: Qt's message boxes, file and folder dialogs, and the desktop's
-// handler for folders, files and addresses.
+// The real desktop behind the seams: Qt's message boxes, file, folder and colour dialogs, and the
+// desktop's handler for folders, files and addresses.
 #pragma once
 
 #include "Seams.h"
@@ -17,4 +17,6 @@ public:
                               const QString& filters) override;
     QString ExistingDirectory(QWidget* owner, const QString& title, const QString& start) override;
     bool OpenUrl(const QUrl& url) override;
+    std::optional<QRgb> ChooseColour(QWidget* owner, const QString& title, QRgb initial,
+                                     bool alpha) override;
 };

@@ -6,8 +6,10 @@
 #include "ConvertImage.h"
 #include "EntriesModel.h"
 #include "Folders.h"
+#include "FormatOptions.h"
 #include "MainWindowRules.h"
 #include "Pictures.h"
+#include "ResizeChoices.h"
 #include "Seams.h"
 #include "SingleInstance.h"
 #include "Unit2.h"
@@ -21,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -33,6 +36,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -57,9 +61,14 @@ unsigned char Processing = 0;
 namespace {
 
 // The window's inside at its smallest: the outer 501 x 539 less a 4-pixel frame and a 26-pixel
-// title bar (the menu bar lies inside).
+// title bar (the menu bar lies inside), before the button beside the format box and the resize
+// group below the four boxes were added (FitControlsToFont adds their room).
 constexpr int kClientWidth = 493;
 constexpr int kClientHeight = 505;
+// The top panel before the resize group: two rows of boxes and a gap of 5 pixels to the list.
+constexpr int kPanelHeight = 105;
+// The resize group's top: below the second row of boxes.
+constexpr int kResizeGroupTop = 102;
 // The progress bar keeps this distance to the right edge when the window widens.
 constexpr int kProgressRightGap = kClientWidth - (376 + 112);
 
@@ -162,7 +171,7 @@ void TForm1::BuildControls() {
     setCentralWidget(central);
 
     Panel = Named(new QWidget(central), "Panel");
-    Panel->setFixedHeight(105);
+    Panel->setFixedHeight(kPanelHeight);
     column->addWidget(Panel);
 
     GroupBox1 = GroupBox(Panel, "GroupBox1", QStringLiteral("Конвертировать в формат"),
@@ -199,8 +208,13 @@ void TForm1::BuildControls() {
     Rotate->setToolTip(QStringLiteral("Поворот против часовой стрелки: «90 градусов» — на четверть "
                                       "оборота влево, «270 градусов» — на четверть оборота "
                                       "вправо (по часовой стрелке)."));
-    X->setToolTip(QStringLiteral("Ширина в пикселях, от 1 до 30000"));
-    Y->setToolTip(QStringLiteral("Высота в пикселях, от 1 до 30000"));
+
+    FormatSettings =
+        Named(new QPushButton(QStringLiteral("Параметры…"), GroupBox1), "FormatSettings");
+    FormatSettings->setToolTip(QStringLiteral("Параметры выбранного формата: качество, сжатие, "
+                                              "фон вместо прозрачности, дата файлов"));
+    FormatDialog = new TFormatOptions(this);
+    BuildResizeGroup(Panel);
 
     ImageList = Named(new QTreeView(central), "ImageList");
     ImageList->setModel(FEntries);
@@ -259,6 +273,9 @@ void TForm1::BuildControls() {
     connect(Autoresize, &QCheckBox::toggled, this, [this] { AutoresizeClick(); });
     connect(X, &QLineEdit::textChanged, this, [this] { XChange(); });
     connect(Y, &QLineEdit::textChanged, this, [this] { YChange(); });
+    connect(ResizeMode, &QComboBox::currentIndexChanged, this, [this] { ResizeModeChange(); });
+    connect(PadColour, &QToolButton::clicked, this, [this] { PadColourClick(); });
+    connect(FormatSettings, &QPushButton::clicked, this, [this] { FormatSettingsClick(); });
     connect(stop, &QToolButton::clicked, this, [this] { stopClick(); });
     connect(FBatchView, &TBatchView::EntryStarted, this, &TForm1::ShowEntryStarted);
     connect(FBatchView, &TBatchView::ChangesShown, this, [this](int processed) {
@@ -266,16 +283,83 @@ void TForm1::BuildControls() {
     });
     connect(FBatchView, &TBatchView::Finished, this, &TForm1::ShowBatchFinished);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{X, Y, OutputDir, Format, Rotate, ImageList,
-                                                      Autoresize, change})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             X, Y, OutputDir, Format, Rotate, ImageList, Autoresize, change, FormatSettings,
+             ResizeMode, Anchor, PadColour, Filter, NoEnlarge, Sharpen, LinearLight})
         w->installEventFilter(this);
     Panel1->installEventFilter(this);
 
     // Tab goes through the options top left to bottom right, then the list and the buttons.
-    QWidget* order[] = {Format, OutputDir, change,  Rotate, Autoresize, X,
-                        Y,      ImageList, Convert, stop,   AddFiles,   DeleteFiles};
+    QWidget* order[] = {
+        Format,    FormatSettings, OutputDir, change,    Rotate,   Autoresize, X,
+        Y,         ResizeMode,     Anchor,    PadColour, Filter,   Sharpen,    LinearLight,
+        NoEnlarge, ImageList,      Convert,   stop,      AddFiles, DeleteFiles};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::BuildResizeGroup(QWidget* parent) {
+    GroupBox5 = Named(new QGroupBox(QStringLiteral("Изменение размера"), parent), "GroupBox5");
+    auto* grid = new QGridLayout(GroupBox5);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+
+    const auto box = [this](const char* name, const auto& choices) {
+        auto* combo = Named(new QComboBox(GroupBox5), name);
+        for (const auto& choice : choices)
+            combo->addItem(QString::fromUtf8(choice.Text));
+        combo->setMaxVisibleItems(10);
+        return combo;
+    };
+    ResizeMode = box("ResizeMode", ResizeModeChoices());
+    ResizeMode->setToolTip(QStringLiteral("Как менять размер; числа — в полях «Обрезать "
+                                          "изображение», размер меняется, когда «Обрезать» "
+                                          "включено"));
+    Anchor = box("Anchor", AnchorChoices());
+    Anchor->setCurrentIndex(ChoiceIndex(AnchorChoices(), TAnchor::Centre));
+    Anchor->setToolTip(QStringLiteral("Какую часть изображения оставить, когда лишнее "
+                                      "обрезается («Заполнить и обрезать»)"));
+    PadColour = Named(new QToolButton(GroupBox5), "PadColour");
+    PadColour->setText(QStringLiteral("Цвет полей…"));
+    PadColour->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    PadColour->setIcon(ColourSwatchIcon(FPadColour));
+    PadColour->setToolTip(QStringLiteral("Цвет полей вокруг изображения («Вписать с полями»)"));
+    Filter = box("Filter", FilterChoices());
+    Filter->setToolTip(QStringLiteral("Как пересчитываются точки: Lanczos — самый чёткий, "
+                                      "ближайший сосед — без сглаживания (для пиксельной "
+                                      "графики)"));
+    NoEnlarge = Named(new QCheckBox(QStringLiteral("Не увеличивать"), GroupBox5), "NoEnlarge");
+    NoEnlarge->setToolTip(QStringLiteral("Изображения меньше заданного размера остаются как есть"));
+    Sharpen = Named(new QCheckBox(QStringLiteral("Повысить резкость"), GroupBox5), "Sharpen");
+    Sharpen->setToolTip(QStringLiteral("Слегка повысить резкость после сильного уменьшения"));
+    LinearLight = Named(new QCheckBox(QStringLiteral("Линейный свет"), GroupBox5), "LinearLight");
+    LinearLight->setToolTip(QStringLiteral("Уменьшать с учётом гаммы: мелкие светлые детали "
+                                           "и тонкие линии не темнеют"));
+
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* shown = new QLabel(text, GroupBox5);
+        shown->setBuddy(buddy);
+        return shown;
+    };
+    grid->addWidget(label(QStringLiteral("Способ:"), ResizeMode), 0, 0);
+    grid->addWidget(ResizeMode, 0, 1);
+    grid->addWidget(label(QStringLiteral("Привязка:"), Anchor), 0, 2);
+    grid->addWidget(Anchor, 0, 3);
+    grid->addWidget(PadColour, 0, 4);
+    // The second line keeps its own widths: the filter box needs less room than the mode box.
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
+    second->addWidget(label(QStringLiteral("Фильтр:"), Filter));
+    second->addWidget(Filter);
+    second->addSpacing(6);
+    for (QCheckBox* check : {Sharpen, LinearLight, NoEnlarge}) {
+        second->addWidget(check);
+        second->addSpacing(4);
+    }
+    second->addStretch(1);
+    grid->addLayout(second, 1, 0, 1, 6);
+    grid->setColumnStretch(5, 1);
 }
 
 void TForm1::FitControlsToFont() {
@@ -297,12 +381,24 @@ void TForm1::FitControlsToFont() {
                 qMax(comboWidth, box->fontMetrics().horizontalAdvance(box->itemText(i)) + chrome);
     }
     const int grow = comboWidth - 249;
-    for (QComboBox* box : {Format, Rotate})
-        box->setGeometry(8, 16, comboWidth, 22);
-    GroupBox1->setGeometry(0, 0, 261 + grow, 49);
-    GroupBox4->setGeometry(0, 51, 261 + grow, 49);
-    GroupBox2->setGeometry(264 + grow, 0, 221, 49);
-    GroupBox3->setGeometry(264 + grow, 51, 221, 49);
+    // "Параметры…" beside the format box widens the left column by its width; the rotation box
+    // widens along, so that the column keeps one right edge.
+    const int buttonWidth = qMax(75, FormatSettings->sizeHint().width());
+    const int extra = buttonWidth + 4;
+    Format->setGeometry(8, 16, comboWidth, 22);
+    FormatSettings->setGeometry(8 + comboWidth + 4, 16, buttonWidth, 22);
+    Rotate->setGeometry(8, 16, comboWidth + extra, 22);
+    GroupBox1->setGeometry(0, 0, 261 + grow + extra, 49);
+    GroupBox4->setGeometry(0, 51, 261 + grow + extra, 49);
+    GroupBox2->setGeometry(264 + grow + extra, 0, 221, 49);
+    GroupBox3->setGeometry(264 + grow + extra, 51, 221, 49);
+    // The resize group spans both columns (or more, when its controls need it).
+    const int columnsWidth = GroupBox2->geometry().right() + 1;
+    const QSize groupSize = GroupBox5->sizeHint();
+    const int panelWidth = qMax(columnsWidth, groupSize.width());
+    GroupBox5->setGeometry(0, kResizeGroupTop, panelWidth, groupSize.height());
+    const int panelHeight = kPanelHeight + GroupBox5->height() + kResizeGroupTop - 100;
+    Panel->setFixedHeight(panelHeight);
 
     // 33 pixels hold five digits of Tahoma 8 pt. A wider font widens both fields to the left, so
     // that "30000" shows whole; Y keeps its right edge and the 4-pixel gap to X stays.
@@ -312,7 +408,7 @@ void TForm1::FitControlsToFont() {
     Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
     X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
 
-    setMinimumSize(kClientWidth + grow, kClientHeight);
+    setMinimumSize(kClientWidth - 485 + panelWidth, kClientHeight + panelHeight - kPanelHeight);
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
 }
@@ -440,6 +536,15 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.Y = Y->text();
     settings.StripMetadata = FStripMetadata;
     settings.MaxPixels = FMaxPixels;
+    settings.ResizeMode = ShownResizeMode();
+    settings.Anchor = AnchorChoices()[static_cast<std::size_t>(Anchor->currentIndex())].Value;
+    settings.PadColour = FPadColour;
+    settings.NoEnlarge = NoEnlarge->isChecked();
+    settings.Filter = FilterChoices()[static_cast<std::size_t>(Filter->currentIndex())].Value;
+    settings.Sharpen = Sharpen->isChecked();
+    settings.LinearLight = LinearLight->isChecked();
+    settings.KeepDates = FKeepDates;
+    settings.Encoder = FEncoder;
     return settings;
 }
 
@@ -459,6 +564,17 @@ void TForm1::LoadSettings() {
     SetEditText(Y, stored.Y);
     Format->setCurrentIndex(stored.Format);
     Rotate->setCurrentIndex(stored.Rotate);
+    ResizeMode->setCurrentIndex(ChoiceIndex(ResizeModeChoices(), stored.ResizeMode));
+    Anchor->setCurrentIndex(ChoiceIndex(AnchorChoices(), stored.Anchor));
+    FPadColour = stored.PadColour;
+    PadColour->setIcon(ColourSwatchIcon(FPadColour));
+    NoEnlarge->setChecked(stored.NoEnlarge);
+    Filter->setCurrentIndex(ChoiceIndex(FilterChoices(), stored.Filter));
+    Sharpen->setChecked(stored.Sharpen);
+    LinearLight->setChecked(stored.LinearLight);
+    FKeepDates = stored.KeepDates;
+    FEncoder = stored.Encoder;
+    ShowResizeState();
     // Last, as a new folder text also decides whether the folder is used (OutputDirChange).
     OutputDir->setText(stored.OutputDir);
     ShowOutputDirState();
@@ -512,9 +628,44 @@ bool TForm1::BrowseForFolder(const QString& title, const QString& /*root*/,
 }
 
 void TForm1::AutoresizeClick() {
+    ShowResizeState();
+}
+
+TResizeMode TForm1::ShownResizeMode() const {
+    const int index = ResizeMode->currentIndex();
+    return index >= 0 ? ResizeModeChoices()[static_cast<std::size_t>(index)].Value
+                      : TResizeMode::Classic;
+}
+
+void TForm1::ResizeModeChange() {
+    ShowResizeState();
+}
+
+void TForm1::ShowResizeState() {
     const bool on = Autoresize->isChecked();
+    const TResizeMode mode = ShownResizeMode();
     X->setEnabled(on);
-    Y->setEnabled(on);
+    Y->setEnabled(on && !UsesOneNumber(mode));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ResizeMode, Filter, NoEnlarge, Sharpen, LinearLight})
+        control->setEnabled(on);
+    Anchor->setEnabled(on && mode == TResizeMode::Fill);
+    PadColour->setEnabled(on && mode == TResizeMode::Pad);
+    X->setToolTip(FirstFieldHint(mode));
+    Y->setToolTip(SecondFieldHint(mode));
+}
+
+void TForm1::PadColourClick() {
+    if (const auto colour =
+            Seams().ChooseColour(this, QStringLiteral("Цвет полей"), FPadColour, true)) {
+        FPadColour = *colour;
+        PadColour->setIcon(ColourSwatchIcon(FPadColour));
+    }
+}
+
+void TForm1::FormatSettingsClick() {
+    if (FormatDialog->Edit(Format->currentIndex(), FEncoder, FKeepDates))
+        SaveSettings();
 }
 
 void TForm1::XKeyPress(QChar& key) {
@@ -786,9 +937,10 @@ void TForm1::ConvertClick() {
     }
 
     if (Autoresize->isChecked()) {
-        if (const auto problem = DimensionProblem(X->text(), Y->text())) {
+        const TResizeMode mode = ShownResizeMode();
+        if (const auto problem = ResizeProblem(mode, X->text(), Y->text())) {
             Warn(this, *problem);
-            QLineEdit* field = IsValidDimension(X->text()) ? Y : X;
+            QLineEdit* field = FirstFieldAtFault(mode, X->text(), Y->text()) ? X : Y;
             field->setFocus();
             field->selectAll();
             return;
@@ -851,6 +1003,9 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     options.OutputDir = OutputDir->text();
     options.DeleteOriginals = FDeleteOriginals;
     options.StripMetadata = FStripMetadata;
+    // The mode's numbers changed to ones it cannot use end the batch as well.
+    if (const auto problem = ApplyResizeAndOutput(ShownSettings(), options))
+        FSizeProblem = *problem;
     return options;
 }
 
@@ -862,7 +1017,8 @@ void TForm1::SetBatchControls(bool running) {
     Rotate->setEnabled(!running);
     stop->setVisible(running);
     stop->setEnabled(true);
-    for (QWidget* control : std::initializer_list<QWidget*>{Format, change, Autoresize})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Format, change, Autoresize, FormatSettings, GroupBox5})
         control->setEnabled(!running);
     OutputDir->setEnabled(!running && FSaveToDir);
     if (!running)

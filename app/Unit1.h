@@ -26,11 +26,13 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QTreeView;
 class TEntriesModel;
 class TForm2;
+class TFormatOptions;
 class TInstanceServer;
 
 // The folder of the executable, set when the main window is created.
@@ -68,6 +70,11 @@ public:
     bool FOpenOutputDir = false;
     bool FStripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
     std::int64_t FMaxPixels = MaxDecodePixels; // Settings.ini "MaxPixels": the pixel limit
+    // Output settings, edited by the format-settings dialog ("Параметры…"), and the pad colour
+    // that the colour button shows.
+    TEncoderSettings FEncoder;
+    bool FKeepDates = false;
+    QRgb FPadColour = 0xFFFFFFFF;
 
     // List entries: caption = the file's full path, one status text, an icon index of the image
     // list.
@@ -110,6 +117,12 @@ public:
     void YKeyPress(QChar& key);
     void XChange();
     void YChange();
+    // A new resize mode: the fields and boxes it does not use are greyed.
+    void ResizeModeChange();
+    // "Цвет полей…": the colour dialog; a chosen colour is kept.
+    void PadColourClick();
+    // "Параметры…": the settings of the format chosen in the format box; saved when confirmed.
+    void FormatSettingsClick();
     // The image list.
     void AddFilesClick();
     void DeleteFilesClick();
@@ -162,6 +175,18 @@ public:
     QCheckBox* Autoresize = nullptr;
     QLineEdit* X = nullptr;
     QLineEdit* Y = nullptr;
+    QPushButton* FormatSettings = nullptr; // "Параметры…", beside the format box
+    // Below the four boxes: how the size is changed and how the pixels are resampled.
+    QGroupBox* GroupBox5 = nullptr;
+    QComboBox* ResizeMode = nullptr;
+    QComboBox* Anchor = nullptr;
+    QToolButton* PadColour = nullptr;
+    QComboBox* Filter = nullptr;
+    QCheckBox* NoEnlarge = nullptr;
+    QCheckBox* Sharpen = nullptr;
+    QCheckBox* LinearLight = nullptr;
+    // The dialog of "Параметры…" (a child of the window).
+    TFormatOptions* FormatDialog = nullptr;
     QTreeView* ImageList = nullptr;
     QWidget* Panel1 = nullptr;
     QToolButton* Convert = nullptr;
@@ -210,6 +235,11 @@ private:
     bool IsMenuShortcut(QEvent* event) const;
     void SetEditText(QLineEdit* edit, const QString& text);
     void ClampDimension(QLineEdit* edit);
+    // Enables the size fields and the resize controls as "Обрезать" and the mode ask, and gives
+    // the fields the tooltips of the mode.
+    void ShowResizeState();
+    TResizeMode ShownResizeMode() const;
+    void BuildResizeGroup(QWidget* parent);
     // The kept options as the controls and fields hold them now.
     TWindowSettings ShownSettings() const;
     void RemoveSelectedEntries();

@@ -3,6 +3,7 @@
 #include "ConvertImage.h"
 #include "IniFile.h"
 #include "MainWindowRules.h"
+#include "ResizeChoices.h"
 
 #include <exception>
 
@@ -57,6 +58,109 @@ std::int64_t StoredPixels(const TIniEditor& ini, const QString& key) {
     return value >= 1 && value <= MaxDecodePixels ? value : MaxDecodePixels;
 }
 
+// A whole number from `min` to `max` in decimal digits (a sign allowed); nullopt otherwise.
+std::optional<int> StoredNumber(const TIniEditor& ini, const QString& key, int min, int max) {
+    const QString text = ini.ReadString(kSection, key, QString()).trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+// The keys of the resize modes and the output settings, after the others. Names rather than
+// indexes, so that the file reads as the command line does; each falls back to its default alone.
+const char* const kResizeMode = "ResizeMode";
+const char* const kAnchor = "Anchor";
+const char* const kPadColour = "PadColour";
+const char* const kNoEnlarge = "NoEnlarge";
+const char* const kFilter = "Filter";
+const char* const kSharpen = "Sharpen";
+const char* const kLinearLight = "LinearLight";
+const char* const kKeepDates = "KeepDates";
+const char* const kJpegQuality = "JpegQuality";
+const char* const kJpegSubsampling = "JpegSubsampling";
+const char* const kJpegProgressive = "JpegProgressive";
+const char* const kPngLevel = "PngLevel";
+const char* const kTiffCompression = "TiffCompression";
+const char* const kWebpQuality = "WebpQuality";
+const char* const kWebpLossless = "WebpLossless";
+const char* const kGifDither = "GifDither";
+const char* const kBackground = "Background";
+
+template <typename T>
+void ReadChoice(const TIniEditor& ini, const char* key, const std::vector<TChoice<T>>& choices,
+                T& value) {
+    if (const auto stored =
+            ChoiceByKey(choices, ini.ReadString(kSection, QLatin1String(key), QString())))
+        value = *stored;
+}
+
+void ReadColour(const TIniEditor& ini, const char* key, QRgb& value) {
+    if (const auto stored = ColourFromText(ini.ReadString(kSection, QLatin1String(key), QString())))
+        value = *stored;
+}
+
+void ReadNumber(const TIniEditor& ini, const char* key, int min, int max, int& value) {
+    if (const auto stored = StoredNumber(ini, QLatin1String(key), min, max))
+        value = *stored;
+}
+
+void ReadSwitch(const TIniEditor& ini, const char* key, bool& value) {
+    value = ini.ReadBool(kSection, QLatin1String(key), value);
+}
+
+void ReadResizeAndOutput(const TIniEditor& ini, TWindowSettings& s) {
+    ReadChoice(ini, kResizeMode, ResizeModeChoices(), s.ResizeMode);
+    ReadChoice(ini, kAnchor, AnchorChoices(), s.Anchor);
+    ReadColour(ini, kPadColour, s.PadColour);
+    ReadSwitch(ini, kNoEnlarge, s.NoEnlarge);
+    ReadChoice(ini, kFilter, FilterChoices(), s.Filter);
+    ReadSwitch(ini, kSharpen, s.Sharpen);
+    ReadSwitch(ini, kLinearLight, s.LinearLight);
+    ReadSwitch(ini, kKeepDates, s.KeepDates);
+    TEncoderSettings& e = s.Encoder;
+    ReadNumber(ini, kJpegQuality, 1, 100, e.JpegQuality);
+    ReadChoice(ini, kJpegSubsampling, SubsamplingChoices(), e.JpegSubsampling);
+    ReadSwitch(ini, kJpegProgressive, e.JpegProgressive);
+    ReadNumber(ini, kPngLevel, 0, 12, e.PngLevel);
+    ReadChoice(ini, kTiffCompression, TiffCompressionChoices(), e.TiffCompression);
+    ReadNumber(ini, kWebpQuality, 1, 100, e.WebpQuality);
+    ReadSwitch(ini, kWebpLossless, e.WebpLossless);
+    ReadSwitch(ini, kGifDither, e.GifDither);
+    ReadColour(ini, kBackground, e.Background);
+}
+
+void WriteResizeAndOutput(TIniEditor& ini, const TWindowSettings& s) {
+    const auto text = [&](const char* key, const QString& value) {
+        ini.WriteString(kSection, QLatin1String(key), value);
+    };
+    const auto on = [&](const char* key, bool value) {
+        ini.WriteBool(kSection, QLatin1String(key), value);
+    };
+    const auto number = [&](const char* key, int value) {
+        ini.WriteInteger(kSection, QLatin1String(key), value);
+    };
+    text(kResizeMode, ChoiceKey(ResizeModeChoices(), s.ResizeMode));
+    text(kAnchor, ChoiceKey(AnchorChoices(), s.Anchor));
+    text(kPadColour, ColourText(s.PadColour));
+    on(kNoEnlarge, s.NoEnlarge);
+    text(kFilter, ChoiceKey(FilterChoices(), s.Filter));
+    on(kSharpen, s.Sharpen);
+    on(kLinearLight, s.LinearLight);
+    on(kKeepDates, s.KeepDates);
+    const TEncoderSettings& e = s.Encoder;
+    number(kJpegQuality, e.JpegQuality);
+    text(kJpegSubsampling, ChoiceKey(SubsamplingChoices(), e.JpegSubsampling));
+    on(kJpegProgressive, e.JpegProgressive);
+    number(kPngLevel, e.PngLevel);
+    text(kTiffCompression, ChoiceKey(TiffCompressionChoices(), e.TiffCompression));
+    number(kWebpQuality, e.WebpQuality);
+    on(kWebpLossless, e.WebpLossless);
+    on(kGifDither, e.GifDither);
+    text(kBackground, ColourText(e.Background));
+}
+
 } // namespace
 
 TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
@@ -75,6 +179,7 @@ TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& d
             settings.*key.Item = StoredItem(
                 ini, name, key.Item == &TWindowSettings::Format ? formatCount : rotateCount);
     }
+    ReadResizeAndOutput(ini, settings);
     return settings;
 }
 
@@ -94,6 +199,7 @@ bool SaveWindowSettings(const QString& file, const TWindowSettings& settings) {
             } else
                 ini.WriteInteger(kSection, name, settings.*key.Item);
         }
+        WriteResizeAndOutput(ini, settings);
         ini.Save();
         return true;
     } catch (const std::exception&) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Limits.h"
+#include "ResizeSpec.h"
+#include "Save.h"
 
 #include <QString>
 
@@ -22,13 +24,27 @@ struct TWindowSettings {
     // The largest picture decoded, in pixels (no control shows it: a setting for machines that
     // must bound what one picture may take); from 1 to MaxDecodePixels.
     std::int64_t MaxPixels = MaxDecodePixels;
+
+    // Resize modes and output settings: the mode box and the controls beside it, the
+    // format-settings dialog. The defaults do what the window did before they were there.
+    TResizeMode ResizeMode = TResizeMode::Classic;
+    TAnchor Anchor = TAnchor::Centre;
+    QRgb PadColour = 0xFFFFFFFF;
+    bool NoEnlarge = false;
+    TResizeFilter Filter = TResizeFilter::Lanczos;
+    bool Sharpen = false;
+    bool LinearLight = false;
+    bool KeepDates = false;
+    TEncoderSettings Encoder;
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad
 // or missing value never keeps the others from being read (and a close from writing defaults over
 // them). A format or rotation index that is no integer or names no item of a box of `formatCount`
 // or `rotateCount` items selects the first item. A pixel limit that is no whole number from 1 to
-// MaxDecodePixels is MaxDecodePixels.
+// MaxDecodePixels is MaxDecodePixels. A resize mode, anchor, filter, subsampling or TIFF
+// compression of no known name, a colour that is no colour, or a level or quality outside its
+// range keeps its value in `defaults`.
 TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
                                    int formatCount, int rotateCount);
 

@@ -38,6 +38,10 @@ bool TDesktopSeams::OpenUrl(const QUrl&) {
     return false;
 }
 
+std::optional<QRgb> TDesktopSeams::ChooseColour(QWidget*, const QString&, QRgb, bool) {
+    return std::nullopt;
+}
+
 TDesktopSeams& Seams() {
     return gInstalled ? *gInstalled : gHeadless;
 }

@@ -1,14 +1,16 @@
-// The places where the program meets the user's desktop modally: message boxes, the file and folder
-// dialogs and the shell. The program goes through Seams(). The window program installs the real
-// desktop (app/DesktopSeams); tests install their own answers, so nothing ever blocks on a modal
-// window. Without either, boxes go to the log and dialogs answer "cancelled".
+// The places where the program meets the user's desktop modally: message boxes, the file, folder
+// and colour dialogs and the shell. The program goes through Seams(). The window program installs
+// the real desktop (app/DesktopSeams); tests install their own answers, so nothing ever blocks on a
+// modal window. Without either, boxes go to the log and dialogs answer "cancelled".
 #pragma once
 
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <exception>
+#include <optional>
 
 class QWidget;
 
@@ -28,6 +30,10 @@ public:
     // Opens a folder, file or address with the desktop's handler; false when that failed (always,
     // by default).
     virtual bool OpenUrl(const QUrl& url);
+    // A colour, starting from `initial`; with `alpha` its opacity can be chosen too. Nothing when
+    // cancelled (always, by default).
+    virtual std::optional<QRgb> ChooseColour(QWidget* owner, const QString& title, QRgb initial,
+                                             bool alpha);
 };
 
 // The seams in use.

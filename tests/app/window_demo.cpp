@@ -1,14 +1,17 @@
 // Not a test: shows the main window with a few entries for screenshots (docs/main-window.png), or
-// with "--menu" opens the file menu; with "--pictures FILE" writes the painted pictures side by
-// side at 16 x 16.
+// with "--menu" opens the file menu, with "--format" the format-settings dialog of JPG; with
+// "--pictures FILE" writes the painted pictures side by side at 16 x 16.
 #include "Pictures.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -52,6 +55,12 @@ int main(int argc, char** argv) {
     form.ImageList->selectionModel()->select(form.ImageList->model()->index(4, 0),
                                              QItemSelectionModel::Select |
                                                  QItemSelectionModel::Rows);
+    form.Autoresize->setChecked(true);
+    if (args.contains(QLatin1String("--format"))) {
+        // The format-settings dialog of JPG over the window.
+        form.Format->setCurrentIndex(1);
+        QTimer::singleShot(300, &form, [&form] { form.FormatSettings->click(); });
+    }
     form.show();
     if (args.contains(QLatin1String("--menu")))
         QTimer::singleShot(300, &form, [&form] {

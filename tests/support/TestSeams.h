@@ -1,10 +1,11 @@
 // Scripted desktop seams for the tests: message boxes are recorded instead of shown, the file and
-// folder dialogs give prepared answers, and what would go to the shell is kept.
+// folder and colour dialogs give prepared answers, and what would go to the shell is kept.
 #pragma once
 
 #include "Seams.h"
 
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -26,6 +27,9 @@ public:
     bool OpenAnswer = true;   // whether the shell found a program for it
     QStringList DialogTitles; // titles of the dialogs shown
     QString LastFilters;
+    std::optional<QRgb> ColourAnswer; // what the colour dialog returns (nothing: cancelled)
+    QRgb ColourShown = 0;             // the colour the last colour dialog started from
+    bool ColourAlpha = false;         // whether it offered the opacity
 
     void MessageBox(QWidget* owner, const QString& caption, const QString& text,
                     TMessageIcon icon) override {
@@ -43,6 +47,13 @@ public:
     bool OpenUrl(const QUrl& url) override {
         Opened << url;
         return OpenAnswer;
+    }
+    std::optional<QRgb> ChooseColour(QWidget*, const QString& title, QRgb initial,
+                                     bool alpha) override {
+        DialogTitles << title;
+        ColourShown = initial;
+        ColourAlpha = alpha;
+        return ColourAnswer;
     }
 };
 
