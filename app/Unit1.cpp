@@ -383,7 +383,11 @@ void TForm1::FitControlsToFont() {
     const int grow = comboWidth - 249;
     // "Параметры…" beside the format box widens the left column by its width; the rotation box
     // widens along, so that the column keeps one right edge.
-    const int buttonWidth = qMax(75, FormatSettings->sizeHint().width());
+    // When the resize group below needs more room than the two columns give (a wide font), the
+    // button takes the difference, so that the group and the columns keep one right edge.
+    const QSize groupSize = GroupBox5->sizeHint();
+    int buttonWidth = qMax(75, FormatSettings->sizeHint().width());
+    buttonWidth += qMax(0, groupSize.width() - (485 + grow + buttonWidth + 4));
     const int extra = buttonWidth + 4;
     Format->setGeometry(8, 16, comboWidth, 22);
     FormatSettings->setGeometry(8 + comboWidth + 4, 16, buttonWidth, 22);
@@ -392,10 +396,8 @@ void TForm1::FitControlsToFont() {
     GroupBox4->setGeometry(0, 51, 261 + grow + extra, 49);
     GroupBox2->setGeometry(264 + grow + extra, 0, 221, 49);
     GroupBox3->setGeometry(264 + grow + extra, 51, 221, 49);
-    // The resize group spans both columns (or more, when its controls need it).
-    const int columnsWidth = GroupBox2->geometry().right() + 1;
-    const QSize groupSize = GroupBox5->sizeHint();
-    const int panelWidth = qMax(columnsWidth, groupSize.width());
+    // The resize group spans both columns.
+    const int panelWidth = GroupBox2->geometry().right() + 1;
     GroupBox5->setGeometry(0, kResizeGroupTop, panelWidth, groupSize.height());
     const int panelHeight = kPanelHeight + GroupBox5->height() + kResizeGroupTop - 100;
     Panel->setFixedHeight(panelHeight);

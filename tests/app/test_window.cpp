@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyleOption>
 #include <QTimer>
@@ -204,6 +205,17 @@ void TestWindow::layout_data() {
         {"AddFiles", "Panel1", "QToolButton", {127, 7, 121, 25}, "Добавить файлы"},
         {"DeleteFiles", "Panel1", "QToolButton", {251, 7, 121, 25}, "Удалить файлы"},
         {"Progress", "Panel1", "QProgressBar", {376, 7, 112, 25}, ""},
+        // Beside the format box, and the resize group below the four boxes, across both columns
+        // (its height is its layout's).
+        {"FormatSettings", "GroupBox1", "QPushButton", {261, 16, 0, 22}, "Параметры…"},
+        {"GroupBox5", "Panel", "QGroupBox", {0, 102, 485, 0}, "Изменение размера"},
+        {"ResizeMode", "GroupBox5", "QComboBox", {}, "Как раньше: длинная сторона"},
+        {"Anchor", "GroupBox5", "QComboBox", {}, "По центру"},
+        {"PadColour", "GroupBox5", "QToolButton", {}, "Цвет полей…"},
+        {"Filter", "GroupBox5", "QComboBox", {}, "Lanczos"},
+        {"NoEnlarge", "GroupBox5", "QCheckBox", {}, "Не увеличивать"},
+        {"Sharpen", "GroupBox5", "QCheckBox", {}, "Повысить резкость"},
+        {"LinearLight", "GroupBox5", "QCheckBox", {}, "Линейный свет"},
     };
     for (const TRow& r : rows)
         QTest::newRow(r.name) << QString::fromLatin1(r.parent) << QString::fromLatin1(r.kind)
@@ -225,14 +237,28 @@ void TestWindow::layout() {
     QVERIFY(widget->inherits(kind.toLatin1()));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     // The boxes widen until their items fit the font (see fontFit); the left column grows, the
-    // right one moves along, and the window with its progress bar widens as much.
+    // right one moves along, and the window with its progress bar widens as much. The button
+    // beside the format box widens the left column by its width and a gap of 4 pixels; the
+    // rotation box widens along.
     const int grow = form->Format->width() - 249;
     QVERIFY(grow >= 0);
-    if (QStringList({"GroupBox1", "GroupBox4", "Format", "Rotate", "Progress"}).contains(name))
+    const int extra = form->FormatSettings->width() + 4;
+    QVERIFY(form->FormatSettings->width() >=
+            form->FormatSettings->fontMetrics().horizontalAdvance(form->FormatSettings->text()));
+    if (QStringList({"GroupBox1", "GroupBox4", "Rotate", "Progress", "GroupBox5"}).contains(name))
+        place.setWidth(place.width() + grow + extra);
+    if (name == QLatin1String("Format"))
         place.setWidth(place.width() + grow);
     if (QStringList({"GroupBox2", "GroupBox3"}).contains(name))
-        place.translate(grow, 0);
-    QCOMPARE(widget->geometry(), place);
+        place.translate(grow + extra, 0);
+    if (name == QLatin1String("FormatSettings"))
+        place = QRect(place.x() + grow, place.y(), extra - 4, place.height());
+    if (name == QLatin1String("GroupBox5")) {
+        place.setHeight(widget->height());
+        QVERIFY(widget->height() >= widget->sizeHint().height());
+    }
+    if (place.isValid())
+        QCOMPARE(widget->geometry(), place);
     QString text;
     if (auto* box = qobject_cast<QGroupBox*>(widget))
         text = box->title();
@@ -297,7 +323,8 @@ void TestWindow::windowAndListGeometry() {
     QCOMPARE(form->X->maxLength(), 5);
     QCOMPARE(form->Y->maxLength(), 5);
 
-    QCOMPARE(form->Panel->height(), 105);
+    // Two rows of boxes, the resize group, and 5 pixels to the list.
+    QCOMPARE(form->Panel->height(), 102 + form->GroupBox5->height() + 5);
     QCOMPARE(form->Panel1->height(), 37);
     QCOMPARE(form->Status->height(), 19);
     QAbstractItemModel* header = form->ImageList->model();
@@ -328,7 +355,7 @@ void TestWindow::widerWindowWidensProgressAndList() {
     QTRY_COMPARE(form->Progress->width(), progress.width() + 200);
     QCOMPARE(form->Progress->pos(), progress.topLeft());
     QCOMPARE(form->ImageList->size(), list + QSize(200, 100));
-    QCOMPARE(form->Panel->height(), 105);
+    QCOMPARE(form->Panel->height(), 102 + form->GroupBox5->height() + 5);
     // Never smaller than its first size.
     form->resize(100, 100);
     QCOMPARE(form->size(), form->minimumSize());
@@ -363,7 +390,24 @@ void TestWindow::firstStartWithoutFile() {
                                                      "AutoResize=0\n"
                                                      "X=800\n"
                                                      "Y=600\n"
-                                                     "StripMetadata=0\n"));
+                                                     "StripMetadata=0\n"
+                                                     "ResizeMode=classic\n"
+                                                     "Anchor=centre\n"
+                                                     "PadColour=#ffffff\n"
+                                                     "NoEnlarge=0\n"
+                                                     "Filter=lanczos\n"
+                                                     "Sharpen=0\n"
+                                                     "LinearLight=0\n"
+                                                     "KeepDates=0\n"
+                                                     "JpegQuality=75\n"
+                                                     "JpegSubsampling=420\n"
+                                                     "JpegProgressive=0\n"
+                                                     "PngLevel=6\n"
+                                                     "TiffCompression=lzw\n"
+                                                     "WebpQuality=75\n"
+                                                     "WebpLossless=0\n"
+                                                     "GifDither=1\n"
+                                                     "Background=#ffffff\n"));
 }
 
 void TestWindow::closeAndDestroyBothSave() {
@@ -1155,9 +1199,13 @@ void TestWindow::tabOrderAndTooltips() {
     form->Format->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form->Format);
     // The hidden "Остановить" is skipped; after the last button Tab comes round to the start.
+    // In Classic mode the anchor and the pad colour are greyed and skipped.
     const QList<QWidget*> order = {
-        form->OutputDir, form->change,  form->Rotate,   form->Autoresize,  form->X,     form->Y,
-        form->ImageList, form->Convert, form->AddFiles, form->DeleteFiles, form->Format};
+        form->FormatSettings, form->OutputDir, form->change,      form->Rotate,
+        form->Autoresize,     form->X,         form->Y,           form->ResizeMode,
+        form->Filter,         form->Sharpen,   form->LinearLight, form->NoEnlarge,
+        form->ImageList,      form->Convert,   form->AddFiles,    form->DeleteFiles,
+        form->Format};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), next);
@@ -1197,6 +1245,10 @@ void TestWindow::fontFit() {
         QCOMPARE(form->GroupBox2->x(), form->GroupBox3->x());
         QVERIFY(form->GroupBox2->geometry().right() < form->Panel->width());
         QCOMPARE(form->minimumWidth(), form->GroupBox2->geometry().right() + 1 + 8);
+        // The resize group spans both columns and has the room its controls ask for.
+        QCOMPARE(form->GroupBox5->width(), form->GroupBox2->geometry().right() + 1);
+        QVERIFY(form->GroupBox5->width() >= form->GroupBox5->sizeHint().width());
+        QVERIFY(form->GroupBox5->height() >= form->GroupBox5->sizeHint().height());
         QVERIFY(form->X->width() - 8 >= form->X->fontMetrics().horizontalAdvance("30000"));
     }
 }
