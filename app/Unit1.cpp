@@ -653,6 +653,10 @@ void TForm1::ShowResizeState() {
         control->setEnabled(on);
     Anchor->setEnabled(on && mode == TResizeMode::Fill);
     PadColour->setEnabled(on && mode == TResizeMode::Pad);
+    // The labels are greyed with the boxes they name.
+    for (QLabel* label : GroupBox5->findChildren<QLabel*>())
+        if (label->buddy())
+            label->setEnabled(label->buddy()->isEnabled());
     X->setToolTip(FirstFieldHint(mode));
     Y->setToolTip(SecondFieldHint(mode));
 }

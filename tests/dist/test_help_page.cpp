@@ -3,8 +3,10 @@
 // option.
 #include "FormatTable.h"
 #include "Formats.h"
+#include "ResizeChoices.h"
 #include "TestFiles.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,37 @@ TEST(HelpPage, SaysWhatTheOptionsDo) {
     // The turn's direction and the metadata option, by the dialog's caption.
     EXPECT_TRUE(text.contains(QString::fromUtf8("против часовой стрелки")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Удалять метаданные (EXIF, GPS) из изображений")));
+}
+
+// Each resize mode of the window's box has a section of its own, under the name the box shows,
+// with a drawing that is there.
+TEST(HelpPage, ASectionAndADrawingPerResizeMode) {
+    const QString html = HelpPage();
+    for (const auto& mode : ResizeModeChoices()) {
+        const QString key = QString::fromLatin1(mode.Key);
+        const QString heading = Element(html, QStringLiteral("mode-") + key, QStringLiteral("h3"));
+        EXPECT_EQ(heading, QString::fromUtf8(mode.Text)) << mode.Key;
+        const QString picture = QStringLiteral("images/mode-%1.svg").arg(key);
+        const qsizetype at = html.indexOf(QStringLiteral("id=\"mode-") + key);
+        const qsizetype next = html.indexOf(QStringLiteral("<h"), at + 1);
+        EXPECT_TRUE(html.mid(at, next - at).contains(QStringLiteral("src=\"%1\"").arg(picture)))
+            << mode.Key;
+        const QByteArray svg = ReadFile(QStringLiteral(QUARVEL_DIST_DIR "/help/") + picture);
+        EXPECT_TRUE(svg.startsWith("<svg") && svg.trimmed().endsWith("</svg>")) << mode.Key;
+    }
+}
+
+TEST(HelpPage, SaysWhatTheFormatSettingsAndTheFilterDo) {
+    const QString text = PlainText(HelpPage());
+    for (const char* words :
+         {"Параметры…", "Качество от 1 до 100", "4:4:4", "прогрессивный JPEG",
+          "Уровень сжатия от 0", "LZW (по умолчанию), Deflate или без сжатия", "без потерь",
+          "дизеринг", "Фон вместо прозрачности", "Сохранять дату файлов", "Привязка", "Цвет полей…",
+          "Не увеличивать", "Повысить резкость", "Линейный свет", "процент — от 1 до 1000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words), Qt::CaseInsensitive)) << words;
+    for (const auto& filter : FilterChoices())
+        EXPECT_TRUE(text.contains(QString::fromUtf8(filter.Text), Qt::CaseInsensitive))
+            << filter.Key;
 }
 
 } // namespace
