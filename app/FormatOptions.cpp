@@ -192,9 +192,10 @@ void TFormatOptions::Load(int formatIndex, const TEncoderSettings& settings, boo
     setWindowTitle(QStringLiteral("Параметры формата %1").arg(name).trimmed());
     Heading->setText(QStringLiteral("Параметры формата %1").arg(name).trimmed());
     NothingToSet->setText(
-        QStringLiteral("У формата %1 нет параметров: изображение записывается без потерь и без "
-                       "сжатия.")
-            .arg(name));
+        name == QLatin1String("BMP")
+            ? QStringLiteral("У формата BMP нет параметров: изображение записывается без потерь "
+                             "и без сжатия.")
+            : QStringLiteral("У формата %1 в этом окне нет параметров.").arg(name));
     Pages->setCurrentIndex(static_cast<int>(FPage));
 
     JpegQuality->setValue(settings.JpegQuality);

@@ -74,6 +74,7 @@ private slots:
     void colourButtons();
     void controlsAreKeptInTheSettingsFile();
     void theBatchIsGivenTheShownOptions();
+    void aPercentChangedDuringABatchEndsIt();
 };
 
 void TestResizeWindow::modesEnableWhatTheyUse_data() {
@@ -460,6 +461,40 @@ void TestResizeWindow::theBatchIsGivenTheShownOptions() {
     QCOMPARE(o.Quality, 33);
     QCOMPARE(seams.Fake.Boxes.size(), 1);
     QCOMPARE(seams.Fake.Boxes[0].Text, QStringLiteral("Успешно выполнено!"));
+}
+
+// As with sizes emptied during a batch: the entry whose turn comes with a percent the mode cannot
+// use ends the batch, nothing more is written, and the window says why in the mode's words.
+void TestResizeWindow::aPercentChangedDuringABatchEndsIt() {
+    TSeamsScope seams;
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    form->show();
+    form->SetBatchInFlight(1);
+    form->AppendEntries({WriteSource(dir, QStringLiteral("a.png")),
+                         WriteSource(dir, QStringLiteral("b.png")),
+                         WriteSource(dir, QStringLiteral("c.png"))});
+    form->Autoresize->setChecked(true);
+    form->ResizeMode->setCurrentIndex(ModeIndex(TResizeMode::Percent));
+    form->X->setText(QStringLiteral("50"));
+    connect(form.get(), &TForm1::EntryStarted, form.get(), [&](int index) {
+        if (index == 1)
+            form->X->setText(QStringLiteral("5000"));
+    });
+    QSignalSpy finished(form.get(), &TForm1::BatchFinished);
+    form->Convert->click();
+    if (finished.isEmpty())
+        QVERIFY(finished.wait(120000));
+
+    QCOMPARE(seams.Fake.Boxes.size(), 1);
+    QCOMPARE(seams.Fake.Boxes[0].Icon, TMessageIcon::Warning);
+    QCOMPARE(seams.Fake.Boxes[0].Text,
+             QStringLiteral("Процент должен быть целым числом от 1 до 1000."));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("a.bmp"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b.bmp"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("c.bmp"))));
+    QVERIFY(!form->BatchRunning());
+    QVERIFY(form->GroupBox5->isEnabled() && form->ResizeMode->isEnabled());
 }
 
 QTEST_MAIN(TestResizeWindow)
