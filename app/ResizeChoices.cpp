@@ -170,12 +170,12 @@ std::optional<QRgb> ColourFromText(const QString& text) {
 
 std::optional<QString> ApplyResizeAndOutput(const TWindowSettings& settings,
                                             TConvertOptions& options) {
-    TResizeSpec& spec = options.ResizeSpec;
-    spec = TResizeSpec{};
-    spec.Mode = settings.ResizeMode;
-    spec.Anchor = settings.Anchor;
-    spec.PadColour = settings.PadColour;
-    spec.NoEnlarge = settings.NoEnlarge;
+    TResizeSpec& resize = options.ResizeSpec;
+    resize = TResizeSpec{};
+    resize.Mode = settings.ResizeMode;
+    resize.Anchor = settings.Anchor;
+    resize.PadColour = settings.PadColour;
+    resize.NoEnlarge = settings.NoEnlarge;
     options.Filter = settings.Filter;
     options.Sharpen = settings.Sharpen;
     options.LinearLight = settings.LinearLight;
@@ -189,20 +189,20 @@ std::optional<QString> ApplyResizeAndOutput(const TWindowSettings& settings,
     else
         options.Quality = settings.Encoder.JpegQuality;
 
-    if (!options.Resize || spec.Mode == TResizeMode::Classic)
+    if (!options.Resize || resize.Mode == TResizeMode::Classic)
         return std::nullopt;
-    if (auto problem = ResizeProblem(spec.Mode, options.XText, options.YText)) {
+    if (auto problem = ResizeProblem(resize.Mode, options.XText, options.YText)) {
         // As Classic with sizes that are no numbers: the batch ends before the entry is
         // converted, and the window says why.
-        spec.Mode = TResizeMode::Classic;
+        resize.Mode = TResizeMode::Classic;
         options.XText.clear();
         return problem;
     }
-    spec.Width = StrToInt(options.XText);
-    spec.Height = UsesOneNumber(spec.Mode) ? 0 : StrToInt(options.YText);
+    resize.Width = StrToInt(options.XText);
+    resize.Height = UsesOneNumber(resize.Mode) ? 0 : StrToInt(options.YText);
     // The texts, as the batch checks them too: the numbers in use, never a second field the mode
     // does not read.
-    options.XText = QString::number(spec.Width);
-    options.YText = QString::number(UsesOneNumber(spec.Mode) ? spec.Width : spec.Height);
+    options.XText = QString::number(resize.Width);
+    options.YText = QString::number(UsesOneNumber(resize.Mode) ? resize.Width : resize.Height);
     return std::nullopt;
 }
