@@ -239,6 +239,9 @@ TEST(CliArguments, ResizeOptions) {
     const TCliCommand fitNoEnlarge = Parse({"--fit", "800x600", "--no-enlarge", "a.png"});
     EXPECT_TRUE(fitNoEnlarge.Options.ResizeSpec.NoEnlarge);
     EXPECT_TRUE(UsesResizeModes(fitNoEnlarge.Options));
+    for (const char* option :
+         {"--resize", "--no-enlarge", "--filter", "--sharpen", "--linear-light"})
+        EXPECT_TRUE(CliUsage().contains(QString::fromLatin1(option))) << option;
 }
 
 TEST(CliArguments, BadResizeValuesAreUsageErrors) {
