@@ -4,9 +4,12 @@
 // leaves nothing, and the memory an entry is expected to hold.
 #include "ConvertImage.h"
 #include "EntryMemory.h"
+#include "Pipeline.h"
 #include "TestFolder.h"
 #include "TestPictures.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -228,4 +231,33 @@ TEST_F(ResizeModesTest, MemoryEstimateKnowsTheOutput) {
               std::int64_t(1000) * 1000 * 4);
     EXPECT_LT(EstimatedEntryMemory(Landscape, ResizeOptions("long:100")),
               EstimatedEntryMemory(Landscape, none));
+}
+
+// Classic through the resize modes (where --no-enlarge, another filter or a window setting takes
+// it) scales exactly as the plain fit does, shrinking and enlarging.
+TEST_F(ResizeModesTest, ClassicThroughTheModesScalesAsThePlainFit) {
+    QFile photo(Landscape);
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    const QByteArray photoBytes = photo.readAll();
+    QByteArray smallBytes;
+    QBuffer buffer(&smallBytes);
+    ASSERT_TRUE(QuadrantImage(300, 170).save(&buffer, "PNG"));
+    for (const QByteArray* bytes : {&photoBytes, static_cast<const QByteArray*>(&smallBytes)}) {
+        TPictureRequest fit;
+        fit.Fit = true;
+        fit.Box = QSize(800, 600);
+        TPictureRequest modes;
+        modes.Resize = true;
+        modes.Spec.Mode = TResizeMode::Classic;
+        modes.Spec.Width = 800;
+        modes.Spec.Height = 600;
+        const QImage expected = ReadPicture(*bytes, fit).Image;
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(ReadPicture(*bytes, modes).Image, expected);
+        modes.Spec.NoEnlarge = true; // changes nothing for the shrink
+        if (bytes == &photoBytes)
+            EXPECT_EQ(ReadPicture(*bytes, modes).Image, expected);
+        else
+            EXPECT_EQ(ReadPicture(*bytes, modes).Image.size(), QSize(300, 170));
+    }
 }
