@@ -1,5 +1,6 @@
 #include "CliArguments.h"
 
+#include "CliResizeOptions.h"
 #include "Limits.h"
 
 #include <QCommandLineParser>
@@ -89,6 +90,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     parser.addOptions({help, version, format, rotate, fit, outputDir, deleteOriginals, quality,
                        filesFrom, null, recursive, keepStructure, skipExisting, overwrite, report,
                        jobs, stripMetadata, maxPixels});
+    parser.addOptions(CliResizeOptions());
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -181,6 +183,8 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
             return UsageError(
                 QStringLiteral("option '--files-from' needs a file (or - for standard input)"));
     }
+    if (const QString error = ReadCliResizeOptions(parser, command); !error.isEmpty())
+        return UsageError(error);
     options.DeleteOriginals = parser.isSet(deleteOriginals);
     options.StripMetadata = parser.isSet(stripMetadata);
     command.NullSeparated = parser.isSet(null);
@@ -257,6 +261,22 @@ QString CliUsage() {
         {"    --fit WxH",
          "scale the picture, keeping its proportions, so that its longer side equals the "
          "smaller of W and H (whole numbers from 1 to 30000); the scaling comes before the turn"},
+        {"    --resize MODE:ARGS",
+         "resize the picture as shown (after its EXIF orientation), before the turn: "
+         "long:N, short:N, width:N or height:N (that side becomes N, proportions kept), "
+         "percent:P (1 to 1000), fit:WxH (within the box), fill:WxH[:ANCHOR] (covers the box, "
+         "cropped at ANCHOR: nw, n, ne, w, centre, e, sw, s, se; default centre), "
+         "pad:WxH[:COLOUR] (fitted, centred on a WxH canvas of COLOUR: #RGB, #RRGGBB, "
+         "#AARRGGBB or a name; default white), exact:WxH (proportions not kept), classic:WxH "
+         "(as --fit); sides from 1 to 30000; not with --fit"},
+        {"    --no-enlarge",
+         "never make a picture larger: a smaller one keeps its size (fill crops it, pad puts it "
+         "on the canvas unscaled, exact keeps each side that would grow)"},
+        {"    --filter FILTER",
+         "lanczos (default), bicubic (Catmull-Rom), bilinear (area-averaging when shrinking) or "
+         "nearest (exact pixel copies, for pixel art)"},
+        {"    --sharpen", "sharpen lightly after a reduction to less than half in both directions"},
+        {"    --linear-light", "scale in linear light (gamma-correct; slower)"},
         {"-q, --quality N", "JPEG and WebP quality, 1 to 100 (default 75)"},
         {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
     };

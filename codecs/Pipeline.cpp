@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -54,6 +56,34 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
         if (picture.Image.isNull())
             return picture;
         size = picture.Image.size();
+    }
+    if (request.Resize) {
+        if (size.width() <= 0 || size.height() <= 0)
+            return Failed(FailedWith(TResultStatus::Undecodable));
+        const std::optional<TResizePlan> plan = PlanResize(size, request.Spec);
+        if (!plan) {
+            const QString why = ResizePlanProblem(size, request.Spec);
+            return Failed(FailedWith(why.contains(QLatin1String("pixel limit"))
+                                         ? TResultStatus::TooLarge
+                                         : TResultStatus::Failed,
+                                     why));
+        }
+        if (picture.Image.isNull()) {
+            // Decoded at reduced size where the format allows and the scale shrinks enough; the
+            // nearest filter copies pixels of the picture itself, never of a smoothed reduction.
+            const QSize atLeast = DecodeTargetForShrink(plan->Scaled);
+            const bool reduced = request.Filter != TResizeFilter::Nearest &&
+                                 atLeast.width() < size.width() && atLeast.height() < size.height();
+            const bool drawing = probe.Format == "svg";
+            picture = DecodePicture(bytes, drawing ? plan->Scaled : reduced ? atLeast : QSize());
+            if (picture.Image.isNull())
+                return picture;
+        }
+        QImage pixels = ResizePixels(std::move(picture.Image), size, *plan, request);
+        if (pixels.isNull())
+            return Failed(OutOfMemoryFailure());
+        picture.Image = std::move(pixels);
+        return picture;
     }
     if (!request.Fit) {
         if (picture.Image.isNull())
@@ -108,6 +138,71 @@ QImage FitPixels(QImage pixels, QSize target) {
         }
     }
     return pixels;
+}
+
+namespace {
+
+// A pixel without any opacity gives no colour.
+void ClearTransparent(QImage& pixels) {
+    if (pixels.format() != QImage::Format_ARGB32)
+        return;
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if ((row[x] >> 24) == 0)
+                row[x] = 0;
+    }
+}
+
+// `pixels` scaled to `target` with the request's filter.
+QImage Scaled(QImage pixels, QSize target, const TPictureRequest& request) {
+    pixels = AsDrawable(std::move(pixels));
+    if (pixels.isNull() || pixels.size() == target)
+        return pixels;
+    if (request.Filter == TResizeFilter::Lanczos && !request.LinearLight) {
+        if (request.Spec.Mode == TResizeMode::Classic)
+            return Fitted(std::move(pixels), target);
+        if (target.width() <= pixels.width() && target.height() <= pixels.height())
+            return ShrinkLanczos(pixels, target);
+    }
+    return ResampleImage(pixels, target, request.Filter, request.LinearLight);
+}
+
+} // namespace
+
+QImage ResizePixels(QImage pixels, QSize shown, const TResizePlan& plan,
+                    const TPictureRequest& request) {
+    pixels = Scaled(std::move(pixels), plan.Scaled, request);
+    if (pixels.isNull())
+        return pixels;
+    ClearTransparent(pixels);
+    if (request.Sharpen && plan.Scaled.width() * 2 < shown.width() &&
+        plan.Scaled.height() * 2 < shown.height())
+        pixels = SharpenLightly(std::move(pixels));
+    if (pixels.isNull())
+        return pixels;
+    if (plan.Crop != QRect(QPoint(), pixels.size())) {
+        pixels = pixels.copy(plan.Crop);
+        if (pixels.isNull())
+            return pixels;
+    }
+    if (plan.Canvas == pixels.size())
+        return pixels;
+    // On a canvas of the pad colour, with alpha: the picture's own pixels are copied as they are.
+    QImage canvas = NewPixelImage(plan.Canvas, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return canvas;
+    const QRgb pad = request.Spec.PadColour;
+    const std::uint32_t fill = qAlpha(pad) == 0 ? 0u : std::uint32_t(pad);
+    for (int y = 0; y < canvas.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(canvas.scanLine(y));
+        std::fill(row, row + canvas.width(), fill);
+    }
+    const std::size_t rowBytes = std::size_t(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(canvas.scanLine(y + plan.Offset.y()) + std::size_t(plan.Offset.x()) * 4,
+                    pixels.constScanLine(y), rowBytes);
+    return canvas;
 }
 
 TDecodedPicture ReadPicture(const QByteArray& bytes, const TPictureRequest& request) {

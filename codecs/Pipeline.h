@@ -6,6 +6,7 @@
 
 #include "FormatTable.h"
 #include "Load.h"
+#include "ResizeSpec.h"
 #include "Result.h"
 
 #include <QByteArray>
@@ -18,6 +19,17 @@ struct TPictureRequest {
     bool KeepAspect = true; // false: the fit stretches the picture to Box itself
     int Turn = -1;          // a TurnPixels32 code (0, 1, 2); anything else turns nothing
     bool Metadata = false;  // read the source's EXIF, IPTC and XMP for the output
+
+    // ---- The resize modes ----
+    // With Resize the picture is resized as Spec plans it for its shown size (PlanResize) instead
+    // of the fit above: decoded at reduced size where the scaled size allows, scaled with Filter,
+    // cropped (Fill), placed on its canvas (Pad), before the turn. A plan that cannot be made
+    // fails the picture with the reason ResizePlanProblem gives.
+    bool Resize = false;
+    TResizeSpec Spec;
+    TResizeFilter Filter = TResizeFilter::Lanczos;
+    bool Sharpen = false;     // SharpenLightly after a reduction below half in both directions
+    bool LinearLight = false; // filtered in linear light (ResampleImage)
 };
 
 // The picture of `bytes`, fitted and turned, as Format_ARGB32 with straight alpha (an opaque
@@ -35,6 +47,15 @@ QSize FitTarget(QSize size, const TPictureRequest& request);
 // bilinearly, a pixel without any opacity left without colour. RGB32 or ARGB32; null when memory
 // ran out.
 QImage FitPixels(QImage pixels, QSize target);
+
+// `pixels` of a picture shown at `shown` made what `plan` says, as ReadPicture resizes them with
+// the request's Spec, Filter, Sharpen and LinearLight: the Classic mode with the Lanczos filter
+// in sRGB scales exactly as FitPixels does; otherwise a shrink with the Lanczos filter in sRGB
+// goes through ShrinkLanczos and everything else through ResampleImage. `pixels` may be a
+// reduced decode (larger than plan.Scaled, smaller than `shown`). RGB32 or ARGB32 (ARGB32 when
+// a canvas shows through); null when memory ran out.
+QImage ResizePixels(QImage pixels, QSize shown, const TResizePlan& plan,
+                    const TPictureRequest& request);
 
 // Writes a picture of ReadPicture with the format's encoder at `quality` (1..100): a format without
 // a place for the profile gets the pixels turned into sRGB first (in the picture itself, which is

@@ -392,3 +392,283 @@ void FitInto(int& W, int& H, int SrcW, int SrcH) {
     W = toInt(SrcW * target / longer);
     H = toInt(SrcH * target / longer);
 }
+
+// ---- The general resampler: any filter, either way, optionally in linear light ----
+
+namespace {
+
+// Catmull-Rom: the cubic of B = 0, C = 1/2, which passes through the samples (no blur of a
+// picture that is not scaled) and keeps edges crisper than the smoother cubics.
+double CatmullRom(double x) {
+    x = std::fabs(x);
+    if (x < 1.0)
+        return (1.5 * x - 2.5) * x * x + 1.0;
+    if (x < 2.0)
+        return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+    return 0.0;
+}
+
+// The triangle: bilinear when enlarging; widened by the scale when shrinking, so that every
+// source pixel counts in proportion to how much of it a target pixel covers.
+double Triangle(double x) {
+    x = std::fabs(x);
+    return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+struct TKernel {
+    double (*Weight)(double);
+    double Support;
+};
+
+TKernel KernelOf(TResizeFilter filter) {
+    switch (filter) {
+    case TResizeFilter::Bicubic:
+        return {CatmullRom, 2.0};
+    case TResizeFilter::Bilinear:
+        return {Triangle, 1.0};
+    default:
+        return {Lanczos, Lobes};
+    }
+}
+
+// For each target position along one axis: the first source position and the float weights of
+// the source positions from there on (adding up to 1).
+struct TFloatTaps {
+    std::vector<int> First;
+    std::vector<int> Count;
+    std::vector<float> Weights; // Stride per target position
+    int Stride = 0;
+};
+
+TFloatTaps MakeFloatTaps(int source, int target, TKernel kernel) {
+    const double scale = double(source) / target;
+    // Shrinking widens the kernel by the scale; enlarging samples it as it is.
+    const double stretch = std::max(scale, 1.0);
+    const double support = kernel.Support * stretch;
+    TFloatTaps taps;
+    taps.Stride = int(std::ceil(support)) * 2 + 2;
+    taps.First.resize(std::size_t(target));
+    taps.Count.resize(std::size_t(target));
+    taps.Weights.assign(std::size_t(target) * std::size_t(taps.Stride), 0.0f);
+    std::vector<double> w(std::size_t(taps.Stride));
+    for (int t = 0; t < target; ++t) {
+        const double centre = (t + 0.5) * scale;
+        const int first = std::max(0, int(std::floor(centre - support)));
+        const int last = std::min(source - 1, int(std::ceil(centre + support)));
+        const int count = std::min(last - first + 1, taps.Stride);
+        double sum = 0;
+        for (int i = 0; i < count; ++i) {
+            w[std::size_t(i)] = kernel.Weight((first + i + 0.5 - centre) / stretch);
+            sum += w[std::size_t(i)];
+        }
+        if (std::fabs(sum) < 1e-12) {
+            // No weight reaches a source pixel (cannot happen with these kernels and supports,
+            // but a division by 0 must never): the nearest pixel alone.
+            const int nearest = std::clamp(int(centre), first, first + count - 1);
+            std::fill(w.begin(), w.begin() + count, 0.0);
+            w[std::size_t(nearest - first)] = 1.0;
+            sum = 1.0;
+        }
+        taps.First[std::size_t(t)] = first;
+        taps.Count[std::size_t(t)] = count;
+        float* out = taps.Weights.data() + std::size_t(t) * std::size_t(taps.Stride);
+        for (int i = 0; i < count; ++i)
+            out[i] = float(w[std::size_t(i)] / sum);
+    }
+    return taps;
+}
+
+// sRGB byte -> linear light, and linear light -> sRGB byte through a table fine enough that every
+// byte survives the round trip.
+constexpr int LinearSteps = 16384;
+
+double SrgbToLinear(double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double LinearToSrgb(double v) {
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+}
+
+struct TLightTables {
+    float ToFloat[256];               // a byte as a value from 0 to 1, linear or not
+    std::vector<std::uint8_t> ToByte; // linear: LinearSteps + 1 entries; empty: plain rounding
+};
+
+const TLightTables& LightTables(bool linear) {
+    static const TLightTables plain = [] {
+        TLightTables t;
+        for (int i = 0; i < 256; ++i)
+            t.ToFloat[i] = float(i / 255.0);
+        return t;
+    }();
+    static const TLightTables light = [] {
+        TLightTables t;
+        for (int i = 0; i < 256; ++i)
+            t.ToFloat[i] = float(SrgbToLinear(i / 255.0));
+        t.ToByte.resize(LinearSteps + 1);
+        for (int i = 0; i <= LinearSteps; ++i)
+            t.ToByte[std::size_t(i)] = std::uint8_t(
+                std::lround(std::clamp(LinearToSrgb(double(i) / LinearSteps), 0.0, 1.0) * 255.0));
+        return t;
+    }();
+    return linear ? light : plain;
+}
+
+std::uint8_t ToByte(float v, const TLightTables& tables) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (tables.ToByte.empty())
+        return std::uint8_t(int(v * 255.0f + 0.5f));
+    return tables.ToByte[std::size_t(int(v * LinearSteps + 0.5f))];
+}
+
+// Exact copies of the source pixel each target pixel's centre falls in.
+QImage ResampleNearest(const QImage& image, QSize target) {
+    QImage out = NewPixelImage(target, image.format());
+    if (out.isNull())
+        return out;
+    const std::int64_t sw = image.width();
+    const std::int64_t sh = image.height();
+    const std::int64_t tw = target.width();
+    const std::int64_t th = target.height();
+    std::vector<int> column(std::size_t(target.width()));
+    for (std::int64_t x = 0; x < tw; ++x)
+        column[std::size_t(x)] = int((2 * x + 1) * sw / (2 * tw));
+    for (std::int64_t y = 0; y < th; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(
+            image.constScanLine(int((2 * y + 1) * sh / (2 * th))));
+        auto* d = reinterpret_cast<std::uint32_t*>(out.scanLine(int(y)));
+        for (std::int64_t x = 0; x < tw; ++x)
+            d[x] = s[column[std::size_t(x)]];
+    }
+    return out;
+}
+
+} // namespace
+
+QImage ResampleImage(const QImage& image, QSize target, TResizeFilter filter, bool linearLight) {
+    if (image.isNull() || target.isEmpty())
+        return {};
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    if (!alpha && image.format() != QImage::Format_RGB32)
+        return {};
+    if (filter == TResizeFilter::Nearest)
+        return ResampleNearest(image, target);
+
+    const int sw = image.width();
+    const int tw = target.width();
+    const TKernel kernel = KernelOf(filter);
+    const TFloatTaps across = MakeFloatTaps(sw, tw, kernel);
+    const TFloatTaps down = MakeFloatTaps(image.height(), target.height(), kernel);
+    const TLightTables& tables = LightTables(linearLight);
+    const std::size_t rowValues = std::size_t(tw) * 4;
+    const int ring = down.Stride;
+
+    QImage out = NewPixelImage(target, image.format());
+    if (out.isNull())
+        return out;
+    // Across first, into a ring of filtered rows, then down a target row at a time, as
+    // ShrinkLanczos does: the working memory stays a few rows.
+    std::vector<float> middle(rowValues * std::size_t(ring));
+    std::vector<float> source(std::size_t(sw) * 4);
+    std::vector<float> sum(rowValues);
+    int filteredRows = 0;
+    auto filterRow = [&](int y) {
+        // The row as premultiplied values (in linear light when asked: alpha is never a light
+        // value and stays as it is).
+        const auto* p = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < sw; ++x) {
+            const std::uint32_t v = p[x];
+            const float a = alpha ? float((v >> 24) / 255.0) : 1.0f;
+            float* s = source.data() + std::size_t(x) * 4;
+            s[0] = tables.ToFloat[v & 0xFF] * a;
+            s[1] = tables.ToFloat[(v >> 8) & 0xFF] * a;
+            s[2] = tables.ToFloat[(v >> 16) & 0xFF] * a;
+            s[3] = a;
+        }
+        float* m = middle.data() + std::size_t(y % ring) * rowValues;
+        for (int x = 0; x < tw; ++x) {
+            const float* w = across.Weights.data() + std::size_t(x) * std::size_t(across.Stride);
+            const float* s = source.data() + std::size_t(across.First[std::size_t(x)]) * 4;
+            float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+            for (int i = 0; i < across.Count[std::size_t(x)]; ++i, s += 4) {
+                c0 += w[i] * s[0];
+                c1 += w[i] * s[1];
+                c2 += w[i] * s[2];
+                c3 += w[i] * s[3];
+            }
+            m[x * 4 + 0] = c0;
+            m[x * 4 + 1] = c1;
+            m[x * 4 + 2] = c2;
+            m[x * 4 + 3] = c3;
+        }
+    };
+    for (int y = 0; y < target.height(); ++y) {
+        const int first = down.First[std::size_t(y)];
+        const int count = down.Count[std::size_t(y)];
+        for (; filteredRows < first + count; ++filteredRows)
+            filterRow(filteredRows);
+        const float* w = down.Weights.data() + std::size_t(y) * std::size_t(down.Stride);
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (int i = 0; i < count; ++i) {
+            const float* m = middle.data() + std::size_t((first + i) % ring) * rowValues;
+            for (std::size_t k = 0; k < rowValues; ++k)
+                sum[k] += w[i] * m[k];
+        }
+        auto* d = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < tw; ++x) {
+            const float* s = sum.data() + std::size_t(x) * 4;
+            const float a = alpha ? std::clamp(s[3], 0.0f, 1.0f) : 1.0f;
+            const std::uint32_t ab = alpha ? std::uint32_t(int(a * 255.0f + 0.5f)) : 0xFFu;
+            if (ab == 0) {
+                d[x] = 0; // a pixel without any opacity gives no colour
+                continue;
+            }
+            // Back to straight values; the lobes may push a colour above its alpha.
+            const float unpremultiply = alpha ? 1.0f / a : 1.0f;
+            d[x] = (ab << 24) | (std::uint32_t(ToByte(s[2] * unpremultiply, tables)) << 16) |
+                   (std::uint32_t(ToByte(s[1] * unpremultiply, tables)) << 8) |
+                   std::uint32_t(ToByte(s[0] * unpremultiply, tables));
+        }
+    }
+    return out;
+}
+
+QImage SharpenLightly(QImage image) {
+    if (image.isNull() || image.width() < 3 || image.height() < 3)
+        return image;
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    if (!alpha && image.format() != QImage::Format_RGB32)
+        return image;
+    const int w = image.width();
+    const int h = image.height();
+    QImage out = NewPixelImage(image.size(), image.format());
+    if (out.isNull())
+        return out;
+    auto rowOf = [&](int y) {
+        return reinterpret_cast<const std::uint32_t*>(image.constScanLine(std::clamp(y, 0, h - 1)));
+    };
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* rows[3] = {rowOf(y - 1), rowOf(y), rowOf(y + 1)};
+        auto* d = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int xs[3] = {std::max(x - 1, 0), x, std::min(x + 1, w - 1)};
+            const std::uint32_t centre = rows[1][x];
+            std::uint32_t made = centre & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                // The 1-2-1 blur in both directions (weights adding up to 16).
+                int blur = 0;
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i)
+                        blur += ((j == 1 ? 2 : 1) * (i == 1 ? 2 : 1)) *
+                                int((rows[j][xs[i]] >> shift) & 0xFF);
+                const int c = int((centre >> shift) & 0xFF);
+                // c + (c - blur) / 2, rounded half up: 32 * value = 48 c - blur16.
+                const int v = (48 * c - blur + 16) >> 5;
+                made |= std::uint32_t(std::clamp(v, 0, 255)) << shift;
+            }
+            d[x] = (alpha && (centre >> 24) == 0) ? 0 : made;
+        }
+    }
+    return out;
+}

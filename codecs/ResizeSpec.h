@@ -41,6 +41,24 @@ struct TResizeSpec {
     bool NoEnlarge = false;           // a picture is never made larger than it is, in any mode
 };
 
+// How PlanResize measures and rounds (ResizeSpec.cpp):
+// - Sizes are of the picture as shown, after its EXIF orientation ("width" is the shown width).
+// - Every side and offset the modes other than Classic make is the exact rational value rounded
+//   half up, in 64-bit integers (1001 x 667 at 50 percent is 501 x 334). Classic keeps the
+//   window's fit (FitInto), which truncates, so that its sizes never change.
+// - A side the proportions make smaller than 1 is 1, except with Percent, where a side of 0 gives
+//   no plan ("the resize gives a side of 0 pixels").
+// - Fill covers the box with the larger of the two scales (that side comes out exactly the box's)
+//   and crops at the anchor; Pad fits inside the box and centres the picture on it. A centred
+//   offset of an odd room rounds half up too: the extra pixel goes before the picture.
+// - NoEnlarge: a proportional mode whose scale is above 1 keeps the picture's own size. Fill then
+//   crops the unscaled picture to at most the box (a picture smaller than the box either way
+//   stays whole); Pad puts the unscaled picture in the middle of the full canvas; Exact keeps
+//   each side that would grow at the picture's own length (640 x 480 of 500 x 600 is 500 x 480);
+//   Classic keeps the picture's size when its fit would be larger.
+// - A plan beyond the pixel limit (PixelLimit, Limits.h), of the scaled picture or of the canvas,
+//   is no plan ("the resize gives a picture beyond the pixel limit").
+
 // What a resize does to a picture of its shown size (after its EXIF orientation): scaled to
 // Scaled, then Crop of the scaled picture kept (Fill; otherwise all of it), then placed at Offset
 // on a Canvas (Pad; otherwise Canvas is the crop's size and Offset is 0,0).
@@ -57,6 +75,10 @@ int ResizeNumberCount(TResizeMode mode);
 // The plan for a picture shown at `source`; nullopt when the mode would give a side of 0 (a
 // percent of a very small picture) or a picture beyond the pixel limit.
 std::optional<TResizePlan> PlanResize(QSize source, const TResizeSpec& spec);
+
+// Why PlanResize gives nullopt, in English ("the resize gives a side of 0 pixels", "the resize
+// gives a picture beyond the pixel limit"); empty when it gives a plan.
+QString ResizePlanProblem(QSize source, const TResizeSpec& spec);
 
 // Why a spec cannot be used, in English for quarvel-cli (empty when it can): a number out of its
 // range (0, negative, over MaxResizeSide, a percent outside 1..MaxResizePercent). Classic takes

@@ -108,8 +108,8 @@ bool TBatch::Announce() {
     TAnnounced entry{index, FOptions(index), {index, {}, 0}};
     try {
         // Sizes that are no numbers end the batch here, before the entry leaves this thread;
-        // the height is read first, as the conversion does.
-        if (entry.Options.Resize) {
+        // the height is read first, as the conversion does. Only the Classic resize reads them.
+        if (entry.Options.Resize && entry.Options.ResizeSpec.Mode == TResizeMode::Classic) {
             StrToInt(entry.Options.YText);
             StrToInt(entry.Options.XText);
         }

@@ -102,6 +102,13 @@ TResult SystemFailure(int errorNumber) {
 
 } // namespace
 
+bool UsesResizeModes(const TConvertOptions& options) {
+    const TResizeSpec& spec = options.ResizeSpec;
+    return options.Resize &&
+           (spec.Mode != TResizeMode::Classic || spec.NoEnlarge ||
+            options.Filter != TResizeFilter::Lanczos || options.Sharpen || options.LinearLight);
+}
+
 const TFormatRow* FormatRow(int formatIndex) {
     const std::vector<TFormatRow>& rows = FormatRows();
     if (formatIndex < 0 || formatIndex >= static_cast<int>(rows.size()))
@@ -184,7 +191,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // that is no number stops the conversion with nothing read, written or deleted.
     int width = 0;
     int height = 0;
-    if (options.Resize) {
+    if (options.Resize && options.ResizeSpec.Mode == TResizeMode::Classic) {
         height = StrToInt(options.YText);
         width = StrToInt(options.XText);
     }
@@ -208,8 +215,20 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         TStreamAdapter stream(file);
         if (ReadToEnd(stream, bytes)) {
             TPictureRequest request;
-            request.Fit = options.Resize;
-            request.Box = QSize(width, height);
+            if (UsesResizeModes(options)) {
+                request.Resize = true;
+                request.Spec = options.ResizeSpec;
+                if (request.Spec.Mode == TResizeMode::Classic) {
+                    request.Spec.Width = width;
+                    request.Spec.Height = height;
+                }
+                request.Filter = options.Filter;
+                request.Sharpen = options.Sharpen;
+                request.LinearLight = options.LinearLight;
+            } else {
+                request.Fit = options.Resize;
+                request.Box = QSize(width, height);
+            }
             request.Turn = RotateCode(options.RotationIndex);
             // The colour profile and, unless they are to be stripped, the EXIF, IPTC and XMP go
             // from the source to the output; stripping never drops the profile. Formats with no

@@ -61,6 +61,12 @@ struct TConvertOptions {
     bool KeepDates = false;   // the output takes the source's modification time
 };
 
+// True when the options resize by the resize modes (ResizeSpec.h): any mode but Classic, or
+// Classic with anything beyond the window's own fit (NoEnlarge, another filter, sharpening,
+// linear light). False for no resize and for the plain Classic fit, which goes the way it always
+// went, so that its bytes stay the same.
+bool UsesResizeModes(const TConvertOptions& options);
+
 enum class TConvertResult { Converted, ReadFailed, WriteFailed };
 
 struct TConvertOutcome {

@@ -5,6 +5,7 @@
 #include "Limits.h"
 #include "Load.h"
 #include "MySkinGDIPlus.h"
+#include "Orientation.h"
 #include "ReducedDecode.h"
 
 #include <QFile>
@@ -92,6 +93,10 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
     // Qt's SVG reader would draw the drawing with all it names: drawings are probed by the engine.
     const bool qtDrawing = kind == "svg" || kind == "svgz";
     QSize size = qtDrawing ? QSize() : reader.size();
+    // The size as shown, which the resize modes plan for (an EXIF-turned JPEG trades its sides).
+    QSize shown = size;
+    if (shown.isValid() && SwapsAxes(reader.transformation()))
+        shown.transpose();
     // The library decoders of HEIF, JPEG XL and TGA give their pixels in a buffer of their own,
     // which the picture is made from.
     std::int64_t decoderBytesPerPixel = 0;
@@ -101,6 +106,7 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         TDecodeProbe probe;
         if (ProbeEncoded(file.readAll(), probe)) {
             size = probe.StoredSize;
+            shown = probe.Size;
             kind = probe.Format;
             if (kind == "heif" || kind == "jxl" || kind == "tga")
                 decoderBytesPerPixel = 4;
@@ -113,7 +119,34 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
 
     std::int64_t outPixels = pixels;
     std::int64_t decodedPixels = pixels;
-    if (options.Resize) {
+    // Pictures the resize modes hold besides the decoded one and the output: the scaled picture
+    // before Fill's crop or Pad's canvas.
+    std::int64_t scaledPixels = 0;
+    if (UsesResizeModes(options)) {
+        TResizeSpec spec = options.ResizeSpec;
+        bool numbers = true;
+        if (spec.Mode == TResizeMode::Classic) {
+            try {
+                spec.Width = StrToInt(options.XText);
+                spec.Height = StrToInt(options.YText);
+            } catch (const EConvertError&) {
+                numbers = false; // such an entry stops before anything is read
+            }
+        }
+        if (numbers && shown.isValid()) {
+            if (const auto plan = PlanResize(shown, spec)) {
+                const std::int64_t scaled =
+                    std::int64_t(plan->Scaled.width()) * plan->Scaled.height();
+                outPixels = std::int64_t(plan->Canvas.width()) * plan->Canvas.height();
+                if (plan->Scaled != plan->Canvas)
+                    scaledPixels = scaled;
+                if (jpeg && options.Filter != TResizeFilter::Nearest)
+                    decodedPixels = ReducedDecodePixelsEstimate(pixels, scaled);
+                if (kind == "svg")
+                    decodedPixels = scaled;
+            }
+        }
+    } else if (options.Resize) {
         try {
             int width = StrToInt(options.XText);
             int height = StrToInt(options.YText);
@@ -132,6 +165,9 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
     // The encoder's own buffers, per output pixel (FormatTable.cpp).
     const TOutputFormat* format =
         OutputFormat(std::clamp(options.FormatIndex, 0, OutputFormatCount() - 1));
+    // A resize that enlarges holds its output beside the decoded picture.
+    const std::int64_t enlarged = outPixels > decodedPixels ? outPixels * 4 : 0;
     return fileBytes + coefficients + decodedPixels * (4 + decoderBytesPerPixel) +
-           (turned ? outPixels * 4 : 0) + outPixels * format->WorkingBytesPerPixel;
+           scaledPixels * 4 + enlarged + (turned ? outPixels * 4 : 0) +
+           outPixels * format->WorkingBytesPerPixel;
 }

@@ -208,3 +208,63 @@ TEST(CliArguments, VersionAndHelpNameEveryOption) {
     for (const QString& line : help.split(u'\n'))
         EXPECT_LE(line.size(), 80) << line.toStdString();
 }
+
+// The resize options land in the conversion's options; --fit stays the Classic fit it always was.
+TEST(CliArguments, ResizeOptions) {
+    const TCliCommand plain = Parse({"--fit", "800x600", "a.png"});
+    ASSERT_EQ(plain.Kind, TCliCommand::TKind::Convert);
+    EXPECT_TRUE(plain.Options.Resize);
+    EXPECT_EQ(plain.Options.ResizeSpec.Mode, TResizeMode::Classic);
+    EXPECT_FALSE(UsesResizeModes(plain.Options)); // the window's own fit, byte for byte
+
+    const TCliCommand c = Parse({"--resize", "fill:640x480:ne", "--no-enlarge", "--filter",
+                                 "Nearest", "--sharpen", "--linear-light", "a.png"});
+    ASSERT_EQ(c.Kind, TCliCommand::TKind::Convert) << c.Error.toStdString();
+    EXPECT_TRUE(c.Options.Resize);
+    EXPECT_EQ(c.Options.ResizeSpec.Mode, TResizeMode::Fill);
+    EXPECT_EQ(c.Options.ResizeSpec.Width, 640);
+    EXPECT_EQ(c.Options.ResizeSpec.Height, 480);
+    EXPECT_EQ(c.Options.ResizeSpec.Anchor, TAnchor::NorthEast);
+    EXPECT_TRUE(c.Options.ResizeSpec.NoEnlarge);
+    EXPECT_EQ(c.Options.Filter, TResizeFilter::Nearest);
+    EXPECT_TRUE(c.Options.Sharpen);
+    EXPECT_TRUE(c.Options.LinearLight);
+
+    // Classic through --resize reads its numbers from the texts, as --fit does.
+    const TCliCommand classic = Parse({"--resize", "classic:800x600", "a.png"});
+    EXPECT_EQ(classic.Options.XText, QStringLiteral("800"));
+    EXPECT_EQ(classic.Options.YText, QStringLiteral("600"));
+    EXPECT_FALSE(UsesResizeModes(classic.Options));
+    // --no-enlarge and --filter apply to --fit too.
+    const TCliCommand fitNoEnlarge = Parse({"--fit", "800x600", "--no-enlarge", "a.png"});
+    EXPECT_TRUE(fitNoEnlarge.Options.ResizeSpec.NoEnlarge);
+    EXPECT_TRUE(UsesResizeModes(fitNoEnlarge.Options));
+    for (const char* option :
+         {"--resize", "--no-enlarge", "--filter", "--sharpen", "--linear-light"})
+        EXPECT_TRUE(CliUsage().contains(QString::fromLatin1(option))) << option;
+}
+
+TEST(CliArguments, BadResizeValuesAreUsageErrors) {
+    const struct {
+        std::vector<const char*> Args;
+        const char* Says;
+    } cases[] = {
+        {{"--resize", "long:0", "a.png"}, "from 1 to 30000"},
+        {{"--resize", "long:-5", "a.png"}, "'-5' is not a whole number"},
+        {{"--resize", "width:30001", "a.png"}, "from 1 to 30000"},
+        {{"--resize", "percent:1001", "a.png"}, "from 1 to 1000"},
+        {{"--resize", "fit:800", "a.png"}, "WIDTHxHEIGHT"},
+        {{"--resize", "zoom:2", "a.png"}, "does not start with a mode"},
+        {{"--resize", "fill:8x6:up", "a.png"}, "'up' is not an anchor"},
+        {{"--resize", "pad:8x6:#12", "a.png"}, "'#12' is not a colour"},
+        {{"--filter", "cubic", "a.png"}, "filter 'cubic'"},
+        {{"--resize", "long:100", "--fit", "8x6", "a.png"}, "exclude each other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Says);
+        const TCliCommand command = Parse(c.Args);
+        EXPECT_EQ(command.Kind, TCliCommand::TKind::UsageError);
+        EXPECT_TRUE(command.Error.contains(QString::fromLatin1(c.Says)))
+            << command.Error.toStdString();
+    }
+}

@@ -114,6 +114,29 @@ TEST_F(CliRunTest, UsageErrorsAndHelp) {
     EXPECT_EQ(Run({"-o", P("good.png"), P("good.png")}), 2); // a file is no folder
 }
 
+// The resize options: a bad value is a usage error (exit 2, nothing written); good ones give
+// their sizes, and a percent that leaves a side of 0 fails that file with the reason.
+TEST_F(CliRunTest, ResizeOptionsAndTheirErrors) {
+    for (const char* bad : {"long:0", "fill:10x10:middle", "percent:5000"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Run({"--resize", bad, "-f", "png", P("good.png")}), 2);
+        EXPECT_TRUE(Err.startsWith("quarvel-cli: resize '")) << Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(P("good (2).png")));
+    }
+    EXPECT_EQ(Run({"--filter", "sharp", P("good.png")}), 2);
+    EXPECT_EQ(Run({"--fit", "10x10", "--resize", "long:5", P("good.png")}), 2);
+
+    EXPECT_EQ(
+        Run({"-f", "bmp", "--resize", "pad:50x50:#8000ff00", "-o", Dir.path(), P("good.png")}), 0);
+    EXPECT_EQ(ReadImage(P("good.bmp")).size(), QSize(50, 50));
+    EXPECT_EQ(Run({"-f", "tif", "--resize", "width:8", "--filter", "bilinear", P("good.png")}), 0);
+    EXPECT_EQ(ReadImage(P("good.tif")).size(), QSize(8, 4));
+    EXPECT_EQ(Run({"-f", "gif", "--resize", "percent:1", P("good.png")}), 1);
+    EXPECT_TRUE(
+        Err.contains(P("good.png") + ": could not read: the resize gives a side of 0 pixels"))
+        << Err.toStdString();
+}
+
 TEST_F(CliRunTest, ProgressLineStaysOnStandardError) {
     EXPECT_EQ(Run({"-f", "png", P("good.png"), P("broken.png")}, true), 1);
     // The bar is wiped before each report, so reports stay whole lines, and at the end.
