@@ -1,5 +1,6 @@
 #include "CliArguments.h"
 
+#include "CliEncoderOptions.h"
 #include "Limits.h"
 
 #include <QCommandLineParser>
@@ -89,6 +90,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     parser.addOptions({help, version, format, rotate, fit, outputDir, deleteOriginals, quality,
                        filesFrom, null, recursive, keepStructure, skipExisting, overwrite, report,
                        jobs, stripMetadata, maxPixels});
+    parser.addOptions(EncoderCliOptions());
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -151,10 +153,14 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     }
     if (parser.isSet(quality)) {
         const QString value = parser.value(quality);
-        if (!ParseWhole(value, 1, 100, options.Quality))
+        int both = 0;
+        if (!ParseWhole(value, 1, 100, both))
             return UsageError(
                 QStringLiteral("quality '%1' is not a whole number from 1 to 100").arg(value));
+        options.Encoder.JpegQuality = options.Encoder.WebpQuality = both;
     }
+    if (const QString error = ReadEncoderCliOptions(parser, options); !error.isEmpty())
+        return UsageError(error);
     if (parser.isSet(jobs)) {
         const QString value = parser.value(jobs);
         if (!ParseWhole(value, 1, MaxJobs, command.Jobs))
@@ -258,6 +264,24 @@ QString CliUsage() {
          "scale the picture, keeping its proportions, so that its longer side equals the "
          "smaller of W and H (whole numbers from 1 to 30000); the scaling comes before the turn"},
         {"-q, --quality N", "JPEG and WebP quality, 1 to 100 (default 75)"},
+        {"    --jpeg-quality N", "JPEG quality, 1 to 100; wins over -q"},
+        {"    --subsampling 420|444",
+         "JPEG colour at half the resolution both ways (420, the default) or at full (444)"},
+        {"    --progressive", "write JPEG in progressive scans"},
+        {"    --png-level N",
+         "PNG compression level, 0 (stored, fastest) to 12 (smallest, slowest); default 6"},
+        {"    --tiff-compression METHOD", "TIFF compression: lzw (the default), deflate or none"},
+        {"    --webp-quality N", "WebP quality, 1 to 100; wins over -q"},
+        {"    --webp-lossless",
+         "write WebP losslessly: every pixel kept exactly (the quality is not used)"},
+        {"    --no-dither",
+         "GIF of more than 256 colours: each colour becomes its nearest palette colour, without "
+         "dithering"},
+        {"    --background COLOR",
+         "the colour transparency is laid over where the format has no place for it (JPEG, and "
+         "GIF's partly transparent pixels): #RGB, #RRGGBB or a colour name such as white (the "
+         "default); its alpha is not used"},
+        {"    --keep-dates", "give each output the modification and access time of its source"},
         {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
     };
     const std::vector<THelpRow> where{

@@ -149,15 +149,17 @@ TEST(CliArguments, LongFormsAndTheOptionsOfTheRun) {
         EXPECT_EQ(c->Options.FormatIndex, 2);
         EXPECT_EQ(c->Options.RotationIndex, 3);
         EXPECT_EQ(c->Options.OutputDir, "out/");
-        EXPECT_EQ(c->Options.Quality, 40);
+        EXPECT_EQ(c->Options.Encoder.JpegQuality, 40);
+        EXPECT_EQ(c->Options.Encoder.WebpQuality, 40);
         EXPECT_TRUE(c->Recursive);
         EXPECT_EQ(c->Files, QStringList{"x"});
     }
     // Compacted short options, as QCommandLineParser reads them.
-    EXPECT_EQ(Parse({"-Rfjpg", "-q90", "x"}).Options.Quality, 90);
+    EXPECT_EQ(Parse({"-Rfjpg", "-q90", "x"}).Options.Encoder.JpegQuality, 90);
 
     const TCliCommand defaults = Parse({"x"});
-    EXPECT_EQ(defaults.Options.Quality, 75);
+    EXPECT_EQ(defaults.Options.Encoder.JpegQuality, 75);
+    EXPECT_EQ(defaults.Options.Encoder.WebpQuality, 75);
     EXPECT_FALSE(defaults.Options.StripMetadata);
     EXPECT_FALSE(defaults.SkipExisting || defaults.JsonReport || defaults.Recursive ||
                  defaults.KeepStructure || defaults.NullSeparated);
