@@ -273,14 +273,14 @@ QString CliUsage() {
         {"    --tiff-compression METHOD", "TIFF compression: lzw (the default), deflate or none"},
         {"    --webp-quality N", "WebP quality, 1 to 100; wins over -q"},
         {"    --webp-lossless",
-         "write WebP losslessly: every pixel kept exactly (the quality is not used)"},
+         "write WebP losslessly: every visible pixel kept exactly (the quality is not used)"},
         {"    --no-dither",
          "GIF of more than 256 colours: each colour becomes its nearest palette colour, without "
          "dithering"},
         {"    --background COLOR",
          "the colour transparency is laid over where the format has no place for it (JPEG, and "
-         "GIF's partly transparent pixels): #RGB, #RRGGBB or a colour name such as white (the "
-         "default); its alpha is not used"},
+         "GIF's partly transparent pixels): #RGB, #RRGGBB, #AARRGGBB (the alpha is not used) or "
+         "a colour name such as white (the default)"},
         {"    --keep-dates", "give each output the modification and access time of its source"},
         {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
     };
