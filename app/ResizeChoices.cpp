@@ -5,7 +5,6 @@
 
 #include <QColor>
 
-#include <cstring>
 
 const std::vector<TChoice<TResizeMode>>& ResizeModeChoices() {
     static const std::vector<TChoice<TResizeMode>> choices = {
@@ -181,13 +180,6 @@ std::optional<QString> ApplyResizeAndOutput(const TWindowSettings& settings,
     options.LinearLight = settings.LinearLight;
     options.Encoder = settings.Encoder;
     options.KeepDates = settings.KeepDates;
-
-    // The one quality the savers have always read: that of the format written.
-    const TOutputFormat* format = OutputFormat(options.FormatIndex);
-    if (format && std::strcmp(format->Name, "WEBP") == 0)
-        options.Quality = settings.Encoder.WebpQuality;
-    else
-        options.Quality = settings.Encoder.JpegQuality;
 
     if (!options.Resize || resize.Mode == TResizeMode::Classic)
         return std::nullopt;

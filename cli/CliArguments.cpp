@@ -1,6 +1,7 @@
 #include "CliArguments.h"
 
 #include "CliResizeOptions.h"
+#include "CliEncoderOptions.h"
 #include "Limits.h"
 
 #include <QCommandLineParser>
@@ -91,6 +92,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
                        filesFrom, null, recursive, keepStructure, skipExisting, overwrite, report,
                        jobs, stripMetadata, maxPixels});
     parser.addOptions(CliResizeOptions());
+    parser.addOptions(EncoderCliOptions());
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -153,10 +155,14 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     }
     if (parser.isSet(quality)) {
         const QString value = parser.value(quality);
-        if (!ParseWhole(value, 1, 100, options.Quality))
+        int both = 0;
+        if (!ParseWhole(value, 1, 100, both))
             return UsageError(
                 QStringLiteral("quality '%1' is not a whole number from 1 to 100").arg(value));
+        options.Encoder.JpegQuality = options.Encoder.WebpQuality = both;
     }
+    if (const QString error = ReadEncoderCliOptions(parser, options); !error.isEmpty())
+        return UsageError(error);
     if (parser.isSet(jobs)) {
         const QString value = parser.value(jobs);
         if (!ParseWhole(value, 1, MaxJobs, command.Jobs))
@@ -278,6 +284,24 @@ QString CliUsage() {
         {"    --sharpen", "sharpen lightly after a reduction to less than half in both directions"},
         {"    --linear-light", "scale in linear light (gamma-correct; slower)"},
         {"-q, --quality N", "JPEG and WebP quality, 1 to 100 (default 75)"},
+        {"    --jpeg-quality N", "JPEG quality, 1 to 100; wins over -q"},
+        {"    --subsampling 420|444",
+         "JPEG colour at half the resolution both ways (420, the default) or at full (444)"},
+        {"    --progressive", "write JPEG in progressive scans"},
+        {"    --png-level N",
+         "PNG compression level, 0 (stored, fastest) to 12 (smallest, slowest); default 6"},
+        {"    --tiff-compression METHOD", "TIFF compression: lzw (the default), deflate or none"},
+        {"    --webp-quality N", "WebP quality, 1 to 100; wins over -q"},
+        {"    --webp-lossless",
+         "write WebP losslessly: every visible pixel kept exactly (the quality is not used)"},
+        {"    --no-dither",
+         "GIF of more than 256 colours: each colour becomes its nearest palette colour, without "
+         "dithering"},
+        {"    --background COLOR",
+         "the colour transparency is laid over where the format has no place for it (JPEG, and "
+         "GIF's partly transparent pixels): #RGB, #RRGGBB, #AARRGGBB (the alpha is not used) or "
+         "a colour name such as white (the default)"},
+        {"    --keep-dates", "give each output the modification and access time of its source"},
         {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
     };
     const std::vector<THelpRow> where{

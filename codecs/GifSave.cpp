@@ -1,7 +1,8 @@
 // GIF through giflib, one frame. A picture of at most 256 colours keeps them exactly; otherwise
-// libimagequant picks a palette of up to 256 colours and remaps with dithering. GIF knows only
-// fully transparent pixels: pixels less than half opaque become transparent, the others are
-// composited over white.
+// libimagequant picks a palette of up to 256 colours and the picture is remapped onto it with
+// error diffusion, or, when the encoder settings turn dithering off, each colour to its nearest
+// entry. GIF knows only fully transparent pixels: pixels less than half opaque become transparent,
+// the others are composited over the settings' background (white unless asked).
 #include "Limits.h"
 #include "Save.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,22 +23,13 @@ constexpr int QuantizerSpeed = 4;
 constexpr std::int64_t SampleForPalette = 1 << 20;
 constexpr std::uint32_t Transparent = 0; // the colour every transparent pixel becomes
 
-// The pixel as GIF can show it: opaque over white, or the one transparent colour.
-inline std::uint32_t Flatten(std::uint32_t p) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255)
-        return p;
-    if (a < 128)
-        return Transparent;
-    const std::uint32_t inv = 255 - a;
-    auto ch = [&](int shift) {
-        return ((((p >> shift) & 0xFF) * a + 255 * inv + 127) / 255) << shift;
-    };
-    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+// The pixel as GIF can show it: opaque over the background, or the one transparent colour.
+inline std::uint32_t Flatten(std::uint32_t p, QRgb background) {
+    return (p >> 24) < 128 ? Transparent : OverBackground(p, background);
 }
 
 // The flattened picture as 0xAARRGGBB words, rows without gaps.
-std::vector<std::uint32_t> Flattened(const QImage& image) {
+std::vector<std::uint32_t> Flattened(const QImage& image, QRgb background) {
     const int w = image.width();
     const int h = image.height();
     std::vector<std::uint32_t> out(size_t(w) * h);
@@ -46,7 +39,7 @@ std::vector<std::uint32_t> Flattened(const QImage& image) {
         std::uint32_t* d = out.data() + size_t(y) * w;
         if (alpha) {
             for (int x = 0; x < w; ++x)
-                d[x] = Flatten(s[x]);
+                d[x] = Flatten(s[x], background);
         } else {
             for (int x = 0; x < w; ++x)
                 d[x] = s[x] | 0xFF000000u;
@@ -205,8 +198,109 @@ void Dither(const std::vector<std::uint32_t>& pixels, int width, int height, TIn
     }
 }
 
+// The distance the remapping minimises: squared differences weighted 2, 4, 3 for red, green, blue.
+inline int Distance(int dr, int dg, int db) {
+    return 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+}
+
+// The exactly nearest palette entry of a colour. The colours fall into 32 x 32 x 32 cells of
+// 8 x 8 x 8 colours; for each cell met, the entries that may be nearest to some colour in it are
+// found once (those whose nearest point of the cell is no farther than the cell's farthest point
+// from the entry whose farthest point is nearest), and a colour is only compared with those. Ties
+// go to the first entry, as a search of the whole palette gives them.
+class TExactNearest {
+public:
+    explicit TExactNearest(const std::vector<std::uint32_t>& palette) : FPalette(palette) {
+        FStart.fill(-1);
+    }
+    int Find(std::uint32_t colour) {
+        const int r = int((colour >> 16) & 0xFF), g = int((colour >> 8) & 0xFF),
+                  b = int(colour & 0xFF);
+        const int cell =
+            ((r >> CellBits) << (2 * SideBits)) | ((g >> CellBits) << SideBits) | (b >> CellBits);
+        std::int32_t& start = FStart[size_t(cell)];
+        if (start < 0)
+            start = Candidates(r & ~CellMask, g & ~CellMask, b & ~CellMask);
+        int best = -1;
+        int bestDistance = 1 << 30;
+        for (std::int32_t i = start; FList[size_t(i)] >= 0; ++i) {
+            const std::uint32_t c = FPalette[size_t(FList[size_t(i)])];
+            const int d =
+                Distance(int((c >> 16) & 0xFF) - r, int((c >> 8) & 0xFF) - g, int(c & 0xFF) - b);
+            if (d < bestDistance)
+                bestDistance = d, best = FList[size_t(i)];
+        }
+        return best < 0 ? 0 : best;
+    }
+
+private:
+    static constexpr int CellBits = 3;
+    static constexpr int CellMask = (1 << CellBits) - 1;
+    static constexpr int SideBits = 8 - CellBits;
+
+    // Appends the candidates of the cell whose lowest corner is (r, g, b), in palette order and
+    // ended by -1; where they start.
+    std::int32_t Candidates(int r, int g, int b) {
+        const int lo[3] = {r, g, b};
+        std::vector<int> nearest(FPalette.size(), -1);
+        int bound = 1 << 30;
+        for (size_t i = 0; i < FPalette.size(); ++i) {
+            const std::uint32_t c = FPalette[i];
+            if ((c >> 24) < 128)
+                continue; // the transparent entry is for transparent pixels only
+            int nearestDiff[3], farthestDiff[3];
+            for (int k = 0; k < 3; ++k) {
+                const int v = int((c >> (16 - 8 * k)) & 0xFF);
+                const int low = lo[k], high = lo[k] + CellMask;
+                nearestDiff[k] = v < low ? low - v : v > high ? v - high : 0;
+                farthestDiff[k] = std::max(std::abs(v - low), std::abs(v - high));
+            }
+            nearest[i] = Distance(nearestDiff[0], nearestDiff[1], nearestDiff[2]);
+            bound = std::min(bound, Distance(farthestDiff[0], farthestDiff[1], farthestDiff[2]));
+        }
+        const auto start = std::int32_t(FList.size());
+        for (size_t i = 0; i < FPalette.size(); ++i)
+            if (nearest[i] >= 0 && nearest[i] <= bound)
+                FList.push_back(std::int16_t(i));
+        FList.push_back(-1);
+        return start;
+    }
+
+    const std::vector<std::uint32_t>& FPalette;
+    std::array<std::int32_t, 1 << (3 * SideBits)> FStart;
+    std::vector<std::int16_t> FList;
+};
+
+// Remaps each pixel to its nearest palette entry, without passing any error on: a colour always
+// becomes the same entry, wherever it stands. Transparent pixels take the transparent entry.
+void Remap(const std::vector<std::uint32_t>& pixels, TIndexed& out) {
+    int transparent = -1;
+    for (size_t i = 0; i < out.Palette.size(); ++i)
+        if ((out.Palette[i] >> 24) < 128) {
+            transparent = int(i);
+            break;
+        }
+    auto nearest = std::make_unique<TExactNearest>(out.Palette);
+    out.Indexes.resize(pixels.size());
+    std::uint32_t last = 0;
+    int lastIndex = -1;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        if ((p >> 24) < 128 && transparent >= 0) {
+            out.Indexes[i] = GifByteType(transparent);
+            continue;
+        }
+        if (p != last || lastIndex < 0) {
+            lastIndex = nearest->Find(p);
+            last = p;
+        }
+        out.Indexes[i] = GifByteType(lastIndex);
+    }
+}
+
 // A palette of up to 256 colours chosen by libimagequant, then dithered onto.
-bool Quantize(const std::vector<std::uint32_t>& pixels, int width, int height, TIndexed& out) {
+bool Quantize(const std::vector<std::uint32_t>& pixels, int width, int height, bool dither,
+              TIndexed& out) {
     // The palette is chosen from a sample of about a megapixel (every step-th pixel of every
     // step-th row): plenty for 256 colours, and the cost no longer grows with the picture.
     int step = 1;
@@ -259,7 +353,10 @@ bool Quantize(const std::vector<std::uint32_t>& pixels, int width, int height, T
     }
     // libimagequant's own remapping is exact but takes seconds on a photograph; error diffusion
     // through a colour cache takes a fraction of that.
-    Dither(pixels, width, height, out);
+    if (dither)
+        Dither(pixels, width, height, out);
+    else
+        Remap(pixels, out);
     return true;
 }
 
@@ -314,15 +411,16 @@ struct TColorMap {
 
 } // namespace
 
-TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& /*params*/) {
+TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
     const int width = image.width();
     const int height = image.height();
     if (width > GifMaxSide || height > GifMaxSide)
         return TSaveStatus::TooLarge;
     TIndexed indexed;
     {
-        const std::vector<std::uint32_t> pixels = Flattened(image);
-        if (!IndexExactly(pixels, indexed) && !Quantize(pixels, width, height, indexed))
+        const std::vector<std::uint32_t> pixels = Flattened(image, params.Encoder.Background);
+        if (!IndexExactly(pixels, indexed) &&
+            !Quantize(pixels, width, height, params.Encoder.GifDither, indexed))
             return TSaveStatus::Failed;
     }
     SettleTransparency(indexed);

@@ -1,11 +1,13 @@
-// JPEG through libjpeg(-turbo): quality from the parameters (75 unless asked), 4:2:0, rows handed
-// over in their stored BGRX layout; transparent pixels are composited over white first. The
+// JPEG through libjpeg(-turbo): quality, chroma subsampling (4:2:0 unless asked for 4:4:4) and
+// progressive scans from the encoder settings, rows handed over in their stored BGRX layout;
+// transparent pixels are composited over the settings' background (white unless asked) first. The
 // profile goes into APP2 segments, EXIF and XMP into APP1 and IPTC into APP13, after the JFIF
 // header.
 #include "Limits.h"
 #include "Metadata.h"
 #include "Save.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -63,7 +65,10 @@ struct TJpegJob {
     TJpegDest Dest;
     const QImage* Image;
     int Quality;
+    bool Progressive;
+    TChromaSubsampling Subsampling;
     bool Alpha;
+    QRgb Background;
     std::uint8_t* Composite; // one row, alpha pictures only
     const QByteArray* Profile;
     const TMetadataBlocks* Blocks;
@@ -98,19 +103,6 @@ void WriteTags(TJpegJob& job) {
                                unsigned(job.Profile->size()));
 }
 
-// White under a straight-alpha pixel.
-inline std::uint32_t OverWhite(std::uint32_t p) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255)
-        return p;
-    const std::uint32_t inv = 255 - a;
-    auto ch = [&](int shift) {
-        const std::uint32_t c = (((p >> shift) & 0xFF) * a + 255 * inv + 127) / 255;
-        return c << shift;
-    };
-    return 0xFF000000u | ch(16) | ch(8) | ch(0);
-}
-
 bool Compress(TJpegJob& job) {
     jpeg_compress_struct& cinfo = job.Info;
     cinfo.err = jpeg_std_error(&job.Error.Manager);
@@ -133,13 +125,16 @@ bool Compress(TJpegJob& job) {
     cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, job.Quality, TRUE);
-    // 4:2:0: chroma at half resolution both ways.
-    cinfo.comp_info[0].h_samp_factor = 2;
-    cinfo.comp_info[0].v_samp_factor = 2;
+    // 4:2:0: chroma at half resolution both ways; 4:4:4: at full resolution.
+    const int luma = job.Subsampling == TChromaSubsampling::S444 ? 1 : 2;
+    cinfo.comp_info[0].h_samp_factor = luma;
+    cinfo.comp_info[0].v_samp_factor = luma;
     cinfo.comp_info[1].h_samp_factor = cinfo.comp_info[1].v_samp_factor = 1;
     cinfo.comp_info[2].h_samp_factor = cinfo.comp_info[2].v_samp_factor = 1;
     cinfo.density_unit = 1; // dots per inch
     cinfo.X_density = cinfo.Y_density = 96;
+    if (job.Progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     WriteTags(job);
 
@@ -151,7 +146,7 @@ bool Compress(TJpegJob& job) {
             const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
             auto* d = reinterpret_cast<std::uint32_t*>(job.Composite);
             for (int x = 0; x < width; ++x)
-                d[x] = OverWhite(s[x]);
+                d[x] = OverBackground(s[x], job.Background);
             row = job.Composite;
         } else {
             // libjpeg reads the row and never writes it.
@@ -174,8 +169,12 @@ TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParam
     std::vector<JOCTET> buffer(OutputBlock);
     TJpegJob job{};
     job.Image = &image;
-    job.Quality = params.Quality < 1 ? 1 : params.Quality > 100 ? 100 : params.Quality;
+    const TEncoderSettings& settings = params.Encoder;
+    job.Quality = std::clamp(settings.JpegQuality, 1, 100);
+    job.Progressive = settings.JpegProgressive;
+    job.Subsampling = settings.JpegSubsampling;
     job.Alpha = HasTransparency(image);
+    job.Background = settings.Background;
     std::vector<std::uint8_t> composite(job.Alpha ? size_t(image.width()) * 4 : 0);
     job.Composite = composite.data();
     job.Dest.Stream = &stream;

@@ -239,11 +239,11 @@ TDecodedPicture ReadPicture(const QByteArray& bytes, const TPictureRequest& requ
     return picture;
 }
 
-TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int quality,
-                      TCodecStream& stream) {
+TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
+                      const TEncoderSettings& settings, TCodecStream& stream) {
     try {
         TSaveParams params;
-        params.Quality = std::clamp(quality, 1, 100);
+        params.Encoder = settings;
         params.IccProfile = picture.Tags.IccProfile;
         params.Metadata = picture.Tags.Metadata;
         QString remark;

@@ -57,10 +57,11 @@ QImage FitPixels(QImage pixels, QSize target);
 QImage ResizePixels(QImage pixels, QSize shown, const TResizePlan& plan,
                     const TPictureRequest& request);
 
-// Writes a picture of ReadPicture with the format's encoder at `quality` (1..100): a format without
+// Writes a picture of ReadPicture with the format's encoder and its part of `settings` (numbers
+// out of range are taken as the nearest in range): a format without
 // a place for the profile gets the pixels turned into sRGB first (in the picture itself, which is
 // sRGB from then on), and so does one whose profile is larger than the format holds; the profile
 // is left out then, and the result, Ok, says so in its Reason. TooLarge for a picture the format
 // cannot hold, OutOfMemory, or Failed (the stream refused bytes, or the encoder failed).
-TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int quality,
-                      TCodecStream& stream);
+TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
+                      const TEncoderSettings& settings, TCodecStream& stream);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::size_t BandBytes = std::size_t(1) << 20; // filtered bytes per band, about
-constexpr int DeflateLevel = 6;                         // libdeflate's
+constexpr int MaxDeflateLevel = 12;                     // libdeflate's levels are 0..12
 
 // The predictor of the Paeth filter, written without branches so that the row loop vectorises:
 // with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
@@ -233,7 +233,7 @@ TSaveStatus PngSaveWith(const QImage& image, TCodecStream& stream, int maxThread
     const int bands = (height + rowsPerBand - 1) / rowsPerBand;
     const std::size_t filteredSize = rowBytes * std::size_t(height);
     std::unique_ptr<libdeflate_compressor, TLibdeflate> compressor(
-        libdeflate_alloc_compressor(DeflateLevel));
+        libdeflate_alloc_compressor(std::clamp(params.Encoder.PngLevel, 0, MaxDeflateLevel)));
     if (!compressor)
         return TSaveStatus::OutOfMemory;
     std::unique_ptr<std::uint8_t[]> filtered; // every byte is written by the filters

@@ -1,7 +1,8 @@
 // The PNG writer: 8-bit RGB, or RGBA when some pixel is not opaque. Each row gets the filter
 // libpng's heuristic picks (the smallest sum of absolute differences); the rows are filtered in
-// bands of about 1 MiB on the process's thread pool and deflated in one libdeflate call at level 6,
-// which on photographs is a little smaller than zlib's level 6 in less than half its time.
+// bands of about 1 MiB on the process's thread pool and deflated in one libdeflate call at the
+// level of the encoder settings (0..12; 0 stores the data without compressing it). The default, 6,
+// is on photographs a little smaller than zlib's level 6 in less than half its time.
 #pragma once
 
 #include "Save.h"

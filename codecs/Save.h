@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class TMetadata;
@@ -42,7 +43,6 @@ struct TEncoderSettings {
 // What an encoder writes besides the pixels. Each encoder uses what its format can carry and
 // ignores the rest.
 struct TSaveParams {
-    int Quality = 75; // lossy encoders, 1..100
     TEncoderSettings Encoder;
     // The ICC profile of the pixels (empty: sRGB), written byte for byte by JPEG, PNG and TIFF.
     // The encoders of formats without a place for it (BMP, GIF) are given sRGB pixels instead.
@@ -63,6 +63,21 @@ TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams
 TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+
+// A straight-alpha pixel (0xAARRGGBB) laid over the opaque colour `background` (its alpha is
+// ignored), rounded to the nearest; an opaque pixel is returned as it is.
+inline std::uint32_t OverBackground(std::uint32_t pixel, QRgb background) {
+    const std::uint32_t a = pixel >> 24;
+    if (a == 255)
+        return pixel;
+    const std::uint32_t inv = 255 - a;
+    auto ch = [&](int shift) {
+        const std::uint32_t c =
+            (((pixel >> shift) & 0xFF) * a + ((background >> shift) & 0xFF) * inv + 127) / 255;
+        return c << shift;
+    };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
 
 // True when the picture has an alpha channel and some pixel is not fully opaque.
 bool HasTransparency(const QImage& image);

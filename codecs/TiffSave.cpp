@@ -1,18 +1,23 @@
 // TIFF through libtiff: one page, 8-bit RGB, or RGBA with unassociated alpha when some pixel is not
-// opaque, LZW with horizontal differencing, strips of about 256 KiB. The strips are differenced and
-// compressed (TiffLzw) on the process's thread pool (ParallelFor) and handed to libtiff as raw
-// strips in order. Messages of libtiff are swallowed per file (no process-wide handler is touched).
-// The profile goes into the ICC tag; EXIF, IPTC and XMP are written by Exiv2 into the finished file
-// in memory (their directories hold offsets that only a TIFF writer of metadata lays out).
+// opaque, strips of about 256 KiB. The compression is the encoder settings' choice: LZW (the
+// default; TiffLzw) or Deflate (libdeflate's zlib stream at level 6, tag value 8), both over rows
+// with horizontal differencing (predictor 2), or none (the samples as they are, no predictor). The
+// strips are differenced and compressed on the process's thread pool (ParallelFor) and handed to
+// libtiff as raw strips in order. Messages of libtiff are swallowed per file (no process-wide
+// handler is touched). The profile goes into the ICC tag; EXIF, IPTC and XMP are written by Exiv2
+// into the finished file in memory (their directories hold offsets that only a TIFF writer of
+// metadata lays out).
 #include "Metadata.h"
 #include "ParallelFor.h"
 #include "Save.h"
 #include "TiffGlue.h"
 #include "TiffLzw.h"
 
+#include <libdeflate.h>
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -21,6 +26,7 @@ namespace {
 
 constexpr tmsize_t StripBytes = 1 << 18;
 constexpr std::int64_t BigTiffFrom = std::int64_t(1) << 31; // raw bytes above which BigTIFF is used
+constexpr int DeflateLevel = 6;                             // libdeflate's, for Deflate strips
 
 tmsize_t ReadProc(thandle_t h, void* data, tmsize_t size) {
     const int64_t n = static_cast<TCodecStream*>(h)->Read(data, size);
@@ -79,6 +85,37 @@ void PackDifferenced(const uchar* scan, int width, bool alpha, std::uint8_t* out
     }
 }
 
+// One row in the file's sample order (RGB or RGBA), the samples as they are.
+void PackPlain(const uchar* scan, int width, bool alpha, std::uint8_t* out) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(scan);
+    if (alpha) {
+        for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = std::uint8_t(s[x] >> 16);
+            out[1] = std::uint8_t(s[x] >> 8);
+            out[2] = std::uint8_t(s[x]);
+            out[3] = std::uint8_t(s[x] >> 24);
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = std::uint8_t(s[x] >> 16);
+            out[1] = std::uint8_t(s[x] >> 8);
+            out[2] = std::uint8_t(s[x]);
+        }
+    }
+}
+
+struct TLibdeflate {
+    void operator()(libdeflate_compressor* c) const noexcept { libdeflate_free_compressor(c); }
+};
+
+// The Deflate compressor of a thread of the pool, made on its first Deflate strip and kept (a
+// compressor is used by one thread at a time). Null when there was no memory for it.
+libdeflate_compressor* ThreadCompressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, TLibdeflate> compressor(
+        libdeflate_alloc_compressor(DeflateLevel));
+    return compressor.get();
+}
+
 // Memory a thread of the pool keeps from strip to strip and picture to picture, handed out
 // without being cleared: fresh memory of the size of a strip would be cleared by the kernel (and
 // zero-filled by a vector) on every strip only to be overwritten. Memory above KeptBytes goes back
@@ -111,7 +148,22 @@ using tiffglue::Quiet;
 using tiffglue::TOptions;
 using tiffglue::TTiff;
 
-TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArray& profile) {
+// The tag value of a compression.
+std::uint16_t CompressionTag(TTiffCompression compression) {
+    switch (compression) {
+    case TTiffCompression::Deflate:
+        return COMPRESSION_ADOBE_DEFLATE;
+    case TTiffCompression::None:
+        return COMPRESSION_NONE;
+    case TTiffCompression::Lzw:
+        break;
+    }
+    return COMPRESSION_LZW;
+}
+
+TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArray& profile,
+                      TTiffCompression compression) {
+    const bool differenced = compression != TTiffCompression::None;
     const bool alpha = HasTransparency(image);
     const int samples = alpha ? 4 : 3;
     const int width = image.width();
@@ -141,8 +193,8 @@ TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArra
               TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
               TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
               TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-              TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
-              TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
+              TIFFSetField(t, TIFFTAG_COMPRESSION, CompressionTag(compression)) &&
+              (!differenced || TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL)) &&
               TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
               TIFFSetField(t, TIFFTAG_XRESOLUTION, 96.0) &&
               TIFFSetField(t, TIFFTAG_YRESOLUTION, 96.0) &&
@@ -158,27 +210,50 @@ TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArra
     // strips follow from the picture alone, so the file does not depend on the number of threads.
     const std::uint32_t strips = (std::uint32_t(height) + rowsPerStrip - 1) / rowsPerStrip;
     std::vector<std::vector<std::uint8_t>> compressed(strips);
+    std::atomic<bool> failed = false;
     if (ok) {
         try {
             ParallelFor(int(strips), [&](int s) {
                 const int first = s * int(rowsPerStrip);
                 const int last = std::min(height, first + int(rowsPerStrip));
                 const std::size_t size = std::size_t(rowBytes) * std::size_t(last - first);
+                std::vector<std::uint8_t>& strip = compressed[std::size_t(s)];
+                if (!differenced) {
+                    strip.resize(size);
+                    for (int y = first; y < last; ++y)
+                        PackPlain(image.constScanLine(y), width, alpha,
+                                  strip.data() + std::size_t(y - first) * rowBytes);
+                    return;
+                }
                 thread_local TScratch rawScratch, codeScratch;
                 std::uint8_t* raw = rawScratch.Get(size);
                 for (int y = first; y < last; ++y)
                     PackDifferenced(image.constScanLine(y), width, alpha,
                                     raw + std::size_t(y - first) * rowBytes);
-                std::uint8_t* codes = codeScratch.Get(TiffLzwBound(size));
-                const std::size_t n = TiffLzwCompress(raw, size, codes);
+                std::size_t n = 0;
+                std::uint8_t* codes = nullptr;
+                if (compression == TTiffCompression::Deflate) {
+                    libdeflate_compressor* deflate = ThreadCompressor();
+                    if (!deflate)
+                        throw std::bad_alloc();
+                    const std::size_t bound = libdeflate_zlib_compress_bound(deflate, size);
+                    codes = codeScratch.Get(bound);
+                    n = libdeflate_zlib_compress(deflate, raw, size, codes, bound);
+                    if (n == 0) // not with room for the bound, but a strip must never be empty
+                        failed = true;
+                } else {
+                    codes = codeScratch.Get(TiffLzwBound(size));
+                    n = TiffLzwCompress(raw, size, codes);
+                }
                 // Only the compressed bytes stay until the strip is written.
-                compressed[std::size_t(s)].assign(codes, codes + n);
+                strip.assign(codes, codes + n);
                 rawScratch.Trim();
                 codeScratch.Trim();
             });
         } catch (const std::bad_alloc&) {
             ok = false;
         }
+        ok = ok && !failed;
     }
     for (std::uint32_t s = 0; ok && s < strips; ++s) {
         ok = TIFFWriteRawStrip(t, s, compressed[s].data(), tmsize_t(compressed[s].size())) ==
@@ -194,14 +269,15 @@ TSaveStatus TiffWrite(const QImage& image, TCodecStream& stream, const QByteArra
 } // namespace
 
 TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
+    const TTiffCompression compression = params.Encoder.TiffCompression;
     if (!params.Metadata)
-        return TiffWrite(image, stream, params.IccProfile);
+        return TiffWrite(image, stream, params.IccProfile, compression);
     // With metadata the file is made in memory first and written out once Exiv2 has added it; a
     // file Exiv2 cannot take is written without.
     if (stream.Seek(0, TStreamOrigin::Current) != 0)
         return TSaveStatus::InvalidInput;
     TByteArrayStream memory;
-    const TSaveStatus made = TiffWrite(image, memory, params.IccProfile);
+    const TSaveStatus made = TiffWrite(image, memory, params.IccProfile, compression);
     if (made != TSaveStatus::Ok)
         return made;
     QByteArray file = memory.Bytes();

@@ -1,5 +1,8 @@
-// WebP: lossy at the quality of the parameters (75 unless asked), as JPEG is; a picture with
-// transparent pixels keeps its alpha channel, stored losslessly beside the colour. libwebp writes
+// WebP: lossy at the quality of the encoder settings (75 unless asked), as JPEG is, or lossless
+// when the settings ask for it (every pixel's colour and alpha kept exactly, except the colour
+// under fully transparent pixels, which libwebp may change as the lossy mode does; the quality
+// is not used then, libwebp's own effort is). In the lossy mode a picture with transparent pixels
+// keeps its alpha channel, stored losslessly beside the colour. libwebp writes
 // the file in pieces as it encodes, straight into the stream; with a colour profile or metadata to
 // carry, the file is made in memory and libwebpmux adds the ICCP, EXIF and XMP chunks.
 #include "Metadata.h"
@@ -97,11 +100,17 @@ TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParam
     WebPConfig config;
     if (!WebPConfigInit(&config))
         return TSaveStatus::Failed;
-    config.quality = float(std::clamp(params.Quality, 1, 100));
+    const bool lossless = params.Encoder.WebpLossless;
+    if (lossless)
+        config.lossless = 1; // libwebp's default effort for it (its "quality" 75, method 4)
+    else
+        config.quality = float(std::clamp(params.Encoder.WebpQuality, 1, 100));
     WebPPicture picture;
     if (!WebPPictureInit(&picture))
         return TSaveStatus::Failed;
     const TPictureFree owner{picture};
+    // Lossless coding takes the pixels as ARGB; imported otherwise they would become YUV first.
+    picture.use_argb = lossless ? 1 : 0;
     picture.width = image.width();
     picture.height = image.height();
     const bool alpha = HasTransparency(image);

@@ -91,6 +91,11 @@ void WriteFailure(TConvertOutcome& outcome, const QString& path, const TResult& 
                          : QStringLiteral("could not write %1: %2").arg(path, why.Reason);
 }
 
+// Adds a remark to a converted entry's note.
+void AddNote(TConvertOutcome& outcome, const QString& remark) {
+    outcome.Note = outcome.Note.isEmpty() ? remark : outcome.Note + QStringLiteral("; ") + remark;
+}
+
 TResult SystemFailure(int errorNumber) {
     return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
 }
@@ -202,6 +207,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // deleted.
     TDecodedPicture picture;
     std::optional<TFileState> readState;
+    std::array<timespec, 2> sourceTimes{}; // access and modification time, for KeepDates
+    int timesError = 0;                    // why they could not be had
     try {
         int openError = 0;
         TFileStream file(OpenRegularFile(native, O_RDONLY, openError));
@@ -211,6 +218,14 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             return outcome;
         }
         readState = OpenFileState(file.Handle());
+        // The times the output takes with KeepDates, before the reading may touch the access time.
+        if (options.KeepDates) {
+            struct stat opened {};
+            if (::fstat(file.Handle(), &opened) == 0)
+                sourceTimes = {opened.st_atim, opened.st_mtim};
+            else
+                timesError = errno;
+        }
         QByteArray bytes;
         TStreamAdapter stream(file);
         if (ReadToEnd(stream, bytes)) {
@@ -280,7 +295,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const TResult saved = WriteFileReplacing(
             output,
             [&](IStream& stream) {
-                return EncodePicture(picture, *row->Format, options.Quality, stream);
+                return EncodePicture(picture, *row->Format, options.Encoder, stream);
             },
             TLinkAtPath::Replace);
         savedRemark = saved.Reason;
@@ -300,6 +315,17 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     outcome.Result = TConvertResult::Converted;
     outcome.OutputPath = path;
     outcome.Note = savedRemark;
+    if (options.KeepDates) {
+        // The output in place now is the file just written (the save never writes through a
+        // link, and a link put there since is not followed); a date it cannot take costs
+        // nothing but the date.
+        int error = timesError;
+        if (error == 0 &&
+            ::utimensat(AT_FDCWD, output.Data(), sourceTimes.data(), AT_SYMLINK_NOFOLLOW) != 0)
+            error = errno;
+        if (error != 0)
+            AddNote(outcome, QStringLiteral("dates not kept: %1").arg(SystemReason(error)));
+    }
 
     // The original goes only now that its picture is written and on the disk, never when the
     // picture was written over the original itself, and only when the file under its name is still

@@ -49,7 +49,6 @@ struct TConvertOptions {
     // (empty: the source's). quarvel-cli sets it to keep names apart across processes.
     QString OutputStem;
     bool DeleteOriginals = false;
-    int Quality = 75;           // JPEG (and other lossy outputs) quality, 1..100
     bool StripMetadata = false; // write no EXIF, IPTC or XMP of the source into the output
     // With Resize: the mode and, except for Classic (which reads XText and YText as always), its
     // numbers; the anchor, pad colour and no-enlarge switch apply to every mode they name.

@@ -1,8 +1,10 @@
 // The encoder entries under fuzzing: the bytes of one run describe a picture (size, alpha, a few
-// colours or many, quality, an ICC profile and EXIF attached), which the encoder of one format
-// writes; a decoder that is not the engine's (Qt's readers; libtiff's strip reading for TIFF)
-// reads it back. The sizes must match, and the pixels too where the format keeps them: PNG, BMP
-// and TIFF always, GIF for an opaque picture of at most 256 colours, the alpha of WebP. A side
+// colours or many, an ICC profile and EXIF attached) and the encoder settings (quality, chroma
+// subsampling, progressive scans, deflate level, TIFF compression, lossless WebP, dithering,
+// background), with which the encoder of one format writes it; a decoder that is not the engine's
+// (Qt's readers; libtiff's strip reading for TIFF) reads it back. The sizes must match, and the
+// pixels too where the format keeps them: PNG, BMP and TIFF always, GIF for an opaque picture of
+// at most 256 colours, WebP when lossless, and otherwise the alpha of WebP. A side
 // one above the format's limit must be refused as too large, one at the limit written.
 #include "SaveTargets.h"
 
@@ -131,7 +133,19 @@ TCase MakeCase(TInput& in, const TFormat& format) {
         c.Params.IccProfile = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
     if (flags & 8)
         c.Params.Metadata = TMetadata::Read(QByteArray(), ExifBlock());
-    c.Params.Quality = 1 + in.Below(100);
+    TEncoderSettings& e = c.Params.Encoder;
+    e.JpegQuality = e.WebpQuality = 1 + in.Below(100);
+    // Each format's settings: the bytes after those of the picture.
+    const std::uint8_t choices = in.Byte();
+    e.JpegSubsampling = choices & 1 ? TChromaSubsampling::S444 : TChromaSubsampling::S420;
+    e.JpegProgressive = choices & 2;
+    e.TiffCompression = TTiffCompression((choices >> 2) % 3);
+    e.WebpLossless = choices & 0x10;
+    e.GifDither = !(choices & 0x20);
+    if (choices & 0x40)
+        e.Background = 0xFF000000u | std::uint32_t(in.Byte()) << 16 |
+                       std::uint32_t(in.Byte()) << 8 | in.Byte();
+    e.PngLevel = in.Below(13);
     return c;
 }
 
@@ -284,6 +298,8 @@ void RunSaver(const std::uint8_t* data, std::size_t size, const TFormat& format)
     bool exact = format.KeepsPixels;
     if (std::strcmp(format.Name, "gif") == 0)
         exact = opaque && CountColours(c.Image, 256) <= 256;
+    if (std::strcmp(format.Name, "webp") == 0)
+        exact = c.Params.Encoder.WebpLossless;
     if (exact && !SamePixels(c.Image, back, false))
         Fault(format.Name, "the pixels read back differ");
     if (std::strcmp(format.Name, "webp") == 0 && !opaque && !SamePixels(c.Image, back, true))

@@ -130,7 +130,8 @@ public:
     // name of any legal length can be written; its data reach the disk (fsync) before the rename.
     // A stop by signal removes it (TemporaryFiles.h). When it returns false, `error` (if given)
     // gets the errno of the call that failed (0 when the encoder failed or refused the picture).
-    // `quality` (1..100) is handed to the encoder as its quality parameter; the lossy ones use it.
+    // `quality` (1..100) is the JPEG and WebP quality; the other encoder settings keep their
+    // defaults.
     bool SaveToFile(const QString& path, std::uint8_t index, int quality = DefaultSaveQuality,
                     int* error = nullptr);
     // The same with the encoder of a row of the output-format table.

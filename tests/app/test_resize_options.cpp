@@ -177,7 +177,6 @@ TEST(ResizeSettings, AbsentKeysGiveTodaysOptions) {
     EXPECT_EQ(options.Sharpen, today.Sharpen);
     EXPECT_EQ(options.LinearLight, today.LinearLight);
     EXPECT_EQ(options.KeepDates, today.KeepDates);
-    EXPECT_EQ(options.Quality, today.Quality);
     EXPECT_EQ(options.Encoder.JpegQuality, 75);
     EXPECT_EQ(options.Encoder.JpegSubsampling, TChromaSubsampling::S420);
     EXPECT_FALSE(options.Encoder.JpegProgressive);
@@ -289,7 +288,10 @@ TEST(ResizeOptions, OutputSettingsAndTheQualityOfTheFormatWritten) {
         TConvertOptions options;
         options.FormatIndex = c.Format;
         EXPECT_FALSE(ApplyResizeAndOutput(s, options).has_value());
-        EXPECT_EQ(options.Quality, c.Quality) << c.Format;
+        // The quality the format written reads (WebP its own, the others JPEG's).
+        const int written =
+            c.Format == 5 ? options.Encoder.WebpQuality : options.Encoder.JpegQuality;
+        EXPECT_EQ(written, c.Quality) << c.Format;
         EXPECT_EQ(options.Filter, TResizeFilter::Nearest);
         EXPECT_TRUE(options.Sharpen && options.LinearLight && options.KeepDates);
         EXPECT_EQ(options.Encoder.PngLevel, 12);

@@ -458,7 +458,6 @@ void TestResizeWindow::theBatchIsGivenTheShownOptions() {
     QVERIFY(o.Sharpen && o.LinearLight && o.KeepDates);
     QCOMPARE(o.Encoder.WebpQuality, 33);
     QVERIFY(o.Encoder.WebpLossless);
-    QCOMPARE(o.Quality, 33);
     QCOMPARE(seams.Fake.Boxes.size(), 1);
     QCOMPARE(seams.Fake.Boxes[0].Text, QStringLiteral("Успешно выполнено!"));
 }

@@ -149,15 +149,17 @@ TEST(CliArguments, LongFormsAndTheOptionsOfTheRun) {
         EXPECT_EQ(c->Options.FormatIndex, 2);
         EXPECT_EQ(c->Options.RotationIndex, 3);
         EXPECT_EQ(c->Options.OutputDir, "out/");
-        EXPECT_EQ(c->Options.Quality, 40);
+        EXPECT_EQ(c->Options.Encoder.JpegQuality, 40);
+        EXPECT_EQ(c->Options.Encoder.WebpQuality, 40);
         EXPECT_TRUE(c->Recursive);
         EXPECT_EQ(c->Files, QStringList{"x"});
     }
     // Compacted short options, as QCommandLineParser reads them.
-    EXPECT_EQ(Parse({"-Rfjpg", "-q90", "x"}).Options.Quality, 90);
+    EXPECT_EQ(Parse({"-Rfjpg", "-q90", "x"}).Options.Encoder.JpegQuality, 90);
 
     const TCliCommand defaults = Parse({"x"});
-    EXPECT_EQ(defaults.Options.Quality, 75);
+    EXPECT_EQ(defaults.Options.Encoder.JpegQuality, 75);
+    EXPECT_EQ(defaults.Options.Encoder.WebpQuality, 75);
     EXPECT_FALSE(defaults.Options.StripMetadata);
     EXPECT_FALSE(defaults.SkipExisting || defaults.JsonReport || defaults.Recursive ||
                  defaults.KeepStructure || defaults.NullSeparated);
@@ -267,4 +269,114 @@ TEST(CliArguments, BadResizeValuesAreUsageErrors) {
         EXPECT_TRUE(command.Error.contains(QString::fromLatin1(c.Says)))
             << command.Error.toStdString();
     }
+}
+// Each format's option lands in its setting; the specific quality wins over -q wherever it
+// stands, and -q alone sets both.
+TEST(CliArguments, EncoderOptionsReachTheSettings) {
+    struct Case {
+        std::vector<const char*> Args;
+        TEncoderSettings Want;
+        bool KeepDates = false;
+    };
+    auto with = [](auto change) {
+        TEncoderSettings s;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {{"x"}, {}},
+        {{"-q", "30", "x"}, with([](TEncoderSettings& s) { s.JpegQuality = s.WebpQuality = 30; })},
+        {{"-q", "30", "--jpeg-quality", "90", "x"}, with([](TEncoderSettings& s) {
+             s.JpegQuality = 90;
+             s.WebpQuality = 30;
+         })},
+        {{"--jpeg-quality=90", "x", "-q30"}, with([](TEncoderSettings& s) {
+             s.JpegQuality = 90;
+             s.WebpQuality = 30;
+         })},
+        {{"--webp-quality", "5", "-q", "60", "x"}, with([](TEncoderSettings& s) {
+             s.JpegQuality = 60;
+             s.WebpQuality = 5;
+         })},
+        {{"--subsampling", "444", "--progressive", "x"}, with([](TEncoderSettings& s) {
+             s.JpegSubsampling = TChromaSubsampling::S444;
+             s.JpegProgressive = true;
+         })},
+        {{"--subsampling=4:2:0", "x"}, {}},
+        {{"--png-level", "0", "x"}, with([](TEncoderSettings& s) { s.PngLevel = 0; })},
+        {{"--png-level=12", "x"}, with([](TEncoderSettings& s) { s.PngLevel = 12; })},
+        {{"--tiff-compression", "deflate", "x"},
+         with([](TEncoderSettings& s) { s.TiffCompression = TTiffCompression::Deflate; })},
+        {{"--tiff-compression=NONE", "x"},
+         with([](TEncoderSettings& s) { s.TiffCompression = TTiffCompression::None; })},
+        {{"--tiff-compression", "lzw", "x"}, {}},
+        {{"--webp-lossless", "--no-dither", "x"}, with([](TEncoderSettings& s) {
+             s.WebpLossless = true;
+             s.GifDither = false;
+         })},
+        {{"--background", "#f00", "x"},
+         with([](TEncoderSettings& s) { s.Background = 0xFFFF0000u; })},
+        {{"--background=Navy", "x"}, with([](TEncoderSettings& s) { s.Background = 0xFF000080u; })},
+        // A background is opaque whatever alpha is written.
+        {{"--background", "#00336699", "x"},
+         with([](TEncoderSettings& s) { s.Background = 0xFF336699u; })},
+        {{"--keep-dates", "x"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        const QStringList args = Args(c.Args);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const TCliCommand parsed = ParseCliArguments(args);
+        ASSERT_EQ(parsed.Kind, TCliCommand::TKind::Convert) << parsed.Error.toStdString();
+        const TEncoderSettings& got = parsed.Options.Encoder;
+        EXPECT_EQ(got.JpegQuality, c.Want.JpegQuality);
+        EXPECT_EQ(got.JpegSubsampling, c.Want.JpegSubsampling);
+        EXPECT_EQ(got.JpegProgressive, c.Want.JpegProgressive);
+        EXPECT_EQ(got.PngLevel, c.Want.PngLevel);
+        EXPECT_EQ(got.TiffCompression, c.Want.TiffCompression);
+        EXPECT_EQ(got.WebpQuality, c.Want.WebpQuality);
+        EXPECT_EQ(got.WebpLossless, c.Want.WebpLossless);
+        EXPECT_EQ(got.GifDither, c.Want.GifDither);
+        EXPECT_EQ(got.Background, c.Want.Background);
+        EXPECT_EQ(parsed.Options.KeepDates, c.KeepDates);
+    }
+}
+
+TEST(CliArguments, BadEncoderValuesAreUsageErrors) {
+    struct Case {
+        std::vector<const char*> Args;
+        const char* Mentions;
+    };
+    const Case cases[] = {
+        {{"--jpeg-quality", "0", "a"}, "jpeg-quality '0'"},
+        {{"--jpeg-quality", "101", "a"}, "101"},
+        {{"--jpeg-quality", "9x", "a"}, "9x"},
+        {{"--webp-quality", "-5", "a"}, "-5"},
+        {{"--webp-quality", "", "a"}, "webp-quality"},
+        {{"--png-level", "13", "a"}, "png-level '13'"},
+        {{"--png-level", "-1", "a"}, "-1"},
+        {{"--subsampling", "422", "a"}, "422"},
+        {{"--tiff-compression", "jpeg", "a"}, "jpeg"},
+        {{"--background", "#12345", "a"}, "#12345"},
+        {{"--background", "no-such-colour", "a"}, "no-such-colour"},
+        {{"--background", "", "a"}, "background"},
+        {{"--progressive=yes", "a"}, "--progressive"},
+        {{"--keep-dates=1", "a"}, "--keep-dates"},
+        {{"--png-level"}, "--png-level"},
+        // A good specific quality does not excuse a bad -q.
+        {{"-q", "0", "--jpeg-quality", "50", "a"}, "quality '0'"},
+    };
+    for (const Case& c : cases) {
+        const QStringList args = Args(c.Args);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const TCliCommand parsed = ParseCliArguments(args);
+        ASSERT_EQ(parsed.Kind, TCliCommand::TKind::UsageError);
+        EXPECT_TRUE(parsed.Error.contains(QString::fromUtf8(c.Mentions)))
+            << parsed.Error.toStdString();
+        EXPECT_FALSE(parsed.Error.contains(u'\n'));
+    }
+    const QString help = CliUsage();
+    for (const char* option :
+         {"--jpeg-quality", "--subsampling", "--progressive", "--png-level", "--tiff-compression",
+          "--webp-quality", "--webp-lossless", "--no-dither", "--background", "--keep-dates"})
+        EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
 }

@@ -256,6 +256,46 @@ TEST_F(CliRunTest, QualityReachesTheJpegFile) {
     EXPECT_EQ(FileHash(P("plain/photo.jpg")), FileHash(P("q75/photo.jpg")));
 }
 
+// The format options reach the files the run writes: the specific JPEG quality over -q, a stored
+// PNG, an uncompressed TIFF (ImageMagick reads quality and compression back). A bad value is a
+// usage error (exit status 2) before anything is written.
+TEST_F(CliRunTest, EncoderOptionsReachTheFiles) {
+    ASSERT_TRUE(PhotoLike(96, 64).save(P("photo.png")));
+    for (const char* folder : {"jpg", "png0", "png", "tif"})
+        QDir().mkpath(P(folder));
+    EXPECT_EQ(
+        Run({"-f", "jpg", "-q", "30", "--jpeg-quality", "90", "-o", P("jpg"), P("photo.png")}), 0);
+    EXPECT_EQ(MagickFormat(P("jpg/photo.jpg"), "%Q"), "90");
+    EXPECT_EQ(Run({"-f", "png", "--png-level", "0", "-o", P("png0"), P("photo.png")}), 0);
+    EXPECT_EQ(Run({"-f", "png", "-o", P("png"), P("photo.png")}), 0);
+    EXPECT_GT(QFileInfo(P("png0/photo.png")).size(), QFileInfo(P("png/photo.png")).size());
+    EXPECT_EQ(MaxDifference(MagickDecode(P("png0/photo.png")), MagickDecode(P("png/photo.png"))),
+              0);
+    EXPECT_EQ(Run({"-f", "tif", "--tiff-compression", "none", "-o", P("tif"), P("photo.png")}), 0);
+    EXPECT_EQ(MagickFormat(P("tif/photo.tif"), "%C"), "None");
+
+    EXPECT_EQ(Run({"-f", "png", "--png-level", "99", P("good.png")}), 2);
+    EXPECT_TRUE(Out.isEmpty());
+    EXPECT_TRUE(Err.startsWith("quarvel-cli: ")) << Err.toStdString();
+    EXPECT_TRUE(Err.contains("png-level '99'")) << Err.toStdString();
+    EXPECT_EQ(Run({"-f", "jpg", "--background", "sky", P("good.png")}), 2);
+    EXPECT_TRUE(Err.contains("background 'sky'")) << Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(P("good.jpg")));
+}
+
+// --keep-dates gives the output its source's modification time, so that a later run with
+// --skip-existing finds it up to date.
+TEST_F(CliRunTest, KeptDatesAndSkipExisting) {
+    Age(P("good.png"), -400 * 24 * 3600);
+    QDir().mkpath(P("out"));
+    EXPECT_EQ(Run({"-f", "png", "--keep-dates", "-o", P("out"), P("good.png")}), 0);
+    EXPECT_EQ(QFileInfo(P("out/good.png")).lastModified(), QFileInfo(P("good.png")).lastModified());
+    EXPECT_EQ(
+        Run({"-f", "png", "--skip-existing", "--report", "json", "-o", P("out"), P("good.png")}),
+        0);
+    EXPECT_EQ(JsonLine(Out.section(u'\n', 0, 0))["status"].toString(), "skipped");
+}
+
 // A second run with --skip-existing keeps the outputs that are not older than their sources and
 // converts the rest; skipped entries are no failures. The JSON report tells each entry.
 TEST_F(CliRunTest, SkipExistingAndTheJsonReport) {

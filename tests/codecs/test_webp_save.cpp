@@ -19,7 +19,7 @@ protected:
     QImage WrittenAndReadBack(const QImage& image, int quality, qsizetype* bytes = nullptr) {
         TByteArrayStream stream;
         TSaveParams params;
-        params.Quality = quality;
+        params.Encoder.WebpQuality = quality;
         EXPECT_EQ(WebpSave(image, stream, params), TSaveStatus::Ok);
         if (bytes)
             *bytes = stream.Bytes().size();

@@ -1,0 +1,94 @@
+#include "CliEncoderOptions.h"
+
+#include "ResizeSpec.h"
+
+namespace {
+
+// Decimal digits only, from `low` to `high`.
+bool WholeIn(const QString& text, int low, int high, int& value) {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    value = text.toInt();
+    return value >= low && value <= high;
+}
+
+QString NotWhole(const char* option, const QString& value, int low, int high) {
+    return QStringLiteral("%1 '%2' is not a whole number from %3 to %4")
+        .arg(QLatin1String(option), value)
+        .arg(low)
+        .arg(high);
+}
+
+} // namespace
+
+QList<QCommandLineOption> EncoderCliOptions() {
+    return {
+        QCommandLineOption(QStringLiteral("jpeg-quality"), {}, QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("subsampling"), {}, QStringLiteral("420|444")),
+        QCommandLineOption(QStringLiteral("progressive")),
+        QCommandLineOption(QStringLiteral("png-level"), {}, QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("tiff-compression"), {}, QStringLiteral("METHOD")),
+        QCommandLineOption(QStringLiteral("webp-quality"), {}, QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("webp-lossless")),
+        QCommandLineOption(QStringLiteral("no-dither")),
+        QCommandLineOption(QStringLiteral("background"), {}, QStringLiteral("COLOR")),
+        QCommandLineOption(QStringLiteral("keep-dates")),
+    };
+}
+
+QString ReadEncoderCliOptions(const QCommandLineParser& parser, TConvertOptions& options) {
+    TEncoderSettings& e = options.Encoder;
+    if (parser.isSet(QStringLiteral("jpeg-quality"))) {
+        const QString value = parser.value(QStringLiteral("jpeg-quality"));
+        if (!WholeIn(value, 1, 100, e.JpegQuality))
+            return NotWhole("jpeg-quality", value, 1, 100);
+    }
+    if (parser.isSet(QStringLiteral("webp-quality"))) {
+        const QString value = parser.value(QStringLiteral("webp-quality"));
+        if (!WholeIn(value, 1, 100, e.WebpQuality))
+            return NotWhole("webp-quality", value, 1, 100);
+    }
+    if (parser.isSet(QStringLiteral("png-level"))) {
+        const QString value = parser.value(QStringLiteral("png-level"));
+        if (!WholeIn(value, 0, 12, e.PngLevel))
+            return NotWhole("png-level", value, 0, 12);
+    }
+    if (parser.isSet(QStringLiteral("subsampling"))) {
+        const QString value = parser.value(QStringLiteral("subsampling"));
+        if (value == QLatin1String("420") || value == QLatin1String("4:2:0"))
+            e.JpegSubsampling = TChromaSubsampling::S420;
+        else if (value == QLatin1String("444") || value == QLatin1String("4:4:4"))
+            e.JpegSubsampling = TChromaSubsampling::S444;
+        else
+            return QStringLiteral("subsampling '%1' is not 420 or 444").arg(value);
+    }
+    if (parser.isSet(QStringLiteral("tiff-compression"))) {
+        const QString value = parser.value(QStringLiteral("tiff-compression"));
+        const QString name = value.toLower();
+        if (name == QLatin1String("lzw"))
+            e.TiffCompression = TTiffCompression::Lzw;
+        else if (name == QLatin1String("deflate"))
+            e.TiffCompression = TTiffCompression::Deflate;
+        else if (name == QLatin1String("none"))
+            e.TiffCompression = TTiffCompression::None;
+        else
+            return QStringLiteral("tiff-compression '%1' is not lzw, deflate or none").arg(value);
+    }
+    if (parser.isSet(QStringLiteral("background"))) {
+        const QString value = parser.value(QStringLiteral("background"));
+        const std::optional<QRgb> colour = ParseColour(value);
+        if (!colour)
+            return QStringLiteral("background '%1' is not a colour (#RGB, #RRGGBB, #AARRGGBB or a "
+                                  "colour name such as white)")
+                .arg(value);
+        e.Background = *colour | 0xFF000000u; // a background is always opaque
+    }
+    e.JpegProgressive = parser.isSet(QStringLiteral("progressive"));
+    e.WebpLossless = parser.isSet(QStringLiteral("webp-lossless"));
+    e.GifDither = !parser.isSet(QStringLiteral("no-dither"));
+    options.KeepDates = parser.isSet(QStringLiteral("keep-dates"));
+    return {};
+}
