@@ -20,6 +20,9 @@ const std::vector<TReadableFormat>& ReadableFormats() {
             {"TGA", "tga"},
             {"ICO/CUR", "ico cur"},
             {"PNM", "pnm pbm pgm ppm"},
+            {"Camera RAW",
+             "dng cr2 cr3 nef nrw arw srf sr2 orf rw2 raf pef srw x3f 3fr erf kdc mrw "
+             "raw rwl iiq crw"},
         };
         std::vector<TReadableFormat> table;
         for (const auto& [name, extensions] : rows)

@@ -18,6 +18,9 @@ struct TPictureRequest {
     bool KeepAspect = true; // false: the fit stretches the picture to Box itself
     int Turn = -1;          // a TurnPixels32 code (0, 1, 2); anything else turns nothing
     bool Metadata = false;  // read the source's EXIF, IPTC and XMP for the output
+    // Camera RAW: take the camera's embedded JPEG instead of developing the sensor's data when it
+    // is no smaller than the output (with no fit: when it is the full picture).
+    bool RawPreview = false;
 };
 
 // The picture of `bytes`, fitted and turned, as Format_ARGB32 with straight alpha (an opaque
