@@ -397,6 +397,7 @@ void TForm1::FormCreate() {
 void TForm1::SetSettingsDialog(TForm2* dialog) {
     FSettingsDialog = dialog;
     if (dialog) {
+        dialog->BindRawPreview(FRawPreview);
         connect(dialog, &QDialog::accepted, this, &TForm1::ShowOutputDirState);
         connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
     }
@@ -440,6 +441,7 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.Y = Y->text();
     settings.StripMetadata = FStripMetadata;
     settings.MaxPixels = FMaxPixels;
+    settings.RawPreview = FRawPreview;
     return settings;
 }
 
@@ -451,6 +453,7 @@ void TForm1::LoadSettings() {
     FOpenOutputDir = stored.OpenOutputDir;
     FSaveToDir = stored.SaveToDir;
     FStripMetadata = stored.StripMetadata;
+    FRawPreview = stored.RawPreview;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);
@@ -851,6 +854,7 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     options.OutputDir = OutputDir->text();
     options.DeleteOriginals = FDeleteOriginals;
     options.StripMetadata = FStripMetadata;
+    options.RawPreview = FRawPreview;
     return options;
 }
 

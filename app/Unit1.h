@@ -67,6 +67,7 @@ public:
     bool FDeleteOriginals = false;
     bool FOpenOutputDir = false;
     bool FStripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
+    bool FRawPreview = false;    // camera RAW: the camera's preview when large enough
     std::int64_t FMaxPixels = MaxDecodePixels; // Settings.ini "MaxPixels": the pixel limit
 
     // List entries: caption = the file's full path, one status text, an icon index of the image

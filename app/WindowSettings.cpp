@@ -57,6 +57,10 @@ std::int64_t StoredPixels(const TIniEditor& ini, const QString& key) {
     return value >= 1 && value <= MaxDecodePixels ? value : MaxDecodePixels;
 }
 
+// Camera RAW's preview switch: absent means off, and a file that never had it does not get it
+// until it is turned on (the files of earlier versions stay as they were).
+const QString kRawPreview = QStringLiteral("RawPreview");
+
 } // namespace
 
 TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& defaults,
@@ -75,6 +79,7 @@ TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& d
             settings.*key.Item = StoredItem(
                 ini, name, key.Item == &TWindowSettings::Format ? formatCount : rotateCount);
     }
+    settings.RawPreview = ini.ReadBool(kSection, kRawPreview, defaults.RawPreview);
     return settings;
 }
 
@@ -94,6 +99,9 @@ bool SaveWindowSettings(const QString& file, const TWindowSettings& settings) {
             } else
                 ini.WriteInteger(kSection, name, settings.*key.Item);
         }
+        const QString absent = QStringLiteral("\x01");
+        if (settings.RawPreview || ini.ReadString(kSection, kRawPreview, absent) != absent)
+            ini.WriteBool(kSection, kRawPreview, settings.RawPreview);
         ini.Save();
         return true;
     } catch (const std::exception&) {

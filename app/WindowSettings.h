@@ -22,6 +22,8 @@ struct TWindowSettings {
     // The largest picture decoded, in pixels (no control shows it: a setting for machines that
     // must bound what one picture may take); from 1 to MaxDecodePixels.
     std::int64_t MaxPixels = MaxDecodePixels;
+    // Camera RAW: the camera's embedded JPEG stands in for the development when large enough.
+    bool RawPreview = false;
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

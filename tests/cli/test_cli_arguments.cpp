@@ -159,6 +159,8 @@ TEST(CliArguments, LongFormsAndTheOptionsOfTheRun) {
     const TCliCommand defaults = Parse({"x"});
     EXPECT_EQ(defaults.Options.Quality, 75);
     EXPECT_FALSE(defaults.Options.StripMetadata);
+    EXPECT_FALSE(defaults.Options.RawPreview);
+    EXPECT_TRUE(Parse({"--raw-preview", "x.nef"}).Options.RawPreview);
     EXPECT_FALSE(defaults.SkipExisting || defaults.JsonReport || defaults.Recursive ||
                  defaults.KeepStructure || defaults.NullSeparated);
     EXPECT_EQ(defaults.Jobs, 0);
@@ -200,10 +202,11 @@ TEST(CliArguments, VersionAndHelpNameEveryOption) {
     EXPECT_EQ(Parse({"--version"}).Kind, TCliCommand::TKind::Version);
     EXPECT_TRUE(CliVersion().startsWith("quarvel-cli 0."));
     const QString help = CliUsage();
-    for (const char* option : {"--format", "--rotate", "--fit", "--quality", "--strip-metadata",
-                               "--output-dir", "--keep-structure", "--overwrite", "--skip-existing",
-                               "--delete-originals", "--files-from", "--null", "--recursive",
-                               "--report", "--jobs", "--max-pixels", "--help", "--version"})
+    for (const char* option :
+         {"--format", "--rotate", "--fit", "--quality", "--strip-metadata", "--output-dir",
+          "--keep-structure", "--overwrite", "--skip-existing", "--delete-originals",
+          "--files-from", "--null", "--recursive", "--report", "--jobs", "--max-pixels", "--help",
+          "--version", "--raw-preview"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
     for (const QString& line : help.split(u'\n'))
         EXPECT_LE(line.size(), 80) << line.toStdString();
