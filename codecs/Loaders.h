@@ -162,3 +162,15 @@ bool RawPreviewServes(QSize preview, QSize developed, QSize target);
 // Whether the half-size development covers `target`: at most half the developed picture in both
 // directions.
 bool RawHalfSizeServes(QSize developed, QSize target);
+
+// What the header of a camera RAW file says, for planning memory: the sensor's data (raw_width x
+// raw_height of LibRaw), the developed picture as shown, and the camera's preview as shown
+// (empty when the file has none).
+struct TRawFileHeader {
+    QSize Raw;
+    QSize Shown;
+    QSize Preview;
+};
+// Reads it from the file at `path` without reading the sensor's data; false for a file that is no
+// camera RAW (by the same judgement as RawProbe) or that LibRaw cannot open.
+bool ReadRawFileHeader(const QString& path, TRawFileHeader& header);

@@ -16,6 +16,8 @@
 #include "PixelMemory.h"
 #include "TiffGlue.h"
 
+#include <QFile>
+
 #include <libraw/libraw.h>
 #include <tiffio.h>
 
@@ -101,23 +103,8 @@ bool RawPhotometric(TIFF* t) {
            (photometric == 32803 || photometric == 34892); // colour filter array, linear raw
 }
 
-// What the directories of a TIFF say about it.
-TRawKind TiffRawKind(const QByteArray& bytes) {
-    if (At(bytes, 8, "CR\x02", 3))
-        return TRawKind::Sure; // CR2
-    std::unique_ptr<TIFFOpenOptions, tiffglue::TOptions> options(TIFFOpenOptionsAlloc());
-    if (!options)
-        return TRawKind::None;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), tiffglue::Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), tiffglue::Quiet, nullptr);
-    TMemory memory{&bytes, 0};
-    // The first directory is read by the open itself; "m": no mapping, reads through ReadMem.
-    std::unique_ptr<TIFF, tiffglue::TTiff> tif(
-        TIFFClientOpenExt("memory", "rm", &memory, ReadMem, WriteMem, SeekMem, CloseMem, SizeMem,
-                          MapMem, UnmapMem, options.get()));
-    if (!tif)
-        return TRawKind::None;
-    TIFF* t = tif.get();
+// What the directories of an opened TIFF say about it.
+TRawKind TiffDirectoriesKind(TIFF* t) {
     std::uint8_t* dngVersion = nullptr;
     if (TIFFGetField(t, TIFFTAG_DNGVERSION, &dngVersion) == 1 && dngVersion)
         return TRawKind::Sure;
@@ -139,6 +126,32 @@ TRawKind TiffRawKind(const QByteArray& bytes) {
                 return TRawKind::Sure;
     }
     return cameraCompression ? TRawKind::Maybe : TRawKind::None;
+}
+
+using TQuietOptions = std::unique_ptr<TIFFOpenOptions, tiffglue::TOptions>;
+
+TQuietOptions QuietOptions() {
+    TQuietOptions options(TIFFOpenOptionsAlloc());
+    if (options) {
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), tiffglue::Quiet, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), tiffglue::Quiet, nullptr);
+    }
+    return options;
+}
+
+// What the directories of a TIFF in memory say about it.
+TRawKind TiffRawKind(const QByteArray& bytes) {
+    if (At(bytes, 8, "CR\x02", 3))
+        return TRawKind::Sure; // CR2
+    const TQuietOptions options = QuietOptions();
+    if (!options)
+        return TRawKind::None;
+    TMemory memory{&bytes, 0};
+    // The first directory is read by the open itself; "m": no mapping, reads through ReadMem.
+    std::unique_ptr<TIFF, tiffglue::TTiff> tif(
+        TIFFClientOpenExt("memory", "rm", &memory, ReadMem, WriteMem, SeekMem, CloseMem, SizeMem,
+                          MapMem, UnmapMem, options.get()));
+    return tif ? TiffDirectoriesKind(tif.get()) : TRawKind::None;
 }
 
 TRawKind RawKindOf(const QByteArray& bytes) {
@@ -384,6 +397,43 @@ bool RawHalfSizeServes(QSize developed, QSize target) {
         return false;
     return std::int64_t(target.width()) * 2 <= developed.width() &&
            std::int64_t(target.height()) * 2 <= developed.height();
+}
+
+bool ReadRawFileHeader(const QString& path, TRawFileHeader& header) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16);
+    file.close();
+    const QByteArray name = QFile::encodeName(path);
+    TRawKind kind = TRawKind::None;
+    if (HasRawSignature(head)) {
+        kind = TRawKind::Sure;
+    } else if (IsTiffMagic(head)) {
+        if (head.size() >= 11 && At(head, 8, "CR\x02", 3)) {
+            kind = TRawKind::Sure;
+        } else if (const TQuietOptions options = QuietOptions()) {
+            std::unique_ptr<TIFF, tiffglue::TTiff> tif(
+                TIFFOpenExt(name.constData(), "rm", options.get()));
+            if (tif)
+                kind = TiffDirectoriesKind(tif.get());
+        }
+    }
+    if (kind == TRawKind::None)
+        return false;
+    // LibRaw reads the header from the file as it needs it, not the whole file.
+    auto raw = NewLibRaw();
+    if (raw->open_file(name.constData()) != LIBRAW_SUCCESS)
+        return false;
+    header.Raw = QSize(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height);
+    QSize preview(raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight);
+    if (SwapsAxesOfFlip(raw->imgdata.sizes.flip))
+        preview.transpose();
+    header.Preview = preview;
+    if (raw->adjust_sizes_info_only() != LIBRAW_SUCCESS)
+        return false;
+    header.Shown = QSize(raw->imgdata.sizes.iwidth, raw->imgdata.sizes.iheight);
+    return true;
 }
 
 TLoadResult RawProbe(const QByteArray& bytes, THeaderInfo& info) {

@@ -4,6 +4,7 @@
 #include "DngFiles.h"
 #include "Load.h"
 #include "Loaders.h"
+#include "Metadata.h"
 #include "Pipeline.h"
 #include "TestPictures.h"
 
@@ -242,6 +243,40 @@ TEST(RawLoad, DamagedFilesAreRefusedWithTheirReason) {
         const TDecodedPicture picture = ReadPicture(c.Bytes, TPictureRequest());
         EXPECT_TRUE(picture.Image.isNull());
         EXPECT_FALSE(picture.Failure.Reason.isEmpty());
+    }
+}
+
+// The camera's EXIF reaches the outputs through Exiv2, which reads the RAW file itself: a DNG as
+// the TIFF it is, a CR2 by its own mark (a TIFF with "CR" 2 0 at byte 8, the RAW's directory
+// offset after it).
+TEST(RawLoad, ExivReadsTheCamerasTagsOfDngAndCr2) {
+    TDngSpec spec;
+    spec.Scene = FlatScene(32, 32, 0.18, 0.18, 0.18);
+    spec.Make = QStringLiteral("Dng Maker");
+    QByteArray cr2("II*\0\x10\0\0\0CR\x02\0\0\0\0\0", 16);
+    const QByteArray make("Canon\0", 6), model("Canon EOS Test\0", 15);
+    const auto le16 = [](int v) { return QByteArray(1, char(v & 255)) + char(v >> 8); };
+    const auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    const int values = 16 + 2 + 2 * 12 + 4;
+    cr2 += le16(2) + le16(0x10F) + le16(2) + le32(int(make.size())) + le32(values) + le16(0x110) +
+           le16(2) + le32(int(model.size())) + le32(values + int(make.size())) + le32(0) + make +
+           model;
+    struct TCase {
+        const char* Name;
+        QByteArray File;
+        const char* Make;
+        const char* Model;
+    } cases[] = {
+        {"DNG", MakeDng(spec), "Dng Maker", "Sensor One"},
+        {"CR2", cr2, "Canon", "Canon EOS Test"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto metadata = TMetadata::Read(c.File);
+        ASSERT_TRUE(metadata);
+        const QByteArray exif = metadata->Blocks(QSize(8, 8), false).Exif;
+        EXPECT_TRUE(exif.contains(c.Make));
+        EXPECT_TRUE(exif.contains(c.Model));
     }
 }
 

@@ -129,3 +129,46 @@ QByteArray MakeDng(const TDngSpec& spec) {
         return {};
     return written.readAll();
 }
+
+bool WriteSparseDng(const QString& path, QSize size) {
+    TDngSpec spec;
+    spec.Scene = FlatScene(32, 32, 0.18, 0.18, 0.18);
+    QByteArray dng = MakeDng(spec);
+    // Little-endian classic TIFF, the first directory's entries patched in place.
+    if (dng.size() < 8 || !dng.startsWith("II*"))
+        return false;
+    auto* p = reinterpret_cast<unsigned char*>(dng.data());
+    const auto get = [&](qsizetype at, int n) {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | p[at + i];
+        return v;
+    };
+    const auto put = [&](qsizetype at, int n, std::uint32_t v) {
+        for (int i = 0; i < n; ++i, v >>= 8)
+            p[at + i] = static_cast<unsigned char>(v & 0xFF);
+    };
+    const qsizetype ifd = get(4, 4);
+    const int count = int(get(ifd, 2));
+    std::uint32_t dataAt = 0;
+    const std::uint32_t bytes = std::uint32_t(size.width()) * std::uint32_t(size.height()) * 2;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype e = ifd + 2 + qsizetype(i) * 12;
+        const std::uint32_t tag = get(e, 2);
+        const int width = get(e + 2, 2) == 3 ? 2 : 4; // SHORT or LONG
+        if (tag == 256)
+            put(e + 8, width, std::uint32_t(size.width()));
+        else if (tag == 257 || tag == 278)
+            put(e + 8, width, std::uint32_t(size.height()));
+        else if (tag == 279)
+            put(e + 8, width, bytes);
+        else if (tag == 273)
+            dataAt = get(e + 8, width);
+    }
+    if (dataAt == 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dng.left(dataAt)) != dataAt)
+        return false;
+    return file.resize(qint64(dataAt) + bytes);
+}

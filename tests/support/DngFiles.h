@@ -28,3 +28,8 @@ QImage FlatScene(int width, int height, double red, double green, double blue);
 
 // The value an 8-bit sRGB output shows for a linear fraction of white.
 int SrgbOfLinear(double linear);
+
+// A DNG at `path` whose header declares `size` and whose data is a hole of the file (a sparse file
+// of the full length that takes no disk space): for what reads headers only, such as the batch's
+// memory estimate. False when it cannot be written.
+bool WriteSparseDng(const QString& path, QSize size);
