@@ -14,6 +14,7 @@
 #include "Limits.h"
 #include "Loaders.h"
 #include "PixelMemory.h"
+#include "ReducedDecode.h"
 #include "TiffGlue.h"
 
 #include <QFile>
@@ -215,6 +216,8 @@ struct TOpened {
     QSize Shown;        // the developed picture, as shown
     QString Refusal;    // why the file is refused, when it is
     bool Known = false; // a camera RAW (Refusal empty: one LibRaw reads)
+    // Above the pixel limit: the size that is (the sensor's data or the developed picture).
+    QSize TooLarge;
 };
 
 // Opens the bytes with LibRaw, which reads the header and the camera's metadata, nothing of the
@@ -238,12 +241,12 @@ TOpened OpenRaw(const QByteArray& bytes) {
     }
     opened.Known = true;
     const libraw_image_sizes_t& s = raw.imgdata.sizes;
-    if (!WithinPixelLimit(s.raw_width, s.raw_height) || !WithinPixelLimit(s.width, s.height)) {
-        opened.Refusal =
-            QStringLiteral("too large to decode (%1 x %2 pixels, above the limit of %3)")
-                .arg(s.raw_width)
-                .arg(s.raw_height)
-                .arg(PixelLimit());
+    if (!WithinPixelLimit(s.raw_width, s.raw_height)) {
+        opened.TooLarge = QSize(s.raw_width, s.raw_height);
+        return opened;
+    }
+    if (!WithinPixelLimit(s.width, s.height)) {
+        opened.TooLarge = QSize(s.width, s.height);
         return opened;
     }
     // Uncompressed data must be all there: LibRaw would read what there is and leave the rest of
@@ -283,11 +286,7 @@ TOpened OpenRaw(const QByteArray& bytes) {
     }
     opened.Shown = QSize(sizes->imgdata.sizes.iwidth, sizes->imgdata.sizes.iheight);
     if (!WithinPixelLimit(opened.Shown.width(), opened.Shown.height()))
-        opened.Refusal =
-            QStringLiteral("too large to decode (%1 x %2 pixels, above the limit of %3)")
-                .arg(opened.Shown.width())
-                .arg(opened.Shown.height())
-                .arg(PixelLimit());
+        opened.TooLarge = opened.Shown;
     return opened;
 }
 
@@ -314,8 +313,11 @@ QImage PreviewPicture(LibRaw& raw, const TLoadRequest& request, QSize developed,
     TPictureTags tags;
     TLoadRequest jpegRequest;
     jpegRequest.Orientation = OrientationOfFlip(flip);
-    if (request.Target.isValid())
-        jpegRequest.Target = SwapsAxesOfFlip(flip) ? request.Target.transposed() : request.Target;
+    // A JPEG decoded at reduced size for a shrink has the headroom the engine gives every JPEG.
+    if (request.Target.isValid()) {
+        const QSize atLeast = DecodeTargetForShrink(request.Target);
+        jpegRequest.Target = SwapsAxesOfFlip(flip) ? atLeast.transposed() : atLeast;
+    }
     jpegRequest.Tags = &tags;
     QImage image;
     if (JpegLoad(jpeg, jpegRequest, image) != TLoadResult::Loaded)
@@ -444,6 +446,11 @@ TLoadResult RawProbe(const QByteArray& bytes, THeaderInfo& info) {
         info.Refusal = opened.Refusal;
         return TLoadResult::Failed;
     }
+    if (opened.TooLarge.isValid()) {
+        // Given as it is: ProbeEncoded refuses it, naming the limit.
+        info.Size = info.StoredSize = opened.TooLarge;
+        return TLoadResult::Loaded;
+    }
     info.Size = opened.Shown;
     info.StoredSize =
         SwapsAxesOfFlip(opened.Raw->imgdata.sizes.flip) ? opened.Shown.transposed() : opened.Shown;
@@ -455,7 +462,7 @@ TLoadResult RawLoad(const QByteArray& bytes, const TLoadRequest& request, QImage
     TOpened opened = OpenRaw(bytes);
     if (!opened.Known)
         return TLoadResult::NotMine;
-    if (!opened.Refusal.isEmpty())
+    if (!opened.Refusal.isEmpty() || opened.TooLarge.isValid())
         return TLoadResult::Failed;
     LibRaw& raw = *opened.Raw;
     TEmbeddedData found;

@@ -2,6 +2,7 @@
 // and orientation, the half-size development, the camera's preview standing in when it is large
 // enough, which TIFF files it takes, and damaged files refused with their reason.
 #include "DngFiles.h"
+#include "Limits.h"
 #include "Load.h"
 #include "Loaders.h"
 #include "Metadata.h"
@@ -244,6 +245,22 @@ TEST(RawLoad, DamagedFilesAreRefusedWithTheirReason) {
         EXPECT_TRUE(picture.Image.isNull());
         EXPECT_FALSE(picture.Failure.Reason.isEmpty());
     }
+}
+
+TEST(RawLoad, PictureAboveThePixelLimitIsRefusedBeforeDevelopment) {
+    TDngSpec spec;
+    spec.Scene = FlatScene(64, 48, 0.18, 0.18, 0.18);
+    const QByteArray dng = MakeDng(spec);
+    ASSERT_TRUE(SetPixelLimit(64 * 48 - 1));
+    TDecodeProbe probe;
+    const bool known = ProbeEncoded(dng, probe);
+    const TDecodedPicture picture = DecodePicture(dng);
+    SetPixelLimit(MaxDecodePixels);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(probe.Failure.Status, TResultStatus::TooLarge);
+    EXPECT_TRUE(probe.Failure.Reason.contains(QLatin1String("64 x 48")))
+        << probe.Failure.Reason.toStdString();
+    EXPECT_TRUE(picture.Image.isNull());
 }
 
 // The camera's EXIF reaches the outputs through Exiv2, which reads the RAW file itself: a DNG as
