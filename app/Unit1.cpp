@@ -495,6 +495,7 @@ void TForm1::FormCreate() {
 void TForm1::SetSettingsDialog(TForm2* dialog) {
     FSettingsDialog = dialog;
     if (dialog) {
+        dialog->BindRawPreview(FRawPreview);
         connect(dialog, &QDialog::accepted, this, &TForm1::ShowOutputDirState);
         connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
     }
@@ -547,6 +548,7 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.LinearLight = LinearLight->isChecked();
     settings.KeepDates = FKeepDates;
     settings.Encoder = FEncoder;
+    settings.RawPreview = FRawPreview;
     return settings;
 }
 
@@ -558,6 +560,7 @@ void TForm1::LoadSettings() {
     FOpenOutputDir = stored.OpenOutputDir;
     FSaveToDir = stored.SaveToDir;
     FStripMetadata = stored.StripMetadata;
+    FRawPreview = stored.RawPreview;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);
@@ -1012,6 +1015,7 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     // The mode's numbers changed to ones it cannot use end the batch as well.
     if (const auto problem = ApplyResizeAndOutput(ShownSettings(), options))
         FSizeProblem = *problem;
+    options.RawPreview = FRawPreview;
     return options;
 }
 

@@ -69,6 +69,7 @@ public:
     bool FDeleteOriginals = false;
     bool FOpenOutputDir = false;
     bool FStripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
+    bool FRawPreview = false;    // camera RAW: the camera's preview when large enough
     std::int64_t FMaxPixels = MaxDecodePixels; // Settings.ini "MaxPixels": the pixel limit
     // Output settings, edited by the format-settings dialog ("Параметры…"), and the pad colour
     // that the colour button shows.

@@ -160,6 +160,9 @@ void WriteResizeAndOutput(TIniEditor& ini, const TWindowSettings& s) {
     on(kGifDither, e.GifDither);
     text(kBackground, ColourText(e.Background));
 }
+// Camera RAW's preview switch: absent means off, and a file that never had it does not get it
+// until it is turned on (the files of earlier versions stay as they were).
+const QString kRawPreview = QStringLiteral("RawPreview");
 
 } // namespace
 
@@ -180,6 +183,7 @@ TWindowSettings LoadWindowSettings(const QString& file, const TWindowSettings& d
                 ini, name, key.Item == &TWindowSettings::Format ? formatCount : rotateCount);
     }
     ReadResizeAndOutput(ini, settings);
+    settings.RawPreview = ini.ReadBool(kSection, kRawPreview, defaults.RawPreview);
     return settings;
 }
 
@@ -200,6 +204,9 @@ bool SaveWindowSettings(const QString& file, const TWindowSettings& settings) {
                 ini.WriteInteger(kSection, name, settings.*key.Item);
         }
         WriteResizeAndOutput(ini, settings);
+        const QString absent = QStringLiteral("\x01");
+        if (settings.RawPreview || ini.ReadString(kSection, kRawPreview, absent) != absent)
+            ini.WriteBool(kSection, kRawPreview, settings.RawPreview);
         ini.Save();
         return true;
     } catch (const std::exception&) {

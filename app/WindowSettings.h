@@ -36,6 +36,8 @@ struct TWindowSettings {
     bool LinearLight = false;
     bool KeepDates = false;
     TEncoderSettings Encoder;
+    // Camera RAW: the camera's embedded JPEG stands in for the development when large enough.
+    bool RawPreview = false;
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

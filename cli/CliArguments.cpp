@@ -1,4 +1,5 @@
 #include "CliArguments.h"
+#include "CliRawOptions.h"
 
 #include "CliResizeOptions.h"
 #include "CliEncoderOptions.h"
@@ -93,6 +94,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
                        jobs, stripMetadata, maxPixels});
     parser.addOptions(CliResizeOptions());
     parser.addOptions(EncoderCliOptions());
+    parser.addOptions(RawCliOptions());
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -193,6 +195,8 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
         return UsageError(error);
     options.DeleteOriginals = parser.isSet(deleteOriginals);
     options.StripMetadata = parser.isSet(stripMetadata);
+    if (const QString problem = ReadRawCliOptions(parser, command); !problem.isEmpty())
+        return UsageError(problem);
     command.NullSeparated = parser.isSet(null);
     command.Recursive = parser.isSet(recursive);
     command.KeepStructure = parser.isSet(keepStructure);
@@ -327,6 +331,13 @@ QString CliUsage() {
          "starting with . and linked folders are left out)"},
         {"--", "what follows is a FILE even when it starts with -"},
     };
+    const std::vector<THelpRow> raw{
+        {"    --raw-preview",
+         "camera RAW files (DNG, CR2, CR3, NEF, ARW, ORF, RW2, RAF, ...): use the camera's own "
+         "JPEG preview instead of developing the sensor's data when the preview is no smaller "
+         "than the output (with no --fit: when it is the full picture); faster, the camera's "
+         "own rendering"},
+    };
     const std::vector<THelpRow> run{
         {"    --report json",
          "print one JSON object per FILE on standard output (source, output, status converted, "
@@ -349,7 +360,8 @@ QString CliUsage() {
                           "\nWhat is made:\n") +
            HelpColumns(made) + QStringLiteral("\nWhere it goes:\n") + HelpColumns(where) +
            QStringLiteral("\nWhich files:\n") + HelpColumns(which) +
-           QStringLiteral("\nThe run:\n") + HelpColumns(run) +
+           QStringLiteral("\nCamera RAW:\n") + HelpColumns(raw) + QStringLiteral("\nThe run:\n") +
+           HelpColumns(run) +
            QStringLiteral(
                "\n"
                "An output never replaces a file written earlier in the same run or another\n"

@@ -20,6 +20,22 @@ const std::vector<TReadableFormat>& ReadableFormats() {
             {"TGA", "tga"},
             {"ICO/CUR", "ico cur"},
             {"PNM", "pnm pbm pgm ppm"},
+            // Camera RAW, one row per maker, so that each row of the open dialog stays short.
+            {"DNG", "dng"},
+            {"RAW Canon", "cr2 cr3 crw"},
+            {"RAW Nikon", "nef nrw"},
+            {"RAW Sony", "arw srf sr2"},
+            {"RAW Fujifilm", "raf"},
+            {"RAW Olympus", "orf"},
+            {"RAW Panasonic/Leica", "rw2 raw rwl"},
+            {"RAW Pentax", "pef"},
+            {"RAW Samsung", "srw"},
+            {"RAW Sigma", "x3f"},
+            {"RAW Hasselblad", "3fr"},
+            {"RAW Epson", "erf"},
+            {"RAW Kodak", "kdc"},
+            {"RAW Minolta", "mrw"},
+            {"RAW Phase One", "iiq"},
         };
         std::vector<TReadableFormat> table;
         for (const auto& [name, extensions] : rows)

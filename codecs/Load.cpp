@@ -54,10 +54,10 @@ struct TSignatureFormat {
     TEmbeddedLoader Load;
 };
 constexpr TSignatureFormat SignatureFormats[] = {
-    {"heif", HeifProbe, HeifLoad},
-    {"jxl", JxlProbe, JxlLoad},
-    {"webp", WebpProbe, WebpLoad},
-    {"svg", SvgProbe, SvgLoad},
+    // First: camera RAWs include TIFF files (DNG, NEF...) that the TIFF readers would take by
+    // their preview, and CR3 has a file type box like HEIF's.
+    {"raw", RawProbe, RawLoad},    {"heif", HeifProbe, HeifLoad}, {"jxl", JxlProbe, JxlLoad},
+    {"webp", WebpProbe, WebpLoad}, {"svg", SvgProbe, SvgLoad},
 };
 // Tried only when nothing else knows the bytes.
 constexpr TSignatureFormat LastResort{"tga", TgaProbe, TgaLoad};
@@ -112,11 +112,13 @@ TLoadResult ProbeBySignature(const QByteArray& bytes, const TSignatureFormat& fo
 // `atLeast` (as shown: these formats have no orientation of their own to apply after decoding)
 // lets a loader that can decode smaller do so.
 QImage LoadBySignature(const TSignatureFormat& format, const QByteArray& bytes, QSize atLeast,
-                       TLoadResult& result, TPictureTags& tags, TResult& failure) {
+                       TLoadResult& result, TPictureTags& tags, TResult& failure,
+                       bool rawPreview = false) {
     QImage image;
     TEmbeddedData embedded;
     TLoadRequest request;
     request.Target = atLeast;
+    request.RawPreview = rawPreview;
     result = format.Load(bytes, request, image, &embedded);
     if (result == TLoadResult::Loaded && !WithinPixelLimit(image.width(), image.height())) {
         failure = TooLargeToDecode(image.size());
@@ -189,12 +191,13 @@ bool ProbeHeader(const QByteArray& bytes, TDecodeProbe& probe) {
 
 // The picture of the format's loader or of Qt's reader, and the profile either found; `failure`
 // says why when the picture is null.
-QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, TResult& failure) {
+QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, TResult& failure,
+                   bool rawPreview = false) {
     if (Refused(PngChunkOverrun(bytes), failure))
         return {};
     TLoadResult result = TLoadResult::NotMine;
     for (const TSignatureFormat& format : SignatureFormats) {
-        QImage image = LoadBySignature(format, bytes, atLeast, result, tags, failure);
+        QImage image = LoadBySignature(format, bytes, atLeast, result, tags, failure, rawPreview);
         if (result != TLoadResult::NotMine)
             return image;
     }
@@ -265,10 +268,10 @@ QImage DecodeEncoded(const QByteArray& bytes, QSize atLeast) {
     return DecodePicture(bytes, atLeast).Image;
 }
 
-TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast) {
+TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast, bool rawPreview) {
     TDecodedPicture picture;
     picture.Failure = Undecodable(); // unless a check says more
-    picture.Image = DecodeImage(bytes, atLeast, picture.Tags, picture.Failure);
+    picture.Image = DecodeImage(bytes, atLeast, picture.Tags, picture.Failure, rawPreview);
     if (picture.Image.isNull()) {
         picture.Tags = {};
     } else {

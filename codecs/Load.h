@@ -49,5 +49,9 @@ struct TDecodedPicture {
 };
 
 // DecodeEncoded with the profile the loader found: a grey profile has been applied to the pixels
-// (they are sRGB then), CMYK pictures are sRGB, and any profile that is not RGB is dropped.
-TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast = QSize());
+// (they are sRGB then), CMYK pictures are sRGB, and any profile that is not RGB is dropped. With
+// `rawPreview` a camera RAW gives its embedded JPEG preview instead of its development when the
+// preview covers `atLeast` (a RAW takes `atLeast` as the output's own size, without headroom), or
+// with no `atLeast` when it is the full picture (RawPreviewServes, Loaders.h).
+TDecodedPicture DecodePicture(const QByteArray& bytes, QSize atLeast = QSize(),
+                              bool rawPreview = false);

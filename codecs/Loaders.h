@@ -34,6 +34,9 @@ struct TLoadRequest {
     // profile is the one of the pixels as loaded; DecodePicture (Load.h) then keeps it, turns the
     // pixels into sRGB or drops it (NormaliseProfile).
     TPictureTags* Tags = nullptr;
+    // Camera RAW: the camera's embedded JPEG may stand in for the development when it is large
+    // enough for the target (RawPreviewServes).
+    bool RawPreview = false;
 };
 
 // Each loader leaves `image` untouched unless it returns Loaded. A loaded picture is
@@ -137,3 +140,37 @@ TLoadResult SvgLoad(const QByteArray& bytes, const TLoadRequest& request, QImage
 TLoadResult TgaProbe(const QByteArray& bytes, THeaderInfo& info);
 TLoadResult TgaLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                     TEmbeddedData* embedded = nullptr);
+
+// Camera RAW through LibRaw (RawLoad.cpp): recognised by content, never by the name; of the TIFF
+// files only those holding a sensor's data (DNG by its DNGVersion tag, CR2, a colour-filter-array
+// directory). Developed with the camera's white balance into 8-bit sRGB, the file's orientation
+// applied; at half size (each 2 x 2 block of the sensor a pixel) when the target, as shown, is no
+// larger than half the picture (RawHalfSizeServes). With RawPreview the camera's JPEG preview is
+// decoded instead when RawPreviewServes says it is large enough. The probe refuses, with the
+// reason, a RAW file LibRaw cannot open, one above the pixel limit and uncompressed data cut
+// short, all before any memory is taken for the pixels.
+TLoadResult RawProbe(const QByteArray& bytes, THeaderInfo& info);
+TLoadResult RawLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
+                    TEmbeddedData* embedded = nullptr);
+
+// Whether a camera's preview of `preview` pixels stands in for the developed picture of
+// `developed` pixels (both as shown) for an output needing `target` (invalid: the full picture):
+// the same proportions within 2 %, and no smaller than the target, or with no target (or one
+// above the picture) the full picture give or take 2 % of each side.
+bool RawPreviewServes(QSize preview, QSize developed, QSize target);
+
+// Whether the half-size development covers `target`: at most half the developed picture in both
+// directions.
+bool RawHalfSizeServes(QSize developed, QSize target);
+
+// What the header of a camera RAW file says, for planning memory: the sensor's data (raw_width x
+// raw_height of LibRaw), the developed picture as shown, and the camera's preview as shown
+// (empty when the file has none).
+struct TRawFileHeader {
+    QSize Raw;
+    QSize Shown;
+    QSize Preview;
+};
+// Reads it from the file at `path` without reading the sensor's data; false for a file that is no
+// camera RAW (by the same judgement as RawProbe) or that LibRaw cannot open.
+bool ReadRawFileHeader(const QString& path, TRawFileHeader& header);

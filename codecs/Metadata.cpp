@@ -87,6 +87,18 @@ bool IsImageStructureTag(std::uint16_t tag) {
     }
 }
 
+// The tags of a camera RAW's first directory that describe the sensor's data, not the photograph
+// (the colour filter array and the DNG tags: version, levels, colour matrices, white balance,
+// profiles): an output made of developed pixels has none of them. The camera's serial number and
+// the lens's description stay.
+bool IsSensorDataTag(std::uint16_t tag) {
+    if (tag == 0x828D || tag == 0x828E) // CFARepeatPatternDim, CFAPattern
+        return true;
+    if (tag == 0xC62F || tag == 0xC630) // CameraSerialNumber, LensInfo
+        return false;
+    return (tag >= 0xC612 && tag <= 0xC7FF) || (tag >= 0xCD00 && tag <= 0xCDFF);
+}
+
 // Groups of other pictures in the file (thumbnail, sub-images of raw files): not the output's.
 bool IsOtherPicture(const std::string& group) {
     return group == "Thumbnail" || group.rfind("SubImage", 0) == 0 ||
@@ -100,7 +112,8 @@ bool IsOtherPicture(const std::string& group) {
 void CleanExif(Exiv2::ExifData& exif) {
     for (auto i = exif.begin(); i != exif.end();) {
         const std::string group = i->groupName();
-        if (IsOtherPicture(group) || (group == "Image" && IsImageStructureTag(i->tag())))
+        if (IsOtherPicture(group) ||
+            (group == "Image" && (IsImageStructureTag(i->tag()) || IsSensorDataTag(i->tag()))))
             i = exif.erase(i);
         else
             ++i;

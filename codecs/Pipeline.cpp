@@ -75,7 +75,14 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
             const bool reduced = request.Filter != TResizeFilter::Nearest &&
                                  atLeast.width() < size.width() && atLeast.height() < size.height();
             const bool drawing = probe.Format == "svg";
-            picture = DecodePicture(bytes, drawing ? plan->Scaled : reduced ? atLeast : QSize());
+            // A camera RAW is told the scaled size itself (see the fit below).
+            const bool raw = probe.Format == "raw";
+            picture = DecodePicture(bytes,
+                                    drawing || (raw && request.Filter != TResizeFilter::Nearest)
+                                        ? plan->Scaled
+                                    : reduced ? atLeast
+                                              : QSize(),
+                                    request.RawPreview);
             if (picture.Image.isNull())
                 return picture;
         }
@@ -87,7 +94,7 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
     }
     if (!request.Fit) {
         if (picture.Image.isNull())
-            picture = DecodePicture(bytes);
+            picture = DecodePicture(bytes, QSize(), request.RawPreview);
         return picture;
     }
 
@@ -102,7 +109,14 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
         const bool reduced = atLeast.width() < size.width() && atLeast.height() < size.height();
         // A drawing is drawn at the fit's size itself, never at a larger one first.
         const bool drawing = probe.Format == "svg";
-        picture = DecodePicture(bytes, drawing ? target : reduced ? atLeast : QSize());
+        // A camera RAW is told the fit's size itself: its half-size development bins 2 x 2
+        // sensor pixels into one and needs no headroom, and its preview must cover the output.
+        const bool raw = probe.Format == "raw";
+        picture = DecodePicture(bytes,
+                                drawing || raw ? target
+                                : reduced      ? atLeast
+                                               : QSize(),
+                                request.RawPreview);
         if (picture.Image.isNull())
             return picture;
     }

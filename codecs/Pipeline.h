@@ -30,6 +30,9 @@ struct TPictureRequest {
     TResizeFilter Filter = TResizeFilter::Lanczos;
     bool Sharpen = false;     // SharpenLightly after a reduction below half in both directions
     bool LinearLight = false; // filtered in linear light (ResampleImage)
+    // Camera RAW: take the camera's embedded JPEG instead of developing the sensor's data when it
+    // is no smaller than the output (with no fit: when it is the full picture).
+    bool RawPreview = false;
 };
 
 // The picture of `bytes`, fitted and turned, as Format_ARGB32 with straight alpha (an opaque

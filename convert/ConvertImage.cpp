@@ -249,6 +249,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             // from the source to the output; stripping never drops the profile. Formats with no
             // place for EXIF, IPTC or XMP do not even read the source's.
             request.Metadata = !options.StripMetadata && row->Format->CarriesMetadata;
+            request.RawPreview = options.RawPreview;
             picture = ReadPicture(bytes, request);
         }
         if (picture.Image.isNull()) {

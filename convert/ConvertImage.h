@@ -58,6 +58,9 @@ struct TConvertOptions {
     bool LinearLight = false; // shrink in linear light (gamma-correct)
     TEncoderSettings Encoder; // each output format's own settings
     bool KeepDates = false;   // the output takes the source's modification time
+    // Camera RAW: the camera's embedded JPEG stands in for the development when it is no smaller
+    // than the output (off: every RAW is developed from the sensor's data).
+    bool RawPreview = false;
 };
 
 // True when the options resize by the resize modes (ResizeSpec.h): any mode but Classic, or

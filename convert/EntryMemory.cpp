@@ -4,6 +4,7 @@
 #include "FileStreamW.h"
 #include "Limits.h"
 #include "Load.h"
+#include "Loaders.h"
 #include "MySkinGDIPlus.h"
 #include "Orientation.h"
 #include "ReducedDecode.h"
@@ -70,6 +71,57 @@ std::int64_t ProgressiveCoefficientBytes(const QByteArray& head) {
     return 0;
 }
 
+// The output's size for a fit of `size`, or `size` itself without one (or with sizes that are no
+// numbers, which stop the entry before anything is read).
+QSize FittedSize(QSize size, const TConvertOptions& options) {
+    if (!options.Resize)
+        return size;
+    if (UsesResizeModes(options)) {
+        TResizeSpec spec = options.ResizeSpec;
+        try {
+            if (spec.Mode == TResizeMode::Classic) {
+                spec.Width = StrToInt(options.XText);
+                spec.Height = StrToInt(options.YText);
+            }
+        } catch (const EConvertError&) {
+            return size;
+        }
+        const auto plan = PlanResize(size, spec);
+        return plan ? plan->Scaled : size;
+    }
+    try {
+        int width = StrToInt(options.XText);
+        int height = StrToInt(options.YText);
+        TMySkinGDIPlusImage::FitSize(width, height, size.width(), size.height());
+        return QSize(std::max(width, 1), std::max(height, 1));
+    } catch (const EConvertError&) {
+        return size;
+    }
+}
+
+// A camera RAW's conversion: the camera's preview where it stands in (decoded at reduced size as
+// a JPEG), else the sensor's data (2 bytes a pixel), the developed picture (4 channels of 2 bytes)
+// and the 8-bit picture made from it (4 bytes), at a quarter of the pixels for a half-size
+// development; 0 when the file is no camera RAW.
+std::int64_t RawDecodeMemory(const QString& source, const TConvertOptions& options, QSize& shown) {
+    TRawFileHeader header;
+    if (!ReadRawFileHeader(source, header) || header.Shown.isEmpty())
+        return 0;
+    shown = header.Shown;
+    const QSize out = FittedSize(header.Shown, options);
+    const QSize target = options.Resize ? out : QSize();
+    const std::int64_t outPixels = std::int64_t(out.width()) * out.height();
+    if (options.RawPreview && RawPreviewServes(header.Preview, header.Shown, target)) {
+        const std::int64_t preview = std::int64_t(header.Preview.width()) * header.Preview.height();
+        return ReducedDecodePixelsEstimate(preview, outPixels) * 4;
+    }
+    std::int64_t developed = std::int64_t(header.Shown.width()) * header.Shown.height();
+    if (RawHalfSizeServes(header.Shown, target))
+        developed =
+            (std::int64_t(header.Shown.width() + 1) / 2) * ((header.Shown.height() + 1) / 2);
+    return std::int64_t(header.Raw.width()) * header.Raw.height() * 2 + developed * (8 + 4);
+}
+
 } // namespace
 
 std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& options) {
@@ -83,6 +135,17 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         return 0; // fails at once when converted
     }
     const std::int64_t fileBytes = file.size();
+    const bool turned = RotateCode(options.RotationIndex) >= 0;
+    const TOutputFormat* format =
+        OutputFormat(std::clamp(options.FormatIndex, 0, OutputFormatCount() - 1));
+    QSize rawShown;
+    if (const std::int64_t raw = RawDecodeMemory(source, options, rawShown); raw > 0) {
+        // A camera RAW: Qt's TIFF reader would give the size of a DNG's preview.
+        const QSize out = FittedSize(rawShown, options);
+        const std::int64_t outPixels = std::int64_t(out.width()) * out.height();
+        return fileBytes + raw + (turned ? outPixels * 4 : 0) +
+               outPixels * format->WorkingBytesPerPixel;
+    }
     const QByteArray head = file.read(256 << 10);
     // A PNG chunk running past the end would cost the header reader its declared length.
     if (!PngHeaderChunkOverrun(file).isEmpty())
@@ -161,10 +224,7 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         }
     }
     const std::int64_t coefficients = jpeg ? ProgressiveCoefficientBytes(head) : 0;
-    const bool turned = RotateCode(options.RotationIndex) >= 0;
     // The encoder's own buffers, per output pixel (FormatTable.cpp).
-    const TOutputFormat* format =
-        OutputFormat(std::clamp(options.FormatIndex, 0, OutputFormatCount() - 1));
     // A resize that enlarges holds its output beside the decoded picture.
     const std::int64_t enlarged = outPixels > decodedPixels ? outPixels * 4 : 0;
     return fileBytes + coefficients + decodedPixels * (4 + decoderBytesPerPixel) +

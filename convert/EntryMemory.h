@@ -11,7 +11,8 @@
 
 // The encoded bytes, the coefficients a progressive JPEG keeps while it decodes, the decoded
 // picture (at the reduced size a fitted JPEG decodes at), a turned copy and the encoder's working
-// buffers. A file whose header cannot be read counts as its size.
+// buffers. A camera RAW counts its sensor's data and its development (or its preview, when that
+// stands in). A file whose header cannot be read counts as its size.
 std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& options);
 
 // What the entries in flight may be expected to hold together: another entry starts beside those

@@ -240,6 +240,47 @@ void FuzzTga(const std::uint8_t* data, std::size_t size) {
     RunEmbedded(data, size, TgaProbe, TgaLoad);
 }
 
+// Camera RAW through LibRaw after its probe: at full size, at half size (a target of a third of
+// each side) or with the camera's preview asked for, as the length of the file says. A picture at
+// full size has the probe's size; a half-size one covers its target; any is within the limit.
+void FuzzRaw(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = Shared(data, size);
+    THeaderInfo info;
+    if (RawProbe(bytes, info) != TLoadResult::Loaded)
+        return;
+    Expect(info.Size.isValid() &&
+               (info.Size == info.StoredSize || info.Size == info.StoredSize.transposed()),
+           "RAW probe gave no size or one that is no turn of the stored one");
+    if (!WithinFuzzLimit(info.StoredSize))
+        return;
+    TLoadRequest request;
+    const int mode = int(size % 3);
+    if (mode == 1)
+        request.Target = QSize(info.Size.width() / 3 + 1, info.Size.height() / 3 + 1);
+    request.RawPreview = mode == 2;
+    QImage image;
+    TEmbeddedData embedded;
+    switch (RawLoad(bytes, request, image, &embedded)) {
+    case TLoadResult::Loaded:
+        Expect(!image.isNull(), "RAW loader said Loaded and gave no picture");
+        Expect(image.format() == QImage::Format_RGB32, "RAW picture is not RGB32");
+        Expect(WithinPixelLimit(image.width(), image.height()), "RAW picture above the limit");
+        if (mode == 0)
+            ExpectSize(image.size() == info.Size, "RAW picture of another size than the probe's",
+                       image.size(), info.Size);
+        if (mode == 1)
+            ExpectSize(image.width() >= request.Target.width() &&
+                           image.height() >= request.Target.height(),
+                       "half-size RAW picture smaller than its target", image.size(),
+                       request.Target);
+        return;
+    case TLoadResult::Failed:
+    case TLoadResult::NotMine:
+        Expect(image.isNull(), "RAW loader refused and still gave a picture");
+        return;
+    }
+}
+
 // The metadata reader (Exiv2 behind the engine's own search for XMP packets too large to parse),
 // and the blocks of an output made from what it read.
 void FuzzMetadata(const std::uint8_t* data, std::size_t size) {
@@ -261,6 +302,7 @@ constexpr TFuzzTarget Targets[] = {
     {"svg", FuzzSvg},
     {"tga", FuzzTga},
     {"metadata", FuzzMetadata},
+    {"raw", FuzzRaw},
     {"save_bmp", FuzzSaveBmp},
     {"save_jpeg", FuzzSaveJpeg},
     {"save_png", FuzzSavePng},

@@ -22,7 +22,8 @@ struct TFuzzTarget {
 // jpeg, png, tiff (the engine's loaders, then the general reader for what they decline), gif and
 // bmp (the general reader with their checks), qt (the general reader alone, for any format),
 // heif, jxl, webp, svg and tga (the loaders of the formats Qt's readers do not know, after their
-// header probes), metadata (the EXIF, IPTC and XMP reader of any file); save_bmp, save_jpeg,
+// header probes), raw (camera RAW through LibRaw, also at half size and with the preview),
+// metadata (the EXIF, IPTC and XMP reader of any file); save_bmp, save_jpeg,
 // save_png, save_gif, save_tiff and save_webp (the encoders, SaveTargets.h).
 std::span<const TFuzzTarget> FuzzTargets();
 

@@ -100,7 +100,7 @@ TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& op
     setWindowTitle(QStringLiteral("Настройки программы"));
     setWindowIcon(DialogIcon());
     setFont(DialogFont());
-    setFixedSize(350, 157);
+    setFixedSize(350, 181);
 
     a = MakeCheckBox(this, "a", QRect(8, 8, 337, 17),
                      QStringLiteral("Запускать автоматически при старте операционной системы"));
@@ -112,13 +112,16 @@ TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& op
                              QStringLiteral("Открывать папку с изображениями после конвертации"));
     CheckBox4 = MakeCheckBox(this, "CheckBox4", QRect(8, 104, 337, 17),
                              QStringLiteral("Удалять метаданные (EXIF, GPS) из изображений"));
+    CheckBox5 =
+        MakeCheckBox(this, "CheckBox5", QRect(8, 128, 337, 17),
+                     QStringLiteral("RAW: брать встроенное превью камеры, когда его хватает"));
     Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(272, 128, 75, 25);
+    Button1->setGeometry(272, 152, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
     // Tab goes down the boxes as they stand, then to the button.
-    QWidget* order[] = {a, CheckBox1, CheckBox2, CheckBox3, CheckBox4, Button1};
+    QWidget* order[] = {a, CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, Button1};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -142,6 +145,7 @@ void TForm2::ShowSettings() {
     CheckBox1->setChecked(FSaveToDir);
     CheckBox3->setChecked(FOpenOutputDir);
     CheckBox4->setChecked(FStripMetadata);
+    CheckBox5->setChecked(*FRawPreview);
     try {
         ReadAutostart();
     } catch (const std::exception& error) {
@@ -165,7 +169,13 @@ void TForm2::Button1Click() {
     FDeleteOriginals = CheckBox2->isChecked();
     FOpenOutputDir = CheckBox3->isChecked();
     FStripMetadata = CheckBox4->isChecked();
+    *FRawPreview = CheckBox5->isChecked();
     accept();
+}
+
+void TForm2::BindRawPreview(bool& rawPreview) {
+    FRawPreview = &rawPreview;
+    CheckBox5->setChecked(rawPreview);
 }
 
 void TForm2::ReportError(const std::exception& error) {

@@ -36,6 +36,11 @@ public:
     QCheckBox* CheckBox3;
     QCheckBox* CheckBox4; // strip EXIF, IPTC and XMP from the outputs
     QPushButton* Button1;
+    // Camera RAW: the camera's embedded JPEG instead of the development when large enough.
+    QCheckBox* CheckBox5;
+
+    // The main window's field behind CheckBox5, read when the dialog opens and written on save.
+    void BindRawPreview(bool& rawPreview);
 
 protected:
     void FormCreate();
@@ -48,4 +53,6 @@ private:
     bool& FDeleteOriginals;
     bool& FOpenOutputDir;
     bool& FStripMetadata;
+    bool FOwnRawPreview = false; // edited until BindRawPreview names the window's field
+    bool* FRawPreview = &FOwnRawPreview;
 };

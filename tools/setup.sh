@@ -28,6 +28,7 @@ packages=(
   libwebp-dev webp # WebP reading and writing; cwebp and dwebp for the tests
   qt6-svg-dev # SVG drawing
   libstb-dev # stb_image, the TGA reader
+  libraw-dev # camera RAW development
 )
 
 missing=()

@@ -140,6 +140,8 @@ private slots:
     void booleanForms();
     void storedPixelLimit_data();
     void storedPixelLimit();
+    void storedRawPreview_data();
+    void storedRawPreview();
     void storedFolderTurnsSaveToDirOn();
     void chooseOutputFolder();
     void refusedWritesKeepTheStoredFile();
@@ -575,6 +577,46 @@ void TestWindow::storedPixelLimit() {
         QVERIFY(after.contains("MaxPixels=" + QByteArray::number(limit)));
     if (stored.isEmpty())
         QVERIFY(!after.contains("MaxPixels")); // a file without a limit does not get one
+}
+
+void TestWindow::storedRawPreview_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("shown");      // what the window reads
+    QTest::addColumn<bool>("switchedTo"); // what the settings dialog then saves
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("missing stays missing") << QByteArray() << false << false << QByteArray();
+    QTest::newRow("missing, switched on") << QByteArray() << false << true << QByteArray("1");
+    QTest::newRow("on") << QByteArray("RawPreview=1\n") << true << true << QByteArray("1");
+    QTest::newRow("on, switched off")
+        << QByteArray("RawPreview=1\n") << true << false << QByteArray("0");
+}
+
+// The camera RAW preview switch: read from Settings.ini (absent is off), shown and saved by the
+// settings dialog, handed to the batch's options, and written only once it was ever on.
+void TestWindow::storedRawPreview() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, shown);
+    QFETCH(bool, switchedTo);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(SettingsPath(dir), "[Options]\nFormat=0\n" + stored));
+    {
+        auto form = MakeForm(dir);
+        auto* dialog = new TForm2(form.get(), form->FSaveToDir, form->FDeleteOriginals,
+                                  form->FOpenOutputDir, form->FStripMetadata);
+        form->SetSettingsDialog(dialog);
+        QCOMPARE(form->FRawPreview, shown);
+        QCOMPARE(dialog->CheckBox5->isChecked(), shown);
+        dialog->CheckBox5->setChecked(switchedTo);
+        dialog->Button1Click();
+        QCOMPARE(form->FRawPreview, switchedTo);
+        form->close();
+    }
+    const QByteArray after = ReadFile(SettingsPath(dir));
+    if (written.isEmpty())
+        QVERIFY2(!after.contains("RawPreview"), after.constData());
+    else
+        QVERIFY2(after.contains("RawPreview=" + written + "\n"), after.constData());
 }
 
 void TestWindow::storedFolderTurnsSaveToDirOn() {

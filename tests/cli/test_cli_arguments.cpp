@@ -161,6 +161,8 @@ TEST(CliArguments, LongFormsAndTheOptionsOfTheRun) {
     EXPECT_EQ(defaults.Options.Encoder.JpegQuality, 75);
     EXPECT_EQ(defaults.Options.Encoder.WebpQuality, 75);
     EXPECT_FALSE(defaults.Options.StripMetadata);
+    EXPECT_FALSE(defaults.Options.RawPreview);
+    EXPECT_TRUE(Parse({"--raw-preview", "x.nef"}).Options.RawPreview);
     EXPECT_FALSE(defaults.SkipExisting || defaults.JsonReport || defaults.Recursive ||
                  defaults.KeepStructure || defaults.NullSeparated);
     EXPECT_EQ(defaults.Jobs, 0);
@@ -202,10 +204,11 @@ TEST(CliArguments, VersionAndHelpNameEveryOption) {
     EXPECT_EQ(Parse({"--version"}).Kind, TCliCommand::TKind::Version);
     EXPECT_TRUE(CliVersion().startsWith("quarvel-cli 0."));
     const QString help = CliUsage();
-    for (const char* option : {"--format", "--rotate", "--fit", "--quality", "--strip-metadata",
-                               "--output-dir", "--keep-structure", "--overwrite", "--skip-existing",
-                               "--delete-originals", "--files-from", "--null", "--recursive",
-                               "--report", "--jobs", "--max-pixels", "--help", "--version"})
+    for (const char* option :
+         {"--format", "--rotate", "--fit", "--quality", "--strip-metadata", "--output-dir",
+          "--keep-structure", "--overwrite", "--skip-existing", "--delete-originals",
+          "--files-from", "--null", "--recursive", "--report", "--jobs", "--max-pixels", "--help",
+          "--version", "--raw-preview"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
     for (const QString& line : help.split(u'\n'))
         EXPECT_LE(line.size(), 80) << line.toStdString();

@@ -1,6 +1,7 @@
 // The desktop entry offers the program for the image types it reads: every type it lists is a
 // picture the engine decodes (checked with a real file of that type), and every extension the
 // window and quarvel-cli accept has its type in the list.
+#include "DngFiles.h"
 #include "Formats.h"
 #include "Load.h"
 #include "TestFiles.h"
@@ -57,8 +58,23 @@ QByteArray EncodedByTool(const QString& type) {
     return {};
 }
 
+// The camera RAW types other than DNG: only a camera makes such files, and no Debian package
+// ships one. Their files go through the same loader as a DNG, which is decoded in their stead.
+bool CameraOnlyType(const QString& type) {
+    return type.startsWith(QLatin1String("image/x-")) &&
+           type != QLatin1String("image/x-adobe-dng") &&
+           QStringList{"canon",  "nikon",   "sony",  "fuji",  "olympus", "panasonic",
+                       "pentax", "samsung", "sigma", "kodak", "minolta"}
+               .contains(type.mid(8).section(QLatin1Char('-'), 0, 0));
+}
+
 // A small picture of the type, written by Qt's writer for it, or taken from the test corpus.
 QByteArray Sample(const QString& type) {
+    if (type == QLatin1String("image/x-adobe-dng")) {
+        TDngSpec spec;
+        spec.Scene = FlatScene(32, 32, 0.2, 0.4, 0.6); // LibRaw takes no sensor under 22 pixels
+        return MakeDng(spec);
+    }
     if (type == QLatin1String("image/svg+xml"))
         return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
                                  "height=\"16\"><rect width=\"16\" height=\"16\" "
@@ -105,6 +121,10 @@ TEST(DesktopEntry, EveryListedTypeDecodes) {
     const QStringList types = ListedTypes();
     ASSERT_FALSE(types.isEmpty());
     for (const QString& type : types) {
+        if (CameraOnlyType(type)) {
+            EXPECT_TRUE(types.contains(QLatin1String("image/x-adobe-dng"))) << type.toStdString();
+            continue;
+        }
         const QByteArray bytes = Sample(type);
         ASSERT_FALSE(bytes.isEmpty()) << "no sample for " << type.toStdString();
         const QImage picture = DecodeEncoded(bytes);
@@ -125,6 +145,24 @@ TEST(DesktopEntry, ListsTheTypeOfEveryReadableExtension) {
             listed |= types.contains(alias);
         EXPECT_TRUE(listed) << extension.toStdString() << " (" << mime.name().toStdString() << ")";
     }
+}
+
+// Each camera RAW type listed has its extensions among those the window and quarvel-cli accept.
+TEST(DesktopEntry, CameraRawTypesAreReadByTheirExtensions) {
+    const QMimeDatabase mimes;
+    int cameraTypes = 0;
+    for (const QString& type : ListedTypes()) {
+        if (!CameraOnlyType(type))
+            continue;
+        ++cameraTypes;
+        const QMimeType mime = mimes.mimeTypeForName(type);
+        if (!mime.isValid() || mime.suffixes().isEmpty())
+            continue; // a type this system's MIME database does not know by name
+        for (const QString& suffix : mime.suffixes())
+            EXPECT_TRUE(HasReadableExtension(QStringLiteral("x.") + suffix))
+                << type.toStdString() << " ." << suffix.toStdString();
+    }
+    EXPECT_GT(cameraTypes, 0);
 }
 
 } // namespace

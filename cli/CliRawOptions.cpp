@@ -1,0 +1,16 @@
+#include "CliRawOptions.h"
+
+namespace {
+
+const QString RawPreviewName = QStringLiteral("raw-preview");
+
+} // namespace
+
+QList<QCommandLineOption> RawCliOptions() {
+    return {QCommandLineOption(RawPreviewName)};
+}
+
+QString ReadRawCliOptions(const QCommandLineParser& parser, TCliCommand& command) {
+    command.Options.RawPreview = parser.isSet(RawPreviewName);
+    return {};
+}

@@ -1,0 +1,82 @@
+// Camera RAW through whole conversions: a DNG made by the test (DngFiles.h) becomes a JPEG with the
+// camera's EXIF (read back by exiftool, a reader of its own) and without the tags that describe
+// the sensor's data; and the batch's memory estimate of a large RAW keeps two of them from running
+// side by side.
+#include "ConvertImage.h"
+#include "DngFiles.h"
+#include "EntryMemory.h"
+#include "FormatTable.h"
+#include "TestFolder.h"
+#include "TestPictures.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class RawConvert : public TTempFolderTest {};
+
+int JpegFormatIndex() {
+    return OutputFormatIndex(OutputFormatByCliName(u"jpg"));
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST_F(RawConvert, JpegKeepsTheCamerasExifAndNotTheSensorsTags) {
+    TDngSpec spec;
+    spec.Scene = FlatScene(64, 48, 0.18, 0.18, 0.18);
+    spec.Orientation = 6;
+    spec.Make = QStringLiteral("Test Camera Works");
+    spec.Model = QStringLiteral("TCW-1");
+    const QString source = P(QStringLiteral("shot.dng"));
+    ASSERT_TRUE(Write(source, MakeDng(spec)));
+    TConvertOptions options;
+    options.FormatIndex = JpegFormatIndex();
+    ASSERT_GE(options.FormatIndex, 0);
+    const TConvertOutcome outcome = ConvertOneImage(source, options);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted) << outcome.Reason.toStdString();
+    EXPECT_TRUE(outcome.OutputPath.endsWith(QLatin1String("shot.jpg")));
+    QImageReader reader(outcome.OutputPath);
+    reader.setAutoTransform(false);
+    EXPECT_EQ(reader.size(), QSize(48, 64)); // turned in the pixels
+    const QString tags = QString::fromUtf8(RunCapture(
+        "exiftool -s -s -s -EXIF:Make -EXIF:Model -EXIF:ModifyDate -n -EXIF:Orientation " +
+        Quoted(outcome.OutputPath)));
+    EXPECT_EQ(tags.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"Test Camera Works", "TCW-1", "2024:05:06 07:08:09", "1"}));
+    const QString all = QString::fromUtf8(RunCapture("exiftool -s " + Quoted(outcome.OutputPath)));
+    for (const char* sensorTag :
+         {"DNGVersion", "ColorMatrix1", "AsShotNeutral", "CFAPattern", "BlackLevel", "WhiteLevel"})
+        EXPECT_FALSE(all.contains(QLatin1String(sensorTag))) << sensorTag;
+    EXPECT_FALSE(all.contains(QLatin1String("ICC_Profile"))); // sRGB, untagged
+}
+
+TEST_F(RawConvert, EstimateOfALargeRawKeepsTwoFromRunningSideBySide) {
+    // A 60-megapixel DNG whose data is a hole in a sparse file: the estimate reads its header only.
+    const QString path = P(QStringLiteral("large.dng"));
+    ASSERT_TRUE(WriteSparseDng(path, QSize(9504, 6336)));
+    TConvertOptions options;
+    options.FormatIndex = JpegFormatIndex();
+    const std::int64_t pixels = std::int64_t(9504) * 6336;
+    const std::int64_t full = EstimatedEntryMemory(path, options);
+    // The raw data (2 bytes a pixel), the developed picture (4 channels of 2 bytes) and the 8-bit
+    // picture made from it (4 bytes) are held at once.
+    EXPECT_GE(full, pixels * 14);
+    EXPECT_FALSE(MayRunBeside(1, full, full));
+    // A fit to a quarter of each side develops at half size: far less.
+    options.Resize = true;
+    options.XText = QStringLiteral("2376");
+    options.YText = QStringLiteral("2376");
+    const std::int64_t half = EstimatedEntryMemory(path, options);
+    EXPECT_LT(half, full / 2);
+    EXPECT_GE(half, pixels * 2 + pixels / 4 * 12);
+}
+
+} // namespace
