@@ -393,7 +393,7 @@ TEST(EncoderSettings, ColoursAsAPersonWritesThem) {
         {"#gg0000", std::nullopt},
         {"#fff000fff", std::nullopt}, // a form QColor reads, but not one of ours
         {"nosuchcolour", std::nullopt},
-        {"red ", std::nullopt},
+        {" red ", 0xFFFF0000u}, // blanks around the text do not count
         {"rgb(1,2,3)", std::nullopt},
     };
     for (const auto& c : cases) {
