@@ -37,6 +37,15 @@ struct TEncoderSettings {
     // What transparency is laid over where the output has no place for it (JPG, GIF's partly
     // transparent pixels), ARGB; opaque white by default.
     QRgb Background = 0xFFFFFFFF;
+
+    // AVIF and JPEG XL.
+    int AvifQuality = 60; // 0..100; the AV1 quantizer is (100 - quality) * 63 / 100
+    int AvifSpeed = 8;    // 0 (slowest, smallest) .. 10 (fastest)
+    float JxlDistance = 1.5F; // 0 (lossless) .. 15; butteraugli distance of the lossy encoder
+    bool JxlLossless = false; // lossless pixels instead of the distance
+    int JxlEffort = 7;        // 1 (fastest) .. 9 (slowest, smallest)
+    // A JPEG source whose pixels are not changed is repacked without loss (TSaveParams::SourceJpeg).
+    bool JxlLosslessJpeg = true;
 };
 
 // What an encoder writes besides the pixels. Each encoder uses what its format can carry and
@@ -49,6 +58,11 @@ struct TSaveParams {
     QByteArray IccProfile;
     // EXIF, IPTC and XMP for JPEG, PNG and TIFF, made the output's own (Metadata.h); null: none.
     std::shared_ptr<const TMetadata> Metadata;
+
+    // JPEG XL: the source's JPEG file when the picture is its pixels unchanged (no fit, no turn, no
+    // colour change, its metadata kept); with Encoder.JxlLosslessJpeg it is repacked without loss
+    // instead of encoded from the pixels. Empty otherwise.
+    QByteArray SourceJpeg;
 };
 
 // The largest ICC profile a JPEG holds: at most 255 APP2 segments of 65519 bytes of profile each
@@ -63,6 +77,11 @@ TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams
 TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus AvifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+
+// The longest side an AVIF file holds (AV1's frame limit).
+constexpr int AvifMaxSide = 65536;
 
 // True when the picture has an alpha channel and some pixel is not fully opaque.
 bool HasTransparency(const QImage& image);
