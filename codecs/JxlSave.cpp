@@ -101,8 +101,7 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     // A picture with a profile of its own (one other than sRGB, Colour.h) is coded in its own
     // space rather than in XYB, so that a decoder gives back its pixels and the profile as they
     // are, without a colour engine; it costs some size on such pictures only.
-    basic.uses_original_profile =
-        lossless || !params.IccProfile.isEmpty() ? JXL_TRUE : JXL_FALSE;
+    basic.uses_original_profile = lossless || !params.IccProfile.isEmpty() ? JXL_TRUE : JXL_FALSE;
     if (JxlEncoderSetBasicInfo(enc.get(), &basic) != JXL_ENC_SUCCESS)
         return TSaveStatus::TooLarge;
     if (params.IccProfile.isEmpty()) {
@@ -137,17 +136,7 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     if (!set)
         return TSaveStatus::Failed;
 
-    // libjxl takes the channels in the order R, G, B (, A).
-    const QImage pixels =
-        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels.isNull())
-        return TSaveStatus::OutOfMemory;
-    const JxlPixelFormat format{alpha ? 4U : 3U, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
-                                std::size_t(pixels.bytesPerLine())};
-    if (JxlEncoderAddImageFrame(settings, &format, pixels.constBits(),
-                                std::size_t(pixels.sizeInBytes())) != JXL_ENC_SUCCESS)
-        return JxlEncoderGetError(enc.get()) == JXL_ENC_ERR_OOM ? TSaveStatus::OutOfMemory
-                                                                : TSaveStatus::Failed;
+    // The boxes go before the codestream, where a reader that stops after the picture finds them.
     if (boxes) {
         if (!blocks.Exif.isEmpty()) {
             // The box begins with the offset of the TIFF header within what follows: none.
@@ -162,6 +151,17 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
                              std::size_t(blocks.Xmp.size()), JXL_FALSE) != JXL_ENC_SUCCESS)
             return TSaveStatus::Failed;
     }
+    // libjxl takes the channels in the order R, G, B (, A).
+    const QImage pixels =
+        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (pixels.isNull())
+        return TSaveStatus::OutOfMemory;
+    const JxlPixelFormat format{alpha ? 4U : 3U, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
+                                std::size_t(pixels.bytesPerLine())};
+    if (JxlEncoderAddImageFrame(settings, &format, pixels.constBits(),
+                                std::size_t(pixels.sizeInBytes())) != JXL_ENC_SUCCESS)
+        return JxlEncoderGetError(enc.get()) == JXL_ENC_ERR_OOM ? TSaveStatus::OutOfMemory
+                                                                : TSaveStatus::Failed;
     JxlEncoderCloseInput(enc.get());
     return Finish(enc.get(), stream);
 }

@@ -144,13 +144,16 @@ TDecodedPicture ReadPicture(const QByteArray& bytes, const TPictureRequest& requ
     return picture;
 }
 
-TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int quality,
-                      TCodecStream& stream) {
+TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
+                      const TEncoderSettings& settings, TCodecStream& stream) {
     try {
         TSaveParams params;
-        params.Quality = std::clamp(quality, 1, 100);
+        params.Encoder = settings;
+        params.Quality = std::clamp(
+            format.Save == WebpSave ? settings.WebpQuality : settings.JpegQuality, 1, 100);
         params.IccProfile = picture.Tags.IccProfile;
         params.Metadata = picture.Tags.Metadata;
+        params.SourceJpeg = picture.Tags.SourceJpeg;
         QString remark;
         if (!params.IccProfile.isEmpty() && !format.CarriesProfile) {
             // The format has no place for the profile: the pixels themselves become sRGB.

@@ -36,10 +36,11 @@ QSize FitTarget(QSize size, const TPictureRequest& request);
 // ran out.
 QImage FitPixels(QImage pixels, QSize target);
 
-// Writes a picture of ReadPicture with the format's encoder at `quality` (1..100): a format without
+// Writes a picture of ReadPicture with the format's encoder and its part of `settings` (numbers
+// out of range are taken as the nearest in range): a format without
 // a place for the profile gets the pixels turned into sRGB first (in the picture itself, which is
 // sRGB from then on), and so does one whose profile is larger than the format holds; the profile
 // is left out then, and the result, Ok, says so in its Reason. TooLarge for a picture the format
 // cannot hold, OutOfMemory, or Failed (the stream refused bytes, or the encoder failed).
-TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format, int quality,
-                      TCodecStream& stream);
+TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
+                      const TEncoderSettings& settings, TCodecStream& stream);

@@ -39,12 +39,13 @@ struct TEncoderSettings {
     QRgb Background = 0xFFFFFFFF;
 
     // AVIF and JPEG XL.
-    int AvifQuality = 60; // 0..100; the AV1 quantizer is (100 - quality) * 63 / 100
-    int AvifSpeed = 8;    // 0 (slowest, smallest) .. 10 (fastest)
+    int AvifQuality = 60;     // 0..100; the AV1 quantizer is (100 - quality) * 63 / 100
+    int AvifSpeed = 8;        // 0 (slowest, smallest) .. 10 (fastest)
     float JxlDistance = 1.5F; // 0 (lossless) .. 15; butteraugli distance of the lossy encoder
     bool JxlLossless = false; // lossless pixels instead of the distance
     int JxlEffort = 7;        // 1 (fastest) .. 9 (slowest, smallest)
-    // A JPEG source whose pixels are not changed is repacked without loss (TSaveParams::SourceJpeg).
+    // A JPEG source whose pixels are not changed is repacked without loss
+    // (TSaveParams::SourceJpeg).
     bool JxlLosslessJpeg = true;
 };
 

@@ -95,6 +95,15 @@ TResult SystemFailure(int errorNumber) {
     return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
 }
 
+// JPEG XL output: a JPEG source goes out repacked without loss (its own bytes, Save.h) when the
+// output's pixels would be the source's own: no fit, no turn, its metadata kept.
+bool RepacksSourceJpeg(const QByteArray& bytes, const TConvertOptions& options,
+                       const TOutputFormat& format) {
+    return format.Save == JxlSave && options.Encoder.JxlLosslessJpeg && !options.Resize &&
+           RotateCode(options.RotationIndex) < 0 && !options.StripMetadata &&
+           bytes.startsWith("\xFF\xD8\xFF");
+}
+
 [[noreturn]] void RaiseNotInteger(const QString& text) {
     throw EConvertError(
         QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
@@ -216,6 +225,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             // place for EXIF, IPTC or XMP do not even read the source's.
             request.Metadata = !options.StripMetadata && row->Format->CarriesMetadata;
             picture = ReadPicture(bytes, request);
+            if (!picture.Image.isNull() && RepacksSourceJpeg(bytes, options, *row->Format))
+                picture.Tags.SourceJpeg = bytes;
         }
         if (picture.Image.isNull()) {
             // A refusal says most; then a read that failed; then what the decoder said.
@@ -261,7 +272,9 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const TResult saved = WriteFileReplacing(
             output,
             [&](IStream& stream) {
-                return EncodePicture(picture, *row->Format, options.Quality, stream);
+                TEncoderSettings encoder = options.Encoder;
+                encoder.JpegQuality = encoder.WebpQuality = options.Quality;
+                return EncodePicture(picture, *row->Format, encoder, stream);
             },
             TLinkAtPath::Replace);
         savedRemark = saved.Reason;

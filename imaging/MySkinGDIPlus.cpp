@@ -277,8 +277,12 @@ bool TMySkinGDIPlusImage::SaveToStream(IStream& stream, const TOutputFormat& for
 TResult TMySkinGDIPlusImage::Encode(IStream& stream, const TOutputFormat& format, int quality) {
     if (!EnsureDecoded())
         return FailedWith(TResultStatus::Failed);
-    // A format without a place for the profile turns the pixels themselves into sRGB.
-    return EncodePicture(FPicture, format, quality, stream);
+    // A format without a place for the profile turns the pixels themselves into sRGB. The one
+    // quality is that of both lossy formats; everything else keeps its default.
+    TEncoderSettings settings;
+    settings.JpegQuality = quality;
+    settings.WebpQuality = quality;
+    return EncodePicture(FPicture, format, settings, stream);
 }
 
 namespace {

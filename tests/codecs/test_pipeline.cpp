@@ -50,7 +50,9 @@ QByteArray ThroughPipeline(const QByteArray& bytes, const TPictureRequest& reque
     TDecodedPicture picture = ReadPicture(bytes, request);
     EXPECT_FALSE(picture.Image.isNull());
     TByteArrayStream out;
-    EXPECT_TRUE(EncodePicture(picture, format, 80, out).IsOk());
+    TEncoderSettings settings;
+    settings.JpegQuality = settings.WebpQuality = 80;
+    EXPECT_TRUE(EncodePicture(picture, format, settings, out).IsOk());
     return out.Bytes();
 }
 
@@ -101,7 +103,7 @@ TEST(Pipeline, FailuresSayWhy) {
     TDecodedPicture picture = ReadPicture(Encoded(wide, "PNG"), {});
     ASSERT_FALSE(picture.Image.isNull());
     TByteArrayStream out;
-    const TResult gif = EncodePicture(picture, *OutputFormatByCliName(u"gif"), 75, out);
+    const TResult gif = EncodePicture(picture, *OutputFormatByCliName(u"gif"), {}, out);
     EXPECT_EQ(gif.Status, TResultStatus::TooLarge);
     EXPECT_EQ(gif.Reason, QStringLiteral("too large for this format"));
 }
