@@ -9,6 +9,7 @@
 #include "NativeNames.h"
 #include "OutputPlanner.h"
 #include "Pipeline.h"
+#include "SizeTarget.h"
 #include "StreamAdapter.h"
 
 #include <array>
@@ -102,6 +103,32 @@ bool RepacksSourceJpeg(const QByteArray& bytes, const TConvertOptions& options,
     return format.Save == JxlSave && options.Encoder.JxlLosslessJpeg && !options.Resize &&
            RotateCode(options.RotationIndex) < 0 && !options.StripMetadata &&
            bytes.startsWith("\xFF\xD8\xFF");
+}
+
+// The source's bytes, kept for KeepSmallerOriginal when the output could be a copy of them: the
+// same format, nothing else asked of the picture. Empty otherwise.
+QByteArray KeptOriginal(const QByteArray& bytes, const TConvertOptions& options,
+                        const TOutputFormat& format) {
+    if (!options.KeepSmallerOriginal || options.Resize || RotateCode(options.RotationIndex) >= 0 ||
+        options.StripMetadata || !IsFileOfFormat(bytes, format))
+        return {};
+    return bytes;
+}
+
+// The remark of an entry written under a size target or as a copy of its source.
+QString WrittenRemark(const TWrittenOutput& written) {
+    if (written.OriginalCopied)
+        return QStringLiteral("original kept: smaller than the converted picture (%1 bytes)")
+            .arg(written.Bytes);
+    if (written.Quality < 0)
+        return {};
+    QString remark =
+        QStringLiteral("size target: quality %1, %2 bytes").arg(written.Quality).arg(written.Bytes);
+    if (written.Reduced)
+        remark += QStringLiteral(", reduced to %1x%2")
+                      .arg(written.Size.width())
+                      .arg(written.Size.height());
+    return remark;
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {
@@ -203,6 +230,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // opened here, without waiting, and what it was when read is kept for the check before it is
     // deleted.
     TDecodedPicture picture;
+    QByteArray original; // KeepSmallerOriginal: the source's bytes, when they may go out instead
     std::optional<TFileState> readState;
     try {
         int openError = 0;
@@ -227,6 +255,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             picture = ReadPicture(bytes, request);
             if (!picture.Image.isNull() && RepacksSourceJpeg(bytes, options, *row->Format))
                 picture.Tags.SourceJpeg = bytes;
+            if (!picture.Image.isNull())
+                original = KeptOriginal(bytes, options, *row->Format);
         }
         if (picture.Image.isNull()) {
             // A refusal says most; then a read that failed; then what the decoder said.
@@ -253,6 +283,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     bool replacesSource = false;
     bool linkToSource = false;
     QString savedRemark;
+    TWrittenOutput written;
     try {
         path = planner->Reserve(plain, native, options.DeleteOriginals);
         output = TNativeName(path);
@@ -274,10 +305,14 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             [&](IStream& stream) {
                 TEncoderSettings encoder = options.Encoder;
                 encoder.JpegQuality = encoder.WebpQuality = options.Quality;
-                return EncodePicture(picture, *row->Format, encoder, stream);
+                return WriteOutput(picture, *row->Format, encoder, options.MaxBytes, original,
+                                   stream, written);
             },
             TLinkAtPath::Replace);
         savedRemark = saved.Reason;
+        if (const QString remark = WrittenRemark(written); !remark.isEmpty())
+            savedRemark =
+                savedRemark.isEmpty() ? remark : savedRemark + QStringLiteral("; ") + remark;
         if (!saved.IsOk()) {
             planner->Release(path);
             WriteFailure(outcome, path, saved);
@@ -294,6 +329,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     outcome.Result = TConvertResult::Converted;
     outcome.OutputPath = path;
     outcome.Note = savedRemark;
+    outcome.TargetQuality = written.Quality;
+    outcome.OriginalCopied = written.OriginalCopied;
 
     // The original goes only now that its picture is written and on the disk, never when the
     // picture was written over the original itself, and only when the file under its name is still

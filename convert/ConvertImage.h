@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <stdexcept>
 
 // A row of the output-format table (FormatTable.h) as the window's batch names it: the item
@@ -59,6 +60,15 @@ struct TConvertOptions {
     bool LinearLight = false; // shrink in linear light (gamma-correct)
     TEncoderSettings Encoder; // each output format's own settings
     bool KeepDates = false;   // the output takes the source's modification time
+
+    // Size target and smaller original (SizeTarget.h).
+    // At most this many bytes per output, for JPEG, WebP, AVIF and JPEG XL: the highest quality
+    // that fits, the picture reduced when even the lowest does not; 0: no target. Any other
+    // format fails the entry at writing.
+    std::int64_t MaxBytes = 0;
+    // An output larger than its source of the same format, with nothing else asked of it (no
+    // fit, no turn, metadata kept), is replaced by a copy of the source's bytes.
+    bool KeepSmallerOriginal = false;
 };
 
 enum class TConvertResult { Converted, ReadFailed, WriteFailed };
@@ -87,6 +97,11 @@ struct TConvertOutcome {
     // name is no longer the one that was read (saved anew or replaced during the conversion), or
     // (ErrorNumber set) the output's folder could not be made durable first.
     bool SourceKept = false;
+
+    // Size target and smaller original: the quality the size target reached (-1: no target, or
+    // the original was copied), and whether the source's bytes were written instead.
+    int TargetQuality = -1;
+    bool OriginalCopied = false;
 };
 
 // The outcome of an entry that the exception being handled failed at `stage` (ReadFailed or
