@@ -10,6 +10,7 @@
 #include "Pictures.h"
 #include "Seams.h"
 #include "SingleInstance.h"
+#include "SizeTargetRules.h"
 #include "Unit2.h"
 #include "WindowSettings.h"
 
@@ -440,6 +441,8 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.Y = Y->text();
     settings.StripMetadata = FStripMetadata;
     settings.MaxPixels = FMaxPixels;
+    settings.MaxKilobytes = FMaxKilobytes;
+    settings.KeepSmallerOriginal = FKeepSmallerOriginal;
     return settings;
 }
 
@@ -451,6 +454,8 @@ void TForm1::LoadSettings() {
     FOpenOutputDir = stored.OpenOutputDir;
     FSaveToDir = stored.SaveToDir;
     FStripMetadata = stored.StripMetadata;
+    FMaxKilobytes = stored.MaxKilobytes;
+    FKeepSmallerOriginal = stored.KeepSmallerOriginal;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);
@@ -798,6 +803,10 @@ void TForm1::ConvertClick() {
     // The batch covers the entries listed now; entries added while it runs wait for the next one.
     // With no format chosen there is nothing to convert them to, and the batch runs over none.
     const int format = Format->currentIndex();
+    if (const auto problem = SizeTargetProblem(FMaxKilobytes, format)) {
+        Warn(this, *problem);
+        return;
+    }
     const QStringList sources = format >= 0 ? FEntries->Paths() : QStringList();
     SetBatchControls(true);
     Progress->setValue(0);
@@ -851,6 +860,8 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     options.OutputDir = OutputDir->text();
     options.DeleteOriginals = FDeleteOriginals;
     options.StripMetadata = FStripMetadata;
+    options.MaxBytes = SizeTargetBytes(FMaxKilobytes);
+    options.KeepSmallerOriginal = FKeepSmallerOriginal;
     return options;
 }
 

@@ -67,6 +67,9 @@ public:
     bool FDeleteOriginals = false;
     bool FOpenOutputDir = false;
     bool FStripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
+    // The settings dialog's size target (kilobytes as typed; empty: none) and smaller original.
+    QString FMaxKilobytes;
+    bool FKeepSmallerOriginal = false;
     std::int64_t FMaxPixels = MaxDecodePixels; // Settings.ini "MaxPixels": the pixel limit
 
     // List entries: caption = the file's full path, one status text, an icon index of the image

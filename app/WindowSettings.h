@@ -22,6 +22,10 @@ struct TWindowSettings {
     // The largest picture decoded, in pixels (no control shows it: a setting for machines that
     // must bound what one picture may take); from 1 to MaxDecodePixels.
     std::int64_t MaxPixels = MaxDecodePixels;
+
+    // Size target and smaller original (the settings dialog); absent keys leave them off.
+    QString MaxKilobytes;             // "MaxKB": at most this many KB per output; empty: none
+    bool KeepSmallerOriginal = false; // "KeepSmallerOriginal"
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

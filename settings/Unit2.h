@@ -7,6 +7,8 @@
 #include <exception>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class TForm2 : public QDialog {
@@ -36,6 +38,14 @@ public:
     QCheckBox* CheckBox3;
     QCheckBox* CheckBox4; // strip EXIF, IPTC and XMP from the outputs
     QPushButton* Button1;
+    // Size target and smaller original, below the other switches.
+    QCheckBox* CheckBox6; // copy the source when the output would be larger
+    QLabel* Label1;
+    QLineEdit* Edit1; // at most this many KB per output; empty: no target
+
+    // The main window's fields behind Edit1 and CheckBox6, read when the dialog opens and written
+    // on save.
+    void BindSizeOptions(QString& maxKilobytes, bool& keepSmallerOriginal);
 
 protected:
     void FormCreate();
@@ -48,4 +58,11 @@ private:
     bool& FDeleteOriginals;
     bool& FOpenOutputDir;
     bool& FStripMetadata;
+    // Edited until BindSizeOptions names the window's fields.
+    QString FOwnMaxKilobytes;
+    bool FOwnKeepSmaller = false;
+    QString* FMaxKilobytes = &FOwnMaxKilobytes;
+    bool* FKeepSmallerOriginal = &FOwnKeepSmaller;
+    // Puts the size target's rows below the last switch, moving the button down.
+    void MakeSizeOptions();
 };
