@@ -82,8 +82,10 @@ TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParam
 TSaveStatus AvifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 
-// The longest side an AVIF file holds (AV1's frame limit).
-constexpr int AvifMaxSide = 65536;
+// The longest side of an AVIF file written. AV1 itself allows 65536, but libavif and libheif (the
+// engine's own reader among them) refuse to read a side above 32768: a longer one is refused as
+// too large rather than written into a file nothing here opens.
+constexpr int AvifMaxSide = 32768;
 
 // True when the picture has an alpha channel and some pixel is not fully opaque.
 bool HasTransparency(const QImage& image);

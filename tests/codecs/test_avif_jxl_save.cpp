@@ -135,7 +135,7 @@ TEST(AvifJxlSaving, ProfileExifAndXmpAreCarried) {
     }
 }
 
-TEST(AvifJxlSaving, AvifRefusesSidesBeyondItsLimitBeforeEncoding) {
+TEST(AvifJxlSaving, AvifWritesOnlySidesItsReadersTake) {
     for (const QSize size : {QSize(AvifMaxSide + 1, 1), QSize(1, AvifMaxSide + 1)}) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::gray);
@@ -143,6 +143,12 @@ TEST(AvifJxlSaving, AvifRefusesSidesBeyondItsLimitBeforeEncoding) {
         EXPECT_EQ(AvifSave(image, stream), TSaveStatus::TooLarge);
         EXPECT_EQ(stream.Bytes().size(), 0);
     }
+    // The longest side written is one the engine reads back.
+    QImage widest(AvifMaxSide, 2, QImage::Format_RGB32);
+    widest.fill(Qt::gray);
+    TByteArrayStream stream;
+    ASSERT_EQ(AvifSave(widest, stream), TSaveStatus::Ok);
+    EXPECT_EQ(DecodePicture(stream.Bytes()).Image.size(), widest.size());
 }
 
 } // namespace
