@@ -265,8 +265,10 @@ def main():
                 fastest = min(anchors, key=anchors.get)
                 ratio = med["quarvel"] / anchors[fastest]
                 smallest = min(size[t] for t in anchors if t in size)
-                print(f"  ratio {ratio:.2f} to {fastest}; size {size['quarvel'] / smallest:.2f} x smallest; "
-                      f"memory {peak['quarvel'] / max(peak.get('imagemagick', 1), 1):.2f} x imagemagick")
+                memory = (f"; memory {peak['quarvel'] / peak['imagemagick']:.2f} x imagemagick"
+                          if peak.get("imagemagick") else "")
+                print(f"  ratio {ratio:.2f} to {fastest}; size {size['quarvel'] / smallest:.2f} x smallest"
+                      + memory)
                 worst = max(worst, ratio)
             else:
                 worst = float("inf")
