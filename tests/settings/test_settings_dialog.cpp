@@ -94,7 +94,9 @@ private slots:
                                    << "Открывать папку с изображениями после конвертации";
         QTest::newRow("CheckBox4") << "CheckBox4" << QRect(8, 104, 337, 17)
                                    << "Удалять метаданные (EXIF, GPS) из изображений";
-        QTest::newRow("Button1") << "Button1" << QRect(272, 128, 75, 25) << "Сохранить";
+        QTest::newRow("CheckBox6") << "CheckBox6" << QRect(8, 128, 337, 17)
+                                   << "Оставлять оригинал, если он меньше результата";
+        QTest::newRow("Button1") << "Button1" << QRect(272, 180, 75, 25) << "Сохранить";
     }
     void layout() {
         QFETCH(QString, name);
@@ -102,7 +104,8 @@ private slots:
         QFETCH(QString, caption);
         auto form = makeDialog();
         QAbstractButton* const members[] = {form->a,         form->CheckBox1, form->CheckBox2,
-                                            form->CheckBox3, form->CheckBox4, form->Button1};
+                                            form->CheckBox3, form->CheckBox4, form->CheckBox6,
+                                            form->Button1};
         auto* control = form->findChild<QAbstractButton*>(name);
         QVERIFY(control);
         QVERIFY(std::find(std::begin(members), std::end(members), control) != std::end(members));
@@ -129,8 +132,8 @@ private slots:
         auto form = makeDialog();
         QCOMPARE(form->objectName(), QString("Form2"));
         QCOMPARE(form->windowTitle(), QString("Настройки программы"));
-        QCOMPARE(form->minimumSize(), QSize(350, 157));
-        QCOMPARE(form->maximumSize(), QSize(350, 157));
+        QCOMPARE(form->minimumSize(), QSize(350, 209));
+        QCOMPARE(form->maximumSize(), QSize(350, 209));
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -148,8 +151,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         // Tab follows the layout from the top down to the button and comes round; Shift+Tab goes
         // back the same way.
-        const QStringList down = {"CheckBox1", "CheckBox2", "CheckBox3",
-                                  "CheckBox4", "Button1",   "a"};
+        const QStringList down = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4",
+                                  "CheckBox6", "Edit1",     "Button1",   "a"};
         form->a->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), form->a);
         QStringList visited;
@@ -163,14 +166,14 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited,
-                 QStringList({"Button1", "CheckBox4", "CheckBox3", "CheckBox2", "CheckBox1", "a"}));
+        QCOMPARE(visited, QStringList({"Button1", "Edit1", "CheckBox6", "CheckBox4", "CheckBox3",
+                                       "CheckBox2", "CheckBox1", "a"}));
         // The same order in the focus chain itself, which is what Tab walks.
         QStringList chain;
         for (QWidget* w = form->a->nextInFocusChain(); w != form->a; w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w->objectName();
-        QCOMPARE(chain, down.mid(0, 5));
+        QCOMPARE(chain, down.mid(0, down.size() - 1));
     }
 
     void modalOverItsOwner() {
