@@ -12,6 +12,7 @@
 #include "ResizeChoices.h"
 #include "Seams.h"
 #include "SingleInstance.h"
+#include "SizeTargetRules.h"
 #include "Unit2.h"
 #include "WindowSettings.h"
 
@@ -549,6 +550,8 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.KeepDates = FKeepDates;
     settings.Encoder = FEncoder;
     settings.RawPreview = FRawPreview;
+    settings.MaxKilobytes = FMaxKilobytes;
+    settings.KeepSmallerOriginal = FKeepSmallerOriginal;
     return settings;
 }
 
@@ -561,6 +564,8 @@ void TForm1::LoadSettings() {
     FSaveToDir = stored.SaveToDir;
     FStripMetadata = stored.StripMetadata;
     FRawPreview = stored.RawPreview;
+    FMaxKilobytes = stored.MaxKilobytes;
+    FKeepSmallerOriginal = stored.KeepSmallerOriginal;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);
@@ -959,6 +964,10 @@ void TForm1::ConvertClick() {
     // The batch covers the entries listed now; entries added while it runs wait for the next one.
     // With no format chosen there is nothing to convert them to, and the batch runs over none.
     const int format = Format->currentIndex();
+    if (const auto problem = SizeTargetProblem(FMaxKilobytes, format)) {
+        Warn(this, *problem);
+        return;
+    }
     const QStringList sources = format >= 0 ? FEntries->Paths() : QStringList();
     SetBatchControls(true);
     Progress->setValue(0);
@@ -1016,6 +1025,8 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     if (const auto problem = ApplyResizeAndOutput(ShownSettings(), options))
         FSizeProblem = *problem;
     options.RawPreview = FRawPreview;
+    options.MaxBytes = SizeTargetBytes(FMaxKilobytes);
+    options.KeepSmallerOriginal = FKeepSmallerOriginal;
     return options;
 }
 

@@ -70,6 +70,9 @@ public:
     bool FOpenOutputDir = false;
     bool FStripMetadata = false; // write no EXIF, IPTC or XMP of the sources into the outputs
     bool FRawPreview = false;    // camera RAW: the camera's preview when large enough
+    // The settings dialog's size target (kilobytes as typed; empty: none) and smaller original.
+    QString FMaxKilobytes;
+    bool FKeepSmallerOriginal = false;
     std::int64_t FMaxPixels = MaxDecodePixels; // Settings.ini "MaxPixels": the pixel limit
     // Output settings, edited by the format-settings dialog ("Параметры…"), and the pad colour
     // that the colour button shows.

@@ -19,6 +19,9 @@ struct TKey {
     QString TWindowSettings::*Text = nullptr;
     int TWindowSettings::*Item = nullptr;
     std::int64_t TWindowSettings::*Pixels = nullptr;
+    // Written only when set, or when the file already names it: a file that never used the
+    // option does not get it.
+    bool WrittenWhenSet = false;
 };
 const TKey kKeys[] = {
     {"Format", nullptr, nullptr, &TWindowSettings::Format},
@@ -32,6 +35,8 @@ const TKey kKeys[] = {
     {"Y", nullptr, &TWindowSettings::Y},
     {"StripMetadata", &TWindowSettings::StripMetadata},
     {"MaxPixels", nullptr, nullptr, nullptr, &TWindowSettings::MaxPixels},
+    {"MaxKB", nullptr, &TWindowSettings::MaxKilobytes, nullptr, nullptr, true},
+    {"KeepSmallerOriginal", &TWindowSettings::KeepSmallerOriginal, nullptr, nullptr, nullptr, true},
 };
 
 // The item a stored index selects: the index when the box has such an item, else the first item.
@@ -192,6 +197,13 @@ bool SaveWindowSettings(const QString& file, const TWindowSettings& settings) {
         TIniEditor ini(file);
         for (const TKey& key : kKeys) {
             const QString name = QString::fromLatin1(key.Name);
+            if (key.WrittenWhenSet) {
+                const bool set =
+                    key.Switch ? settings.*key.Switch : !(settings.*key.Text).isEmpty();
+                const QString absent = QStringLiteral("\x01");
+                if (!set && ini.ReadString(kSection, name, absent) == absent)
+                    continue;
+            }
             if (key.Switch)
                 ini.WriteBool(kSection, name, settings.*key.Switch);
             else if (key.Text)

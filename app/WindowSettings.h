@@ -38,6 +38,9 @@ struct TWindowSettings {
     TEncoderSettings Encoder;
     // Camera RAW: the camera's embedded JPEG stands in for the development when large enough.
     bool RawPreview = false;
+    // Size target and smaller original (the settings dialog); absent keys leave them off.
+    QString MaxKilobytes;             // "MaxKB": at most this many KB per output; empty: none
+    bool KeepSmallerOriginal = false; // "KeepSmallerOriginal"
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

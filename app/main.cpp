@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     // Hidden until "Настройки"; its creation reads the autostart entry.
     auto* settings = new TForm2(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir,
                                 form.FStripMetadata);
+    settings->BindSizeOptions(form.FMaxKilobytes, form.FKeepSmallerOriginal);
     form.SetSettingsDialog(settings);
     form.AddFileArguments(files);
     form.show();

@@ -139,6 +139,31 @@ def workloads(corpus, cli):
             "vips x2": lambda out: vips_pair(jpg, out, lambda f, o: f"vips copy {q(f)} {q(o + '.bmp')}"),
             "pillow": pil("bmp", jpg),
         }),
+        # AVIF and JPEG XL at the settings quarvel uses by default, given to the reference encoders
+        # as they take them: libaom at speed 7, quantizer 22 (quality 65), 4:2:0, 8 bits; libjxl at
+        # distance 2.5, effort 7. quarvel converts two pictures at once (two threads each for
+        # libaom, the pool's threads for libjxl); the reference encoders run as two processes of
+        # one thread. vips goes through libheif, which maps Q to the quantizer its own way.
+        ("W7 JPG->AVIF full size", "avif", jpg3, {
+            "quarvel": lambda out: [cli, "-f", "avif", "-o", out] + jpg3,
+            "avifenc x2": lambda out: vips_pair(jpg3, out, lambda f, o:
+                                                f"avifenc -j 1 -c aom -s 7 --min 22 --max 22 -y 420 "
+                                                f"-d 8 {q(f)} {q(o + '.avif')} >/dev/null"),
+            "vips x2": lambda out: vips_pair(jpg3, out, lambda f, o:
+                                             f"vips copy {q(f)} {q(o + '.avif[Q=65,effort=2]')}"),
+        }),
+        ("W8 JPG->JXL from the pixels", "jxl", jpg3, {
+            "quarvel": lambda out: [cli, "-f", "jxl", "--no-jxl-lossless-jpeg", "-o", out] + jpg3,
+            "cjxl x2": lambda out: vips_pair(jpg3, out, lambda f, o:
+                                             f"cjxl --num_threads=1 -d 2.5 -e 7 --lossless_jpeg=0 "
+                                             f"{q(f)} {q(o + '.jxl')} >/dev/null 2>&1"),
+        }),
+        ("W9 JPG->JXL repacked without loss", "jxl", jpg3, {
+            "quarvel": lambda out: [cli, "-f", "jxl", "-o", out] + jpg3,
+            "cjxl x2": lambda out: vips_pair(jpg3, out, lambda f, o:
+                                             f"cjxl --num_threads=1 -e 7 --lossless_jpeg=1 "
+                                             f"{q(f)} {q(o + '.jxl')} >/dev/null 2>&1"),
+        }),
     ]
 
 
@@ -240,8 +265,10 @@ def main():
                 fastest = min(anchors, key=anchors.get)
                 ratio = med["quarvel"] / anchors[fastest]
                 smallest = min(size[t] for t in anchors if t in size)
-                print(f"  ratio {ratio:.2f} to {fastest}; size {size['quarvel'] / smallest:.2f} x smallest; "
-                      f"memory {peak['quarvel'] / max(peak.get('imagemagick', 1), 1):.2f} x imagemagick")
+                memory = (f"; memory {peak['quarvel'] / peak['imagemagick']:.2f} x imagemagick"
+                          if peak.get("imagemagick") else "")
+                print(f"  ratio {ratio:.2f} to {fastest}; size {size['quarvel'] / smallest:.2f} x smallest"
+                      + memory)
                 worst = max(worst, ratio)
             else:
                 worst = float("inf")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Times build/quarvel-cli against ImageMagick, GraphicsMagick, libvips and Pillow on the photo set
-# of bench/make-corpus.sh. Extra arguments go to compare.py (--rounds N, --only W1,W2, --no-psnr).
+# Times build/quarvel-cli against ImageMagick, GraphicsMagick, libvips and Pillow (avifenc and cjxl
+# for AVIF and JPEG XL: W7 to W9) on the photo set of bench/make-corpus.sh. Extra arguments go to
+# compare.py (--rounds N, --only W1,W2, --no-psnr).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(imagemagick graphicsmagick libvips-tools python3-pil)
+packages=(imagemagick graphicsmagick libvips-tools python3-pil libavif-bin libjxl-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

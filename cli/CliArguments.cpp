@@ -1,8 +1,9 @@
 #include "CliArguments.h"
 #include "CliRawOptions.h"
 
-#include "CliResizeOptions.h"
+#include "CliAvifOptions.h"
 #include "CliEncoderOptions.h"
+#include "CliResizeOptions.h"
 #include "Limits.h"
 
 #include <QCommandLineParser>
@@ -95,6 +96,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     parser.addOptions(CliResizeOptions());
     parser.addOptions(EncoderCliOptions());
     parser.addOptions(RawCliOptions());
+    parser.addOptions(AvifCliOptions());
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -164,6 +166,8 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
         options.Encoder.JpegQuality = options.Encoder.WebpQuality = both;
     }
     if (const QString error = ReadEncoderCliOptions(parser, options); !error.isEmpty())
+        return UsageError(error);
+    if (const QString error = ReadAvifCliOptions(parser, options); !error.isEmpty())
         return UsageError(error);
     if (parser.isSet(jobs)) {
         const QString value = parser.value(jobs);
@@ -307,6 +311,25 @@ QString CliUsage() {
          "a colour name such as white (the default)"},
         {"    --keep-dates", "give each output the modification and access time of its source"},
         {"    --strip-metadata", "write no EXIF, IPTC or XMP data of the source"},
+        {"    --avif-quality N",
+         "AVIF quality, 0 to 100 (default 65); the alpha channel is always kept exactly"},
+        {"    --avif-speed N", "AVIF encoder speed, 0 (smallest, slowest) to 10 (default 7)"},
+        {"    --jxl-distance D",
+         "JPEG XL visual distance, 0.1 (nearly lossless) to 15 (default 2.5; 1 is visually "
+         "lossless)"},
+        {"    --jxl-effort N", "JPEG XL effort, 1 (fastest) to 9 (smallest), default 7"},
+        {"    --jxl-lossless", "write JPEG XL losslessly: every pixel kept exactly"},
+        {"    --no-jxl-lossless-jpeg",
+         "encode a JPEG source into JPEG XL from its pixels; by default (--jxl-lossless-jpeg) a "
+         "JPEG that is neither fitted nor turned, its metadata kept, is repacked without loss "
+         "(djxl gives the JPEG back byte for byte)"},
+        {"    --max-bytes N[K|M]",
+         "JPEG, WebP, AVIF and JPEG XL: at most N bytes per output (K = 1024, M = 1024 K): the "
+         "highest quality from 10 to 100 that fits, the picture reduced in steps of 0.8 when even "
+         "10 does not; the quality reached is reported. Refused for other formats"},
+        {"    --keep-smaller-original",
+         "copy the source instead when the output would be larger than a source of the same "
+         "format and nothing else is asked (no --fit, no -r, metadata kept)"},
     };
     const std::vector<THelpRow> where{
         {"-o, --output-dir DIR",

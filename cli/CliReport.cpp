@@ -82,7 +82,9 @@ QString JsonEntryLine(const TEntryReport& entry) {
                     QString::fromLatin1(StatusName(entry.Status)), OrNull(entry.Reason),
                     OrNull(entry.Width), OrNull(entry.Height), OrNull(entry.Bytes),
                     QString::number(entry.Milliseconds)) +
-           ExactName("source", entry.Source) + ExactName("output", entry.Output) + u'}';
+           ExactName("source", entry.Source) + ExactName("output", entry.Output) +
+           (entry.Quality >= 0 ? QStringLiteral(",\"quality\":%1").arg(entry.Quality) : QString()) +
+           (entry.OriginalCopied ? QStringLiteral(",\"original_copied\":true") : QString()) + u'}';
 }
 
 QString JsonSummaryLine(const TRunCounts& counts, std::int64_t milliseconds) {

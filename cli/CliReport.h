@@ -18,6 +18,12 @@ struct TEntryReport {
     int Height = -1;
     std::int64_t Bytes = -1; // size of the output file; -1 when none
     std::int64_t Milliseconds = 0;
+
+    // Size target and smaller original: the quality a size target reached (-1: none), and
+    // whether the source's bytes were copied; "quality" and "original_copied" in JSON, only
+    // when they apply.
+    int Quality = -1;
+    bool OriginalCopied = false;
 };
 
 // "converted", "skipped", "read-failed", "write-failed".

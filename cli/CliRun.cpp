@@ -6,6 +6,7 @@
 #include "FileIdentity.h"
 #include "FileStreamW.h"
 #include "Limits.h"
+#include "Load.h"
 #include "NativeNames.h"
 
 #include <QElapsedTimer>
@@ -129,7 +130,13 @@ void MeasureOutput(const QString& output, TEntryReport& report) {
         return;
     }
     report.Bytes = std::int64_t(st.st_size);
-    const QSize size = QImageReader(&file).size();
+    QSize size = QImageReader(&file).size();
+    if (!size.isValid() && file.seek(0)) {
+        // A format Qt has no reader for here (AVIF, JPEG XL): the engine's own header reading.
+        TDecodeProbe probe;
+        if (ProbeEncoded(file.readAll(), probe))
+            size = probe.Size;
+    }
     report.Width = size.isValid() ? size.width() : -1;
     report.Height = size.isValid() ? size.height() : -1;
 }
@@ -329,6 +336,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
                     err << files[index] << ": " << KeptReason(outcome) << "\n";
                     err.flush();
                 }
+                report.Quality = outcome.TargetQuality;
+                report.OriginalCopied = outcome.OriginalCopied;
                 if (command.JsonReport)
                     MeasureOutput(outcome.OutputPath, report);
             } else {

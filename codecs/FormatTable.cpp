@@ -6,8 +6,9 @@ namespace {
 
 // What each encoder works in besides the picture: nothing for BMP and JPEG (rows go straight out),
 // the filtered rows and the compressed stream for PNG, palette indexes and error rows for GIF,
-// the strips for TIFF, the YUV and alpha planes and the coder's tokens for WebP.
-constexpr std::array<TOutputFormat, 6> Rows{{
+// the strips for TIFF, the YUV and alpha planes and the coder's tokens for WebP; for AVIF the YUV
+// planes and libaom's frame buffers, for JPEG XL an RGB copy and libjxl's float planes (XYB).
+constexpr std::array<TOutputFormat, 8> Rows{{
     {"BMP", "bmp", ".bmp", u"image/bmp", u"*.BMP;*.DIB;*.RLE", u"Built-in BMP Codec", BmpSave,
      false, 0, false, 0, "BMP - Windows or OS/2 Bitmap (*.bmp)"},
     {"JPG", "jpg jpeg", ".jpg", u"image/jpeg", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"Built-in JPEG Codec",
@@ -20,6 +21,10 @@ constexpr std::array<TOutputFormat, 6> Rows{{
      true, 0, true, 1, "TIFF - Tagged Image Format File (*.tif)"},
     {"WEBP", "webp", ".webp", u"image/webp", u"*.WEBP", u"Built-in WebP Codec", WebpSave, true, 0,
      true, 4, "WEBP - WebP Image (*.webp)"},
+    {"AVIF", "avif", ".avif", u"image/avif", u"*.AVIF", u"Built-in AVIF Codec", AvifSave, true, 0,
+     true, 8, "AVIF - AV1 Image File Format (*.avif)"},
+    {"JPEG XL", "jxl", ".jxl", u"image/jxl", u"*.JXL", u"Built-in JPEG XL Codec", JxlSave, true, 0,
+     true, 16, "JPEG XL - JPEG XL Image (*.jxl)"},
 }};
 
 } // namespace

@@ -4,6 +4,7 @@
 // the file's colour space; a space other than sRGB is handed on as an ICC profile. Lossy files
 // that carry their original space as an ICC profile are decoded to sRGB (libjxl would otherwise
 // give linear light).
+#include "JxlPool.h"
 #include "Limits.h"
 #include "Loaders.h"
 #include "ParallelFor.h"
@@ -166,6 +167,11 @@ bool FitsLimit(const JxlBasicInfo& basic, bool limited = true) {
 }
 
 } // namespace
+
+JxlParallelRetCode JxlRunOnPool(void* runnerOpaque, void* jxlOpaque, JxlParallelRunInit init,
+                                JxlParallelRunFunction run, uint32_t start, uint32_t end) {
+    return RunOnPool(runnerOpaque, jxlOpaque, init, run, start, end);
+}
 
 TLoadResult JxlProbe(const QByteArray& bytes, THeaderInfo& info) {
     if (!IsJxl(bytes))

@@ -18,4 +18,8 @@ struct TPictureTags {
     QByteArray Exif;
     // The source's EXIF, IPTC and XMP, read from the encoded file (Metadata.h); null for none.
     std::shared_ptr<const TMetadata> Metadata;
+
+    // The source file itself, when it is a JPEG whose pixels reach the encoder unchanged (the
+    // conversion decides, ConvertImage.cpp): the JPEG XL encoder repacks it without loss.
+    QByteArray SourceJpeg;
 };

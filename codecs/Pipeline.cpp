@@ -260,6 +260,7 @@ TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
         params.Encoder = settings;
         params.IccProfile = picture.Tags.IccProfile;
         params.Metadata = picture.Tags.Metadata;
+        params.SourceJpeg = picture.Tags.SourceJpeg;
         QString remark;
         if (!params.IccProfile.isEmpty() && !format.CarriesProfile) {
             // The format has no place for the profile: the pixels themselves become sRGB.

@@ -38,6 +38,17 @@ struct TEncoderSettings {
     // What transparency is laid over where the output has no place for it (JPG, GIF's partly
     // transparent pixels), ARGB; opaque white by default.
     QRgb Background = 0xFFFFFFFF;
+
+    // AVIF and JPEG XL. The defaults give a mean SSIM at least that of JPEG at quality 75 on
+    // photographs, at about a third (AVIF) and two thirds (JPEG XL) of its size.
+    int AvifQuality = 65;     // 0..100; the AV1 quantizer is (100 - quality) * 63 / 100
+    int AvifSpeed = 7;        // libaom's speed, 0 (slowest, smallest) .. 10 (fastest)
+    float JxlDistance = 2.5F; // butteraugli distance of the lossy encoder, 0.1 .. 15
+    bool JxlLossless = false; // every pixel kept exactly instead of the distance
+    int JxlEffort = 7;        // 1 (fastest) .. 9 (slowest, smallest)
+    // A JPEG source whose pixels are not changed is repacked without loss
+    // (TSaveParams::SourceJpeg).
+    bool JxlLosslessJpeg = true;
 };
 
 // What an encoder writes besides the pixels. Each encoder uses what its format can carry and
@@ -49,6 +60,11 @@ struct TSaveParams {
     QByteArray IccProfile;
     // EXIF, IPTC and XMP for JPEG, PNG and TIFF, made the output's own (Metadata.h); null: none.
     std::shared_ptr<const TMetadata> Metadata;
+
+    // JPEG XL: the source's JPEG file when the picture is its pixels unchanged (no fit, no turn, no
+    // colour change, its metadata kept); with Encoder.JxlLosslessJpeg it is repacked without loss
+    // instead of encoded from the pixels. Empty otherwise.
+    QByteArray SourceJpeg;
 };
 
 // The largest ICC profile a JPEG holds: at most 255 APP2 segments of 65519 bytes of profile each
@@ -63,6 +79,13 @@ TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams
 TSaveStatus GifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus AvifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+
+// The longest side of an AVIF file written. AV1 itself allows 65536, but libavif and libheif (the
+// engine's own reader among them) refuse to read a side above 32768: a longer one is refused as
+// too large rather than written into a file nothing here opens.
+constexpr int AvifMaxSide = 32768;
 
 // A straight-alpha pixel (0xAARRGGBB) laid over the opaque colour `background` (its alpha is
 // ignored), rounded to the nearest; an opaque pixel is returned as it is.

@@ -9,6 +9,7 @@
 #include "NativeNames.h"
 #include "OutputPlanner.h"
 #include "Pipeline.h"
+#include "SizeTarget.h"
 #include "StreamAdapter.h"
 
 #include <array>
@@ -98,6 +99,41 @@ void AddNote(TConvertOutcome& outcome, const QString& remark) {
 
 TResult SystemFailure(int errorNumber) {
     return FailedWith(TResultStatus::SystemError, SystemReason(errorNumber), errorNumber);
+}
+
+// JPEG XL output: a JPEG source goes out repacked without loss (its own bytes, Save.h) when the
+// output's pixels would be the source's own: no fit, no turn, its metadata kept.
+bool RepacksSourceJpeg(const QByteArray& bytes, const TConvertOptions& options,
+                       const TOutputFormat& format) {
+    return format.Save == JxlSave && options.Encoder.JxlLosslessJpeg && !options.Resize &&
+           RotateCode(options.RotationIndex) < 0 && !options.StripMetadata &&
+           bytes.startsWith("\xFF\xD8\xFF");
+}
+
+// The source's bytes, kept for KeepSmallerOriginal when the output could be a copy of them: the
+// same format, nothing else asked of the picture. Empty otherwise.
+QByteArray KeptOriginal(const QByteArray& bytes, const TConvertOptions& options,
+                        const TOutputFormat& format) {
+    if (!options.KeepSmallerOriginal || options.Resize || RotateCode(options.RotationIndex) >= 0 ||
+        options.StripMetadata || !IsFileOfFormat(bytes, format))
+        return {};
+    return bytes;
+}
+
+// The remark of an entry written under a size target or as a copy of its source.
+QString WrittenRemark(const TWrittenOutput& written) {
+    if (written.OriginalCopied)
+        return QStringLiteral("original kept: smaller than the converted picture (%1 bytes)")
+            .arg(written.Bytes);
+    if (written.Quality < 0)
+        return {};
+    QString remark =
+        QStringLiteral("size target: quality %1, %2 bytes").arg(written.Quality).arg(written.Bytes);
+    if (written.Reduced)
+        remark += QStringLiteral(", reduced to %1x%2")
+                      .arg(written.Size.width())
+                      .arg(written.Size.height());
+    return remark;
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& text) {
@@ -206,6 +242,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     // opened here, without waiting, and what it was when read is kept for the check before it is
     // deleted.
     TDecodedPicture picture;
+    QByteArray original; // KeepSmallerOriginal: the source's bytes, when they may go out instead
     std::optional<TFileState> readState;
     std::array<timespec, 2> sourceTimes{}; // access and modification time, for KeepDates
     int timesError = 0;                    // why they could not be had
@@ -251,6 +288,10 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
             request.Metadata = !options.StripMetadata && row->Format->CarriesMetadata;
             request.RawPreview = options.RawPreview;
             picture = ReadPicture(bytes, request);
+            if (!picture.Image.isNull() && RepacksSourceJpeg(bytes, options, *row->Format))
+                picture.Tags.SourceJpeg = bytes;
+            if (!picture.Image.isNull())
+                original = KeptOriginal(bytes, options, *row->Format);
         }
         if (picture.Image.isNull()) {
             // A refusal says most; then a read that failed; then what the decoder said.
@@ -277,6 +318,7 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     bool replacesSource = false;
     bool linkToSource = false;
     QString savedRemark;
+    TWrittenOutput written;
     try {
         path = planner->Reserve(plain, native, options.DeleteOriginals);
         output = TNativeName(path);
@@ -296,10 +338,14 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         const TResult saved = WriteFileReplacing(
             output,
             [&](IStream& stream) {
-                return EncodePicture(picture, *row->Format, options.Encoder, stream);
+                return WriteOutput(picture, *row->Format, options.Encoder, options.MaxBytes,
+                                   original, stream, written);
             },
             TLinkAtPath::Replace);
         savedRemark = saved.Reason;
+        if (const QString remark = WrittenRemark(written); !remark.isEmpty())
+            savedRemark =
+                savedRemark.isEmpty() ? remark : savedRemark + QStringLiteral("; ") + remark;
         if (!saved.IsOk()) {
             planner->Release(path);
             WriteFailure(outcome, path, saved);
@@ -327,6 +373,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
         if (error != 0)
             AddNote(outcome, QStringLiteral("dates not kept: %1").arg(SystemReason(error)));
     }
+    outcome.TargetQuality = written.Quality;
+    outcome.OriginalCopied = written.OriginalCopied;
 
     // The original goes only now that its picture is written and on the disk, never when the
     // picture was written over the original itself, and only when the file under its name is still

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <stdexcept>
 
 // A row of the output-format table (FormatTable.h) as the window's batch names it: the item
@@ -61,6 +62,15 @@ struct TConvertOptions {
     // Camera RAW: the camera's embedded JPEG stands in for the development when it is no smaller
     // than the output (off: every RAW is developed from the sensor's data).
     bool RawPreview = false;
+
+    // Size target and smaller original (SizeTarget.h).
+    // At most this many bytes per output, for JPEG, WebP, AVIF and JPEG XL: the highest quality
+    // that fits, the picture reduced when even the lowest does not; 0: no target. Any other
+    // format fails the entry at writing.
+    std::int64_t MaxBytes = 0;
+    // An output larger than its source of the same format, with nothing else asked of it (no
+    // fit, no turn, metadata kept), is replaced by a copy of the source's bytes.
+    bool KeepSmallerOriginal = false;
 };
 
 // True when the options resize by the resize modes (ResizeSpec.h): any mode but Classic, or
@@ -95,6 +105,11 @@ struct TConvertOutcome {
     // name is no longer the one that was read (saved anew or replaced during the conversion), or
     // (ErrorNumber set) the output's folder could not be made durable first.
     bool SourceKept = false;
+
+    // Size target and smaller original: the quality the size target reached (-1: no target, or
+    // the original was copied), and whether the source's bytes were written instead.
+    int TargetQuality = -1;
+    bool OriginalCopied = false;
 };
 
 // The outcome of an entry that the exception being handled failed at `stage` (ReadFailed or

@@ -309,6 +309,8 @@ constexpr TFuzzTarget Targets[] = {
     {"save_gif", FuzzSaveGif},
     {"save_tiff", FuzzSaveTiff},
     {"save_webp", FuzzSaveWebp},
+    {"save_avif", FuzzSaveAvif},
+    {"save_jxl", FuzzSaveJxl},
 };
 
 } // namespace

@@ -2,9 +2,11 @@
 // colours or many, an ICC profile and EXIF attached) and the encoder settings (quality, chroma
 // subsampling, progressive scans, deflate level, TIFF compression, lossless WebP, dithering,
 // background), with which the encoder of one format writes it; a decoder that is not the engine's
-// (Qt's readers; libtiff's strip reading for TIFF) reads it back. The sizes must match, and the
-// pixels too where the format keeps them: PNG, BMP and TIFF always, GIF for an opaque picture of
-// at most 256 colours, WebP when lossless, and otherwise the alpha of WebP. A side
+// (Qt's readers; libtiff's strip reading for TIFF; libavif for AVIF, which the engine reads
+// through libheif; libjxl's decoder alone for JPEG XL) reads it back. The sizes must match, and
+// the pixels too where the format keeps them: PNG, BMP and TIFF always, GIF for an opaque picture
+// of at most 256 colours, WebP when lossless, all of a lossless JPEG XL, and otherwise the alpha
+// of WebP and AVIF. A side
 // one above the format's limit must be refused as too large, one at the limit written.
 #include "SaveTargets.h"
 
@@ -21,6 +23,8 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <avif/avif.h>
+#include <jxl/decode.h>
 #include <tiffio.h>
 #include <webp/encode.h>
 
@@ -306,6 +310,127 @@ void RunSaver(const std::uint8_t* data, std::size_t size, const TFormat& format)
         Fault(format.Name, "the alpha read back differs");
 }
 
+// AVIF read back by libavif's own decoder (the engine reads AVIF through libheif): the pixels and
+// the profile; null when libavif cannot read it. `alpha` tells whether it has an alpha plane.
+QImage ReadAvif(const QByteArray& bytes, QByteArray& profile, bool& alpha) {
+    const std::unique_ptr<avifDecoder, void (*)(avifDecoder*)> decoder(avifDecoderCreate(),
+                                                                       avifDecoderDestroy);
+    const std::unique_ptr<avifImage, void (*)(avifImage*)> image(avifImageCreateEmpty(),
+                                                                 avifImageDestroy);
+    if (!decoder || !image ||
+        avifDecoderReadMemory(decoder.get(), image.get(),
+                              reinterpret_cast<const uint8_t*>(bytes.constData()),
+                              std::size_t(bytes.size())) != AVIF_RESULT_OK)
+        return {};
+    profile =
+        QByteArray(reinterpret_cast<const char*>(image->icc.data), qsizetype(image->icc.size));
+    alpha = image->alphaPlane != nullptr;
+    QImage back(int(image->width), int(image->height), QImage::Format_ARGB32);
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, image.get());
+    rgb.format = AVIF_RGB_FORMAT_BGRA;
+    rgb.depth = 8;
+    rgb.pixels = back.bits();
+    rgb.rowBytes = std::uint32_t(back.bytesPerLine());
+    if (avifImageYUVToRGB(image.get(), &rgb) != AVIF_RESULT_OK)
+        return {};
+    return back;
+}
+
+// JPEG XL read back by libjxl's decoder alone: RGBA pixels and the profile of the original
+// colour space; null when libjxl cannot read it.
+QImage ReadJxl(const QByteArray& bytes, QByteArray& profile) {
+    const std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> dec(JxlDecoderCreate(nullptr),
+                                                                 JxlDecoderDestroy);
+    if (!dec ||
+        JxlDecoderSubscribeEvents(dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                                 JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(dec.get(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                           std::size_t(bytes.size())) != JXL_DEC_SUCCESS)
+        return {};
+    JxlDecoderCloseInput(dec.get());
+    const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    QImage rgba;
+    for (;;) {
+        switch (JxlDecoderProcessInput(dec.get())) {
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info{};
+            if (JxlDecoderGetBasicInfo(dec.get(), &info) != JXL_DEC_SUCCESS ||
+                info.xsize > 100000 || info.ysize > 100000)
+                return {};
+            rgba = QImage(int(info.xsize), int(info.ysize), QImage::Format_RGBA8888);
+            break;
+        }
+        case JXL_DEC_COLOR_ENCODING: {
+            std::size_t size = 0;
+            if (JxlDecoderGetICCProfileSize(dec.get(), &format, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
+                                            &size) == JXL_DEC_SUCCESS) {
+                profile.resize(qsizetype(size));
+                if (JxlDecoderGetColorAsICCProfile(
+                        dec.get(), &format, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
+                        reinterpret_cast<uint8_t*>(profile.data()), size) != JXL_DEC_SUCCESS)
+                    profile.clear();
+            }
+            break;
+        }
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
+            if (rgba.isNull() || rgba.bytesPerLine() != rgba.width() * 4 ||
+                JxlDecoderSetImageOutBuffer(dec.get(), &format, rgba.bits(),
+                                            std::size_t(rgba.sizeInBytes())) != JXL_DEC_SUCCESS)
+                return {};
+            break;
+        case JXL_DEC_FULL_IMAGE:
+            return rgba.convertToFormat(QImage::Format_ARGB32);
+        default:
+            return {};
+        }
+    }
+}
+
+// The AVIF and JPEG XL savers: the size (and for AVIF a side beyond the limit refused), the profile
+// byte for byte, the alpha kept exactly where the encoder promises it (AVIF always, JPEG XL when
+// lossless) and every pixel of a lossless JPEG XL.
+void RunModernSaver(const std::uint8_t* data, std::size_t size, bool avif) {
+    const TFormat format{avif ? "avif" : "jxl", avif ? AvifSave : JxlSave, avif ? AvifMaxSide : 0,
+                         false, true};
+    TInput in(data, size);
+    TCase c = MakeCase(in, format);
+    const int quality = c.Params.Encoder.JpegQuality;
+    c.Params.Encoder.AvifQuality = quality;
+    c.Params.Encoder.AvifSpeed = 6 + quality % 5; // the faster speeds, for quick runs
+    c.Params.Encoder.JxlDistance = 0.1F + float(quality % 30) / 2.0F;
+    c.Params.Encoder.JxlEffort = 1 + quality % 7;
+    c.Params.Encoder.JxlLossless = quality > 70;
+    TByteArrayStream stream;
+    const TSaveStatus status = format.Save(c.Image, stream, c.Params);
+    if (c.Beyond) {
+        if (status != TSaveStatus::TooLarge || stream.Bytes().size() != 0)
+            Fault(format.Name, "a side beyond the format's limit was not refused as too large");
+        return;
+    }
+    if (status != TSaveStatus::Ok)
+        Fault(format.Name, "the encoder refused a picture it can store");
+    QByteArray profile;
+    bool alphaPlane = false;
+    const QImage back =
+        avif ? ReadAvif(stream.Bytes(), profile, alphaPlane) : ReadJxl(stream.Bytes(), profile);
+    if (back.isNull())
+        Fault(format.Name, "the written file does not decode");
+    if (back.size() != c.Image.size())
+        Fault(format.Name, "the size read back differs");
+    if (!c.Params.IccProfile.isEmpty() && profile != c.Params.IccProfile)
+        Fault(format.Name, "the profile read back differs");
+    const bool opaque = !c.Image.hasAlphaChannel() || !HasTransparency(c.Image);
+    if (avif && alphaPlane == opaque)
+        Fault(format.Name, "an alpha plane where the picture has no transparency, or none where "
+                           "it has");
+    const bool lossless = !avif && c.Params.Encoder.JxlLossless;
+    if ((avif || lossless) && !opaque && !SamePixels(c.Image, back, true))
+        Fault(format.Name, "the alpha read back differs");
+    if (lossless && !SamePixels(c.Image, back, false))
+        Fault(format.Name, "the pixels of a lossless file read back differ");
+}
+
 constexpr TFormat Bmp{"bmp", BmpSave, 0, true, false};
 constexpr TFormat Jpeg{"jpeg", JpegSave, int(JpegMaxSide), false, true};
 constexpr TFormat Png{"png", PngSave, 0, true, true};
@@ -332,4 +457,10 @@ void FuzzSaveTiff(const std::uint8_t* data, std::size_t size) {
 }
 void FuzzSaveWebp(const std::uint8_t* data, std::size_t size) {
     RunSaver(data, size, Webp);
+}
+void FuzzSaveAvif(const std::uint8_t* data, std::size_t size) {
+    RunModernSaver(data, size, true);
+}
+void FuzzSaveJxl(const std::uint8_t* data, std::size_t size) {
+    RunModernSaver(data, size, false);
 }

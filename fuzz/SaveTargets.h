@@ -12,3 +12,5 @@ void FuzzSavePng(const std::uint8_t* data, std::size_t size);
 void FuzzSaveGif(const std::uint8_t* data, std::size_t size);
 void FuzzSaveTiff(const std::uint8_t* data, std::size_t size);
 void FuzzSaveWebp(const std::uint8_t* data, std::size_t size);
+void FuzzSaveAvif(const std::uint8_t* data, std::size_t size);
+void FuzzSaveJxl(const std::uint8_t* data, std::size_t size);

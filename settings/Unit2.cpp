@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -125,7 +127,37 @@ TForm2::TForm2(QWidget* parent, bool& saveToDir, bool& deleteOriginals, bool& op
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    MakeSizeOptions();
     FormCreate();
+}
+
+void TForm2::MakeSizeOptions() {
+    // The rows go where the button stood; the button and the dialog's bottom move down by them.
+    const int top = Button1->y();
+    QWidget* before = Button1->previousInFocusChain();
+    CheckBox6 = MakeCheckBox(this, "CheckBox6", QRect(8, top, 337, 17),
+                             QStringLiteral("Оставлять оригинал, если он меньше результата"));
+    Label1 =
+        new QLabel(QStringLiteral("Размер файла не больше, КБ (пусто — без ограничения):"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, top + 26, 270, 17);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(280, top + 24, 65, 21);
+    Edit1->setMaxLength(7);
+    Label1->setBuddy(Edit1);
+    Button1->move(Button1->x(), top + 52);
+    setFixedSize(width(), height() + 52);
+    setTabOrder(before, CheckBox6);
+    setTabOrder(CheckBox6, Edit1);
+    setTabOrder(Edit1, Button1);
+}
+
+void TForm2::BindSizeOptions(QString& maxKilobytes, bool& keepSmallerOriginal) {
+    FMaxKilobytes = &maxKilobytes;
+    FKeepSmallerOriginal = &keepSmallerOriginal;
+    Edit1->setText(maxKilobytes);
+    CheckBox6->setChecked(keepSmallerOriginal);
 }
 
 void TForm2::FormCreate() {
@@ -146,6 +178,8 @@ void TForm2::ShowSettings() {
     CheckBox3->setChecked(FOpenOutputDir);
     CheckBox4->setChecked(FStripMetadata);
     CheckBox5->setChecked(*FRawPreview);
+    CheckBox6->setChecked(*FKeepSmallerOriginal);
+    Edit1->setText(*FMaxKilobytes);
     try {
         ReadAutostart();
     } catch (const std::exception& error) {
@@ -170,6 +204,8 @@ void TForm2::Button1Click() {
     FOpenOutputDir = CheckBox3->isChecked();
     FStripMetadata = CheckBox4->isChecked();
     *FRawPreview = CheckBox5->isChecked();
+    *FKeepSmallerOriginal = CheckBox6->isChecked();
+    *FMaxKilobytes = Edit1->text().trimmed();
     accept();
 }
 

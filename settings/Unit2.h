@@ -7,6 +7,8 @@
 #include <exception>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class TForm2 : public QDialog {
@@ -41,6 +43,14 @@ public:
 
     // The main window's field behind CheckBox5, read when the dialog opens and written on save.
     void BindRawPreview(bool& rawPreview);
+    // Size target and smaller original, below the other switches.
+    QCheckBox* CheckBox6; // copy the source when the output would be larger
+    QLabel* Label1;
+    QLineEdit* Edit1; // at most this many KB per output; empty: no target
+
+    // The main window's fields behind Edit1 and CheckBox6, read when the dialog opens and written
+    // on save.
+    void BindSizeOptions(QString& maxKilobytes, bool& keepSmallerOriginal);
 
 protected:
     void FormCreate();
@@ -55,4 +65,11 @@ private:
     bool& FStripMetadata;
     bool FOwnRawPreview = false; // edited until BindRawPreview names the window's field
     bool* FRawPreview = &FOwnRawPreview;
+    // Edited until BindSizeOptions names the window's fields.
+    QString FOwnMaxKilobytes;
+    bool FOwnKeepSmaller = false;
+    QString* FMaxKilobytes = &FOwnMaxKilobytes;
+    bool* FKeepSmallerOriginal = &FOwnKeepSmaller;
+    // Puts the size target's rows below the last switch, moving the button down.
+    void MakeSizeOptions();
 };

@@ -23,7 +23,7 @@ packages=(
   # GNU parallel: the test of a list split over several quarvel-cli processes
   parallel
   libheif-dev libheif-examples # HEIC and AVIF reading; heif-enc makes the test pictures
-  libavif-bin # avifenc makes the AVIF test pictures
+  libavif-dev libavif-bin # AVIF writing; avifenc makes the AVIF test pictures
   libjxl-dev libjxl-tools # JPEG XL reading; cjxl makes the test pictures
   libwebp-dev webp # WebP reading and writing; cwebp and dwebp for the tests
   qt6-svg-dev # SVG drawing

@@ -296,7 +296,8 @@ void TestWindow::windowAndListGeometry() {
         QStringList({"BMP - Windows or OS/2 Bitmap (*.bmp)", "JPG - JPEG/JIFF Image (*.jpg)",
                      "PNG - Portable Network Graphics (*.png)",
                      "GIF - Compuserve Graphics Interchange (*.gif)",
-                     "TIFF - Tagged Image Format File (*.tif)", "WEBP - WebP Image (*.webp)"}));
+                     "TIFF - Tagged Image Format File (*.tif)", "WEBP - WebP Image (*.webp)",
+                     "AVIF - AV1 Image File Format (*.avif)", "JPEG XL - JPEG XL Image (*.jxl)"}));
     QStringList rotations;
     for (int i = 0; i < form->Rotate->count(); ++i)
         rotations << form->Rotate->itemText(i);
@@ -454,8 +455,13 @@ void TestWindow::loadSettings_data() {
         << "800"
         << "480" << false;
     // An index outside a box's items selects its first item (never no item at all).
-    QTest::newRow("format 7 selects the first item")
-        << QByteArray("[Options]\nFormat=7\nRotate=1\n") << 0 << 1 << ""
+    // AVIF and JPEG XL, the items after the first six, are kept like the others.
+    QTest::newRow("format 6 is AVIF") << QByteArray("[Options]\nFormat=6\nRotate=1\n") << 6 << 1
+                                      << ""
+                                      << "800"
+                                      << "600" << false;
+    QTest::newRow("format 8 selects the first item")
+        << QByteArray("[Options]\nFormat=8\nRotate=1\n") << 0 << 1 << ""
         << "800"
         << "600" << false;
     QTest::newRow("format 99 and rotate -1")

@@ -1,5 +1,6 @@
 // The command line of quarvel-cli.
 #include "CliArguments.h"
+#include "CliAvifOptions.h"
 #include "TestPictures.h"
 
 #include <QTemporaryDir>
@@ -98,7 +99,7 @@ TEST(CliArguments, UsageErrorsNameTheProblem) {
     const Case cases[] = {
         {{}, "no input files"},
         {{"-f", "png"}, "no input files"},
-        {{"-f", "avif", "a"}, "avif"},
+        {{"-f", "heic", "a"}, "heic"},
         {{"-f"}, "-f"},
         {{"-r", "45", "a"}, "45"},
         {{"-r", "-90", "a"}, "-90"},
@@ -204,11 +205,33 @@ TEST(CliArguments, VersionAndHelpNameEveryOption) {
     EXPECT_EQ(Parse({"--version"}).Kind, TCliCommand::TKind::Version);
     EXPECT_TRUE(CliVersion().startsWith("quarvel-cli 0."));
     const QString help = CliUsage();
-    for (const char* option :
-         {"--format", "--rotate", "--fit", "--quality", "--strip-metadata", "--output-dir",
-          "--keep-structure", "--overwrite", "--skip-existing", "--delete-originals",
-          "--files-from", "--null", "--recursive", "--report", "--jobs", "--max-pixels", "--help",
-          "--version", "--raw-preview"})
+    for (const char* option : {"--format",
+                               "--rotate",
+                               "--fit",
+                               "--quality",
+                               "--strip-metadata",
+                               "--output-dir",
+                               "--keep-structure",
+                               "--overwrite",
+                               "--skip-existing",
+                               "--delete-originals",
+                               "--files-from",
+                               "--null",
+                               "--recursive",
+                               "--report",
+                               "--jobs",
+                               "--max-pixels",
+                               "--help",
+                               "--version",
+                               "--raw-preview",
+                               "--avif-quality",
+                               "--avif-speed",
+                               "--jxl-distance",
+                               "--jxl-effort",
+                               "--jxl-lossless",
+                               "--no-jxl-lossless-jpeg",
+                               "--max-bytes",
+                               "--keep-smaller-original"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
     for (const QString& line : help.split(u'\n'))
         EXPECT_LE(line.size(), 80) << line.toStdString();
@@ -382,4 +405,91 @@ TEST(CliArguments, BadEncoderValuesAreUsageErrors) {
          {"--jpeg-quality", "--subsampling", "--progressive", "--png-level", "--tiff-compression",
           "--webp-quality", "--webp-lossless", "--no-dither", "--background", "--keep-dates"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(option))) << option;
+}
+
+// The options of AVIF and JPEG XL, the size target and the smaller original.
+TEST(CliArguments, AvifJxlAndSizeTargetOptions) {
+    const TCliCommand defaults = Parse({"-f", "jxl", "x"});
+    ASSERT_EQ(defaults.Kind, TCliCommand::TKind::Convert);
+    EXPECT_EQ(defaults.Options.FormatIndex, 7);
+    EXPECT_TRUE(defaults.Options.Encoder.JxlLosslessJpeg);
+    EXPECT_FALSE(defaults.Options.Encoder.JxlLossless);
+    EXPECT_EQ(defaults.Options.MaxBytes, 0);
+    EXPECT_FALSE(defaults.Options.KeepSmallerOriginal);
+
+    const TCliCommand set =
+        Parse({"-f", "avif", "--avif-quality", "0", "--avif-speed=10", "--jxl-distance", "0.7",
+               "--jxl-effort", "9", "--jxl-lossless", "--no-jxl-lossless-jpeg", "--max-bytes",
+               "200K", "--keep-smaller-original", "x"});
+    ASSERT_EQ(set.Kind, TCliCommand::TKind::Convert) << set.Error.toStdString();
+    const TConvertOptions& o = set.Options;
+    EXPECT_EQ(o.FormatIndex, 6);
+    EXPECT_EQ(o.Encoder.AvifQuality, 0);
+    EXPECT_EQ(o.Encoder.AvifSpeed, 10);
+    EXPECT_FLOAT_EQ(o.Encoder.JxlDistance, 0.7F);
+    EXPECT_EQ(o.Encoder.JxlEffort, 9);
+    EXPECT_TRUE(o.Encoder.JxlLossless);
+    EXPECT_FALSE(o.Encoder.JxlLosslessJpeg);
+    EXPECT_EQ(o.MaxBytes, 200 * 1024);
+    EXPECT_TRUE(o.KeepSmallerOriginal);
+    EXPECT_TRUE(Parse({"--jxl-lossless-jpeg", "-f", "jxl", "x"}).Options.Encoder.JxlLosslessJpeg);
+
+    struct TBad {
+        std::vector<const char*> Args;
+        const char* Mentions;
+    };
+    const TBad bad[] = {
+        {{"--avif-quality", "101", "x"}, "101"},
+        {{"--avif-speed", "-1", "x"}, "-1"},
+        {{"--jxl-effort", "0", "x"}, "jxl-effort"},
+        {{"--jxl-distance", "0.05", "x"}, "0.05"},
+        {{"--jxl-distance", "1e1", "x"}, "1e1"},
+        {{"--jxl-distance", "far", "x"}, "far"},
+        {{"--jxl-lossless-jpeg", "--no-jxl-lossless-jpeg", "x"}, "exclude"},
+        {{"-f", "jpg", "--max-bytes", "0", "x"}, "max-bytes '0'"},
+        {{"-f", "jpg", "--max-bytes", "12KB", "x"}, "12KB"},
+        // A size target needs a format whose size a quality governs.
+        {{"-f", "png", "--max-bytes", "200K", "x"}, "not to png"},
+        {{"--max-bytes", "200K", "x"}, "not to bmp"},
+        {{"-f", "gif", "--max-bytes", "1M", "x"}, "jpg, webp, avif and jxl"},
+        {{"-f", "tif", "--max-bytes", "1M", "x"}, "not to tif"},
+    };
+    for (const TBad& c : bad) {
+        const QStringList args = Args(c.Args);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const TCliCommand parsed = ParseCliArguments(args);
+        ASSERT_EQ(parsed.Kind, TCliCommand::TKind::UsageError);
+        EXPECT_TRUE(parsed.Error.contains(QString::fromUtf8(c.Mentions)))
+            << parsed.Error.toStdString();
+    }
+    for (const char* format : {"jpg", "webp", "avif", "jxl"})
+        EXPECT_EQ(Parse({"-f", format, "--max-bytes", "50000", "x"}).Options.MaxBytes, 50000)
+            << format;
+}
+
+TEST(CliArguments, ByteCounts) {
+    const struct {
+        const char* Text;
+        std::int64_t Bytes;
+    } cases[] = {
+        {"1", 1},
+        {"50000", 50000},
+        {"200K", 204800},
+        {"200k", 204800},
+        {"1.5M", 1572864},
+        {"2m", 2097152},
+        {"0.5K", 512},
+        {"0", -1},
+        {"", -1},
+        {"K", -1},
+        {"1.5", -1},
+        {"-5", -1},
+        {"5G", -1},
+        {"1..5M", -1},
+        {".5M", -1},
+        {"2199023255553", -1},
+        {"1099511627776", 1099511627776},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseByteCount(QString::fromLatin1(c.Text)), c.Bytes) << c.Text;
 }

@@ -499,3 +499,45 @@ TEST_F(CliRunTest, TheEnginesReasonIsPrintedAndReported) {
     EXPECT_EQ(entry.value("status").toString(), "write-failed");
     EXPECT_EQ(entry.value("reason").toString(), reason);
 }
+
+// --max-bytes: every output within the target, the quality reached in the report; a size target
+// for PNG is a usage error; --keep-smaller-original copies a source that is smaller.
+TEST_F(CliRunTest, SizeTargetAndTheSmallerOriginal) {
+    ASSERT_TRUE(PhotoLike(1600, 1200, 5).save(P("big.png")));
+    QDir().mkpath(P("plain"));
+    QDir().mkpath(P("sized"));
+    EXPECT_EQ(Run({"-f", "jpg", "-q", "95", "-o", P("plain"), P("big.png")}), 0);
+    ASSERT_GT(QFileInfo(P("plain/big.jpg")).size(), 200 * 1024); // the target makes a difference
+    EXPECT_EQ(Run({"-f", "jpg", "-q", "95", "--max-bytes", "200K", "--report", "json", "-o",
+                   P("sized"), P("big.png")}),
+              0);
+    QStringList lines = Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << Out.toStdString();
+    QJsonObject entry = JsonLine(lines[0]);
+    const qint64 bytes = QFileInfo(P("sized/big.jpg")).size();
+    EXPECT_LE(bytes, 200 * 1024);
+    EXPECT_EQ(entry["bytes"].toInteger(), bytes);
+    const int quality = entry["quality"].toInt(-1);
+    EXPECT_GE(quality, 10);
+    EXPECT_LT(quality, 95);
+    EXPECT_EQ(MagickFormat(P("sized/big.jpg"), "%Q"), QString::number(quality));
+    EXPECT_TRUE(entry["reason"].toString().contains(QStringLiteral("quality %1").arg(quality)));
+    EXPECT_TRUE(Err.contains(QStringLiteral("quality %1").arg(quality)));
+
+    EXPECT_EQ(Run({"-f", "png", "--max-bytes", "200K", "-o", P("sized"), P("big.png")}), 2);
+    EXPECT_TRUE(Err.contains("--max-bytes")) << Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(P("sized/big.png")));
+
+    // A JPEG of low quality, asked for at a high one: the source is copied, and said so.
+    ASSERT_TRUE(PhotoLike(300, 200).save(P("low.jpg"), "JPEG", 30));
+    EXPECT_EQ(Run({"-f", "jpg", "-q", "98", "--keep-smaller-original", "--report", "json", "-o",
+                   P("sized"), P("low.jpg")}),
+              0);
+    lines = Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << Out.toStdString();
+    entry = JsonLine(lines[0]);
+    EXPECT_TRUE(entry["original_copied"].toBool());
+    EXPECT_FALSE(entry.contains("quality"));
+    EXPECT_TRUE(entry["reason"].toString().startsWith("original kept"));
+    EXPECT_EQ(FileHash(P("sized/low.jpg")), FileHash(P("low.jpg")));
+}

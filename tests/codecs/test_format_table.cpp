@@ -40,7 +40,13 @@ TEST_F(FormatTable, EveryRowWritesWhatItsNamesSay) {
         const QByteArray bytes = ReadFile(path);
         TDecodeProbe probe;
         ASSERT_TRUE(ProbeEncoded(bytes, probe));
-        EXPECT_TRUE(QImageReader::imageFormatsForMimeType(mime.toLatin1()).contains(probe.Format))
+        // Qt's readers name the formats they know; AVIF and JPEG XL, which Qt may have no reader
+        // for, are named by the engine's own loaders.
+        const QByteArray ownName = mime == u"image/avif"  ? QByteArray("heif")
+                                   : mime == u"image/jxl" ? QByteArray("jxl")
+                                                          : QByteArray();
+        EXPECT_TRUE(QImageReader::imageFormatsForMimeType(mime.toLatin1()).contains(probe.Format) ||
+                    probe.Format == ownName)
             << probe.Format.toStdString();
         const QImage back = DecodeEncoded(bytes);
         ASSERT_EQ(back.size(), quadrants.size());
@@ -74,9 +80,10 @@ TEST_F(FormatTable, EveryRowWritesWhatItsNamesSay) {
     EXPECT_EQ(OutputFormatByMimeType(u"image/jpe"), nullptr);
 }
 
-// The first six rows keep the items of the window's format box (stored by index in Settings.ini).
+// The rows keep the items of the window's format box (stored by index in Settings.ini): the first
+// six as they always were, AVIF and JPEG XL after them.
 TEST_F(FormatTable, KeepsTheOrderOfTheFormatBox) {
-    const QStringList names{"BMP", "JPG", "PNG", "GIF", "TIFF", "WEBP"};
+    const QStringList names{"BMP", "JPG", "PNG", "GIF", "TIFF", "WEBP", "AVIF", "JPEG XL"};
     ASSERT_GE(OutputFormatCount(), names.size());
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(QString::fromLatin1(OutputFormat(i)->Name), names[i]);

@@ -96,7 +96,7 @@ TEST_F(ConvertTest, EveryFormatAndEveryTurn) {
         }
     }
     const QStringList written = FolderEntries(Dir.path());
-    for (int format : {-1, 6}) {
+    for (int format : {-1, OutputFormatCount()}) {
         SCOPED_TRACE(format);
         const TConvertOutcome outcome = ConvertOneImage(P("f0r0.png"), Options(format));
         EXPECT_EQ(outcome.Result, TConvertResult::WriteFailed);

@@ -96,7 +96,9 @@ private slots:
                                    << "Удалять метаданные (EXIF, GPS) из изображений";
         QTest::newRow("CheckBox5") << "CheckBox5" << QRect(8, 128, 337, 17)
                                    << "RAW: брать встроенное превью камеры, когда его хватает";
-        QTest::newRow("Button1") << "Button1" << QRect(272, 152, 75, 25) << "Сохранить";
+        QTest::newRow("CheckBox6") << "CheckBox6" << QRect(8, 152, 337, 17)
+                                   << "Оставлять оригинал, если он меньше результата";
+        QTest::newRow("Button1") << "Button1" << QRect(272, 204, 75, 25) << "Сохранить";
     }
     void layout() {
         QFETCH(QString, name);
@@ -105,7 +107,7 @@ private slots:
         auto form = makeDialog();
         QAbstractButton* const members[] = {form->a,         form->CheckBox1, form->CheckBox2,
                                             form->CheckBox3, form->CheckBox4, form->CheckBox5,
-                                            form->Button1};
+                                            form->CheckBox6, form->Button1};
         auto* control = form->findChild<QAbstractButton*>(name);
         QVERIFY(control);
         QVERIFY(std::find(std::begin(members), std::end(members), control) != std::end(members));
@@ -132,8 +134,8 @@ private slots:
         auto form = makeDialog();
         QCOMPARE(form->objectName(), QString("Form2"));
         QCOMPARE(form->windowTitle(), QString("Настройки программы"));
-        QCOMPARE(form->minimumSize(), QSize(350, 181));
-        QCOMPARE(form->maximumSize(), QSize(350, 181));
+        QCOMPARE(form->minimumSize(), QSize(350, 233));
+        QCOMPARE(form->maximumSize(), QSize(350, 233));
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -151,8 +153,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         // Tab follows the layout from the top down to the button and comes round; Shift+Tab goes
         // back the same way.
-        const QStringList down = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4",
-                                  "CheckBox5", "Button1",   "a"};
+        const QStringList down = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+                                  "CheckBox6", "Edit1",     "Button1",   "a"};
         form->a->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), form->a);
         QStringList visited;
@@ -166,14 +168,14 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, QStringList({"Button1", "CheckBox5", "CheckBox4", "CheckBox3",
-                                       "CheckBox2", "CheckBox1", "a"}));
+        QCOMPARE(visited, QStringList({"Button1", "Edit1", "CheckBox6", "CheckBox5", "CheckBox4",
+                                       "CheckBox3", "CheckBox2", "CheckBox1", "a"}));
         // The same order in the focus chain itself, which is what Tab walks.
         QStringList chain;
         for (QWidget* w = form->a->nextInFocusChain(); w != form->a; w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w->objectName();
-        QCOMPARE(chain, down.mid(0, 6));
+        QCOMPARE(chain, down.mid(0, down.size() - 1));
     }
 
     void modalOverItsOwner() {

@@ -1,0 +1,213 @@
+#include "SizeTarget.h"
+
+#include "Pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum class TKnob { None, Jpeg, Webp, Avif, Jxl };
+
+TKnob KnobOf(const TOutputFormat& format) {
+    if (format.Save == JpegSave)
+        return TKnob::Jpeg;
+    if (format.Save == WebpSave)
+        return TKnob::Webp;
+    if (format.Save == AvifSave)
+        return TKnob::Avif;
+    if (format.Save == JxlSave)
+        return TKnob::Jxl;
+    return TKnob::None;
+}
+
+TEncoderSettings AtQuality(TEncoderSettings settings, TKnob knob, int quality) {
+    switch (knob) {
+    case TKnob::Jpeg:
+        settings.JpegQuality = quality;
+        break;
+    case TKnob::Webp:
+        settings.WebpQuality = quality;
+        settings.WebpLossless = false;
+        break;
+    case TKnob::Avif:
+        settings.AvifQuality = quality;
+        break;
+    case TKnob::Jxl:
+        settings.JxlDistance = JxlDistanceOfQuality(quality);
+        settings.JxlLossless = false;
+        break;
+    case TKnob::None:
+        break;
+    }
+    return settings;
+}
+
+struct TAttempt {
+    TResult Result;
+    QByteArray Bytes;
+};
+
+TAttempt EncodeInMemory(TDecodedPicture& picture, const TOutputFormat& format,
+                        const TEncoderSettings& settings) {
+    TByteArrayStream memory;
+    TAttempt attempt;
+    attempt.Result = EncodePicture(picture, format, settings, memory);
+    if (attempt.Result.IsOk())
+        attempt.Bytes = memory.Bytes();
+    return attempt;
+}
+
+// The highest quality from SizeTargetLowestQuality to 100 whose encoding fits, or none (Quality
+// -1). A failure of the encoder ends the search with that failure.
+struct TSearch {
+    TResult Result;
+    QByteArray Bytes;
+    int Quality = -1;
+};
+
+TSearch SearchQuality(TDecodedPicture& picture, const TOutputFormat& format,
+                      const TEncoderSettings& settings, std::int64_t maxBytes, int low) {
+    const TKnob knob = KnobOf(format);
+    TSearch found;
+    int high = 100;
+    // Each encoding halves the qualities left: 91 of them take at most 7.
+    while (low <= high) {
+        const int middle = (low + high + 1) / 2;
+        TAttempt attempt = EncodeInMemory(picture, format, AtQuality(settings, knob, middle));
+        if (!attempt.Result.IsOk()) {
+            found.Result = attempt.Result;
+            return found;
+        }
+        if (attempt.Bytes.size() <= maxBytes) {
+            found.Quality = middle;
+            found.Bytes = std::move(attempt.Bytes);
+            found.Result = attempt.Result;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}
+
+bool WriteBytes(TCodecStream& stream, const QByteArray& bytes) {
+    return stream.WriteAll(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+bool TakesSizeTarget(const TOutputFormat& format) {
+    return KnobOf(format) != TKnob::None;
+}
+
+float JxlDistanceOfQuality(int quality) {
+    const double q = std::clamp(quality, 1, 100);
+    const double distance =
+        q >= 30 ? 0.1 + (100 - q) * 0.09 : 6.4 + std::pow(2.5, (30 - q) / 5.0) / 6.25;
+    return float(std::min(distance, 15.0));
+}
+
+bool IsFileOfFormat(const QByteArray& bytes, const TOutputFormat& format) {
+    if (format.Save == JpegSave)
+        return bytes.startsWith("\xFF\xD8\xFF");
+    if (format.Save == PngSave)
+        return bytes.startsWith("\x89PNG\r\n\x1A\n");
+    if (format.Save == GifSave)
+        return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
+    if (format.Save == BmpSave)
+        return bytes.startsWith("BM");
+    if (format.Save == TiffSave)
+        return bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4));
+    if (format.Save == WebpSave)
+        return bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP";
+    if (format.Save == AvifSave)
+        return bytes.mid(4, 4) == "ftyp" &&
+               (bytes.mid(8, 4) == "avif" || bytes.mid(8, 4) == "avis");
+    if (format.Save == JxlSave)
+        return bytes.startsWith("\xFF\x0A") ||
+               bytes.startsWith(QByteArray("\0\0\0\x0CJXL \r\n\x87\n", 12));
+    return false;
+}
+
+TResult WriteOutput(TDecodedPicture& picture, const TOutputFormat& format,
+                    const TEncoderSettings& settings, std::int64_t maxBytes,
+                    const QByteArray& original, TCodecStream& stream, TWrittenOutput& written) {
+    written = {};
+    written.Size = picture.Image.size();
+    if (maxBytes <= 0 && original.isEmpty()) {
+        return EncodePicture(picture, format, settings, stream);
+    }
+
+    TResult result;
+    QByteArray bytes;
+    if (maxBytes > 0) {
+        if (!TakesSizeTarget(format))
+            return FailedWith(TResultStatus::Failed,
+                              QStringLiteral("a size target applies to JPEG, WebP, AVIF and JPEG "
+                                             "XL only"));
+        // The search changes the pixels' coding; a repacked JPEG has no quality to search.
+        picture.Tags.SourceJpeg.clear();
+        TSearch search =
+            SearchQuality(picture, format, settings, maxBytes, SizeTargetLowestQuality);
+        if (!search.Result.IsOk())
+            return search.Result;
+        if (search.Quality < 0) {
+            // Even the lowest quality is too large: smaller pictures at that quality until one
+            // fits, then the highest quality that fits at that size.
+            const QImage full = picture.Image;
+            const QSize fullSize = full.size();
+            const TKnob knob = KnobOf(format);
+            for (int step = 1; step <= SizeTargetMaxSteps && search.Quality < 0; ++step) {
+                const double scale = std::pow(SizeTargetStep, step);
+                const QSize size(std::max(1, int(std::lround(fullSize.width() * scale))),
+                                 std::max(1, int(std::lround(fullSize.height() * scale))));
+                picture.Image = FitPixels(full, size);
+                if (picture.Image.isNull())
+                    return OutOfMemoryFailure();
+                TAttempt lowest = EncodeInMemory(
+                    picture, format, AtQuality(settings, knob, SizeTargetLowestQuality));
+                if (!lowest.Result.IsOk())
+                    return lowest.Result;
+                if (lowest.Bytes.size() > maxBytes)
+                    continue;
+                written.Reduced = true;
+                search =
+                    SearchQuality(picture, format, settings, maxBytes, SizeTargetLowestQuality + 1);
+                if (!search.Result.IsOk())
+                    return search.Result;
+                if (search.Quality < 0) {
+                    search.Quality = SizeTargetLowestQuality;
+                    search.Bytes = std::move(lowest.Bytes);
+                    search.Result = lowest.Result;
+                }
+            }
+            if (search.Quality < 0)
+                return FailedWith(TResultStatus::TooLarge,
+                                  QStringLiteral("no quality or size of the picture fits in %1 "
+                                                 "bytes")
+                                      .arg(maxBytes));
+        }
+        result = search.Result;
+        bytes = std::move(search.Bytes);
+        written.Quality = search.Quality;
+        written.Size = picture.Image.size();
+    } else {
+        TAttempt attempt = EncodeInMemory(picture, format, settings);
+        if (!attempt.Result.IsOk())
+            return attempt.Result;
+        result = attempt.Result;
+        bytes = std::move(attempt.Bytes);
+    }
+    if (!original.isEmpty() && original.size() < bytes.size()) {
+        bytes = original;
+        written.OriginalCopied = true;
+        written.Quality = -1;
+        written.Reduced = false;
+        result.Reason.clear(); // the encoding's remarks are not of the file written
+    }
+    written.Bytes = bytes.size();
+    if (!WriteBytes(stream, bytes))
+        return FailedWith(TResultStatus::Failed);
+    return result;
+}
