@@ -142,7 +142,7 @@ TEST_F(ConvertAvifJxl, SizeTargetFindsTheHighestQualityThatFits) {
             // One step of quality higher would not have fitted (unless it is the highest).
             if (sized.TargetQuality < 100 && target != tiny) {
                 TConvertOptions above = Into(format);
-                above.Quality = sized.TargetQuality + 1;
+                above.Encoder.JpegQuality = above.Encoder.WebpQuality = sized.TargetQuality + 1;
                 above.Encoder.AvifQuality = sized.TargetQuality + 1;
                 above.Encoder.JxlDistance = JxlDistanceOfQuality(sized.TargetQuality + 1);
                 const TConvertOutcome higher = ConvertOneImage(source, above);
@@ -191,7 +191,7 @@ TEST_F(ConvertAvifJxl, SmallerOriginalIsKeptOnlyWhenNothingElseIsAsked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TConvertOptions options = Into(c.Format);
-        options.Quality = 98;
+        options.Encoder.JpegQuality = options.Encoder.WebpQuality = 98;
         options.KeepSmallerOriginal = true;
         c.Change(options);
         const TConvertOutcome outcome = ConvertOneImage(c.Source, options);
@@ -204,7 +204,7 @@ TEST_F(ConvertAvifJxl, SmallerOriginalIsKeptOnlyWhenNothingElseIsAsked) {
     }
     // An output that is smaller is written as usual.
     TConvertOptions options = Into(JpgIndex);
-    options.Quality = 10;
+    options.Encoder.JpegQuality = options.Encoder.WebpQuality = 10;
     options.KeepSmallerOriginal = true;
     const TConvertOutcome smaller = ConvertOneImage(source, options);
     ASSERT_EQ(smaller.Result, TConvertResult::Converted);
