@@ -1,4 +1,5 @@
 #include "CliArguments.h"
+#include "CliNumbers.h"
 #include "CliRawOptions.h"
 
 #include "CliAvifOptions.h"
@@ -37,17 +38,6 @@ QString FormatList() {
         names << QString::fromLatin1(OutputFormat(i)->CliNames).section(u' ', 0, 0);
     const QString tail = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + tail;
-}
-
-// Decimal digits only, from `low` to `high`.
-bool ParseWhole(const QString& text, int low, int high, int& value) {
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    value = text.toInt();
-    return value >= low && value <= high;
 }
 
 // Decimal digits only, from 1 to `high`, for numbers beyond an int.

@@ -1,28 +1,11 @@
 #include "CliAvifOptions.h"
 
+#include "CliNumbers.h"
 #include "SizeTarget.h"
 
 #include <cmath>
 
 namespace {
-
-// Decimal digits only, from `low` to `high`.
-bool WholeFrom(const QString& text, int low, int high, int& value) {
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    value = text.toInt();
-    return value >= low && value <= high;
-}
-
-QString NotWholeFrom(const char* option, const QString& value, int low, int high) {
-    return QStringLiteral("%1 '%2' is not a whole number from %3 to %4")
-        .arg(QLatin1String(option), value)
-        .arg(low)
-        .arg(high);
-}
 
 // The first -f name of each format that takes a size target: "jpg, webp, avif and jxl".
 QString SizedFormats() {
@@ -84,18 +67,18 @@ QString ReadAvifCliOptions(const QCommandLineParser& parser, TConvertOptions& op
     TEncoderSettings& e = options.Encoder;
     if (parser.isSet(QStringLiteral("avif-quality"))) {
         const QString value = parser.value(QStringLiteral("avif-quality"));
-        if (!WholeFrom(value, 0, 100, e.AvifQuality))
-            return NotWholeFrom("avif-quality", value, 0, 100);
+        if (!ParseWhole(value, 0, 100, e.AvifQuality))
+            return NotWholeNumber("avif-quality", value, 0, 100);
     }
     if (parser.isSet(QStringLiteral("avif-speed"))) {
         const QString value = parser.value(QStringLiteral("avif-speed"));
-        if (!WholeFrom(value, 0, 10, e.AvifSpeed))
-            return NotWholeFrom("avif-speed", value, 0, 10);
+        if (!ParseWhole(value, 0, 10, e.AvifSpeed))
+            return NotWholeNumber("avif-speed", value, 0, 10);
     }
     if (parser.isSet(QStringLiteral("jxl-effort"))) {
         const QString value = parser.value(QStringLiteral("jxl-effort"));
-        if (!WholeFrom(value, 1, 9, e.JxlEffort))
-            return NotWholeFrom("jxl-effort", value, 1, 9);
+        if (!ParseWhole(value, 1, 9, e.JxlEffort))
+            return NotWholeNumber("jxl-effort", value, 1, 9);
     }
     if (parser.isSet(QStringLiteral("jxl-distance"))) {
         const QString value = parser.value(QStringLiteral("jxl-distance"));

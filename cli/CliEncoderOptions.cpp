@@ -1,28 +1,9 @@
 #include "CliEncoderOptions.h"
 
+#include "CliNumbers.h"
 #include "ResizeSpec.h"
 
-namespace {
-
-// Decimal digits only, from `low` to `high`.
-bool WholeIn(const QString& text, int low, int high, int& value) {
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    value = text.toInt();
-    return value >= low && value <= high;
-}
-
-QString NotWhole(const char* option, const QString& value, int low, int high) {
-    return QStringLiteral("%1 '%2' is not a whole number from %3 to %4")
-        .arg(QLatin1String(option), value)
-        .arg(low)
-        .arg(high);
-}
-
-} // namespace
+namespace {} // namespace
 
 QList<QCommandLineOption> EncoderCliOptions() {
     return {
@@ -43,18 +24,18 @@ QString ReadEncoderCliOptions(const QCommandLineParser& parser, TConvertOptions&
     TEncoderSettings& e = options.Encoder;
     if (parser.isSet(QStringLiteral("jpeg-quality"))) {
         const QString value = parser.value(QStringLiteral("jpeg-quality"));
-        if (!WholeIn(value, 1, 100, e.JpegQuality))
-            return NotWhole("jpeg-quality", value, 1, 100);
+        if (!ParseWhole(value, 1, 100, e.JpegQuality))
+            return NotWholeNumber("jpeg-quality", value, 1, 100);
     }
     if (parser.isSet(QStringLiteral("webp-quality"))) {
         const QString value = parser.value(QStringLiteral("webp-quality"));
-        if (!WholeIn(value, 1, 100, e.WebpQuality))
-            return NotWhole("webp-quality", value, 1, 100);
+        if (!ParseWhole(value, 1, 100, e.WebpQuality))
+            return NotWholeNumber("webp-quality", value, 1, 100);
     }
     if (parser.isSet(QStringLiteral("png-level"))) {
         const QString value = parser.value(QStringLiteral("png-level"));
-        if (!WholeIn(value, 0, 12, e.PngLevel))
-            return NotWhole("png-level", value, 0, 12);
+        if (!ParseWhole(value, 0, 12, e.PngLevel))
+            return NotWholeNumber("png-level", value, 0, 12);
     }
     if (parser.isSet(QStringLiteral("subsampling"))) {
         const QString value = parser.value(QStringLiteral("subsampling"));
