@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,11 +41,10 @@ TFormatPage FormatPageOf(int formatIndex) {
     const struct {
         const char* Name;
         TFormatPage Page;
-    } pages[] = {{"JPG", TFormatPage::Jpeg},
-                 {"PNG", TFormatPage::Png},
-                 {"TIFF", TFormatPage::Tiff},
-                 {"WEBP", TFormatPage::Webp},
-                 {"GIF", TFormatPage::Gif}};
+    } pages[] = {{"JPG", TFormatPage::Jpeg},   {"PNG", TFormatPage::Png},
+                 {"TIFF", TFormatPage::Tiff},  {"WEBP", TFormatPage::Webp},
+                 {"GIF", TFormatPage::Gif},    {"AVIF", TFormatPage::Avif},
+                 {"JPEG XL", TFormatPage::Jxl}};
     for (const auto& page : pages)
         if (std::strcmp(format->Name, page.Name) == 0)
             return page.Page;
@@ -149,6 +149,43 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
                        "точками, без него — ровными полосами"));
     gif->addRow(GifDither);
 
+    QFormLayout* avif = FormPage(Pages);
+    AvifQuality = NumberBox(Pages, "AvifQuality", 0, 100);
+    AvifQuality->setToolTip(QStringLiteral("Чем выше, тем лучше изображение и больше файл"));
+    AvifSpeed = NumberBox(Pages, "AvifSpeed", 0, 10);
+    AvifSpeed->setToolTip(
+        QStringLiteral("Медленное сжатие даёт файл чуть меньше при том же качестве; на качество "
+                       "изображения скорость почти не влияет"));
+    avif->addRow(QStringLiteral("Качество (0–100):"), AvifQuality);
+    avif->addRow(QStringLiteral("Скорость (0 — медленно, файл меньше; 10 — быстро):"), AvifSpeed);
+
+    QFormLayout* jxl = FormPage(Pages);
+    JxlDistance = Named(new QDoubleSpinBox(Pages), "JxlDistance");
+    JxlDistance->setDecimals(1);
+    JxlDistance->setRange(0.1, 15.0);
+    JxlDistance->setSingleStep(0.1);
+    JxlDistance->setAccelerated(true);
+    JxlDistance->setToolTip(
+        QStringLiteral("Допустимое отличие от исходного: чем меньше, тем лучше изображение и "
+                       "больше файл"));
+    JxlEffort = NumberBox(Pages, "JxlEffort", 1, 9);
+    JxlEffort->setToolTip(
+        QStringLiteral("1 — быстро; 9 — медленно, файл меньше. Качество от усилия не зависит."));
+    JxlLossless = Named(new QCheckBox(QStringLiteral("Без потерь"), Pages), "JxlLossless");
+    JxlLossless->setToolTip(QStringLiteral("Точная копия пикселей; расстояние тогда не действует"));
+    JxlLosslessJpeg =
+        Named(new QCheckBox(QStringLiteral("Файлы JPEG переупаковывать без потерь"), Pages),
+              "JxlLosslessJpeg");
+    JxlLosslessJpeg->setToolTip(
+        QStringLiteral("JPEG без изменения размера и поворота сохраняется в JPEG XL без потерь "
+                       "(файл примерно на 20% меньше, исходный JPEG из него восстановим)"));
+    jxl->addRow(QStringLiteral("Расстояние (0,1–15; 1 — без видимых потерь):"), JxlDistance);
+    jxl->addRow(QStringLiteral("Усилие (1–9):"), JxlEffort);
+    jxl->addRow(JxlLossless);
+    jxl->addRow(JxlLosslessJpeg);
+    connect(JxlLossless, &QCheckBox::toggled, this,
+            [this](bool lossless) { JxlDistance->setEnabled(!lossless); });
+
     BackgroundRow = Named(new QWidget(this), "BackgroundRow");
     auto* backgroundLine = new QHBoxLayout(BackgroundRow);
     backgroundLine->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +244,13 @@ void TFormatOptions::Load(int formatIndex, const TEncoderSettings& settings, boo
     WebpQuality->setValue(settings.WebpQuality);
     WebpLossless->setChecked(settings.WebpLossless);
     GifDither->setChecked(settings.GifDither);
+    AvifQuality->setValue(settings.AvifQuality);
+    AvifSpeed->setValue(settings.AvifSpeed);
+    JxlDistance->setValue(double(settings.JxlDistance));
+    JxlEffort->setValue(settings.JxlEffort);
+    JxlLossless->setChecked(settings.JxlLossless);
+    JxlDistance->setEnabled(!settings.JxlLossless);
+    JxlLosslessJpeg->setChecked(settings.JxlLosslessJpeg);
     FBackground = settings.Background;
     BackgroundRow->setVisible(FPage == TFormatPage::Jpeg || FPage == TFormatPage::Gif);
     ShowBackground();
@@ -239,6 +283,17 @@ TEncoderSettings TFormatOptions::Values(const TEncoderSettings& settings) const 
     case TFormatPage::Gif:
         values.GifDither = GifDither->isChecked();
         values.Background = FBackground;
+        break;
+    case TFormatPage::Avif:
+        values.AvifQuality = AvifQuality->value();
+        values.AvifSpeed = AvifSpeed->value();
+        break;
+    case TFormatPage::Jxl:
+        // The box shows one decimal: the value read back is that decimal, not a float's tail.
+        values.JxlDistance = float(JxlDistance->value());
+        values.JxlEffort = JxlEffort->value();
+        values.JxlLossless = JxlLossless->isChecked();
+        values.JxlLosslessJpeg = JxlLosslessJpeg->isChecked();
         break;
     case TFormatPage::None:
         break;

@@ -1,8 +1,9 @@
 // The "Параметры…" dialog of the main window: the settings of the output format chosen in the
 // format box (JPG quality, subsampling and progressive; PNG compression level; TIFF compression;
-// WebP quality and lossless; GIF dithering), the background laid under transparency where the
-// format has no place for it (JPG, GIF), and whether the outputs keep the sources' dates. A format
-// with nothing to set (BMP, and any format this dialog does not know) says so.
+// WebP quality and lossless; GIF dithering; AVIF quality and speed; JPEG XL distance, effort,
+// lossless and the lossless repacking of JPEG sources), the background laid under transparency
+// where the format has no place for it (JPG, GIF), and whether the outputs keep the sources' dates.
+// A format with nothing to set (BMP, and any format this dialog does not know) says so.
 #pragma once
 
 #include "Save.h"
@@ -13,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QDialogButtonBox;
 class QLabel;
 class QSpinBox;
@@ -24,7 +26,7 @@ class QToolButton;
 QIcon ColourSwatchIcon(QRgb colour);
 
 // The page of the dialog an output format has: by the format table's name of its row.
-enum class TFormatPage { None, Jpeg, Png, Tiff, Webp, Gif };
+enum class TFormatPage { None, Jpeg, Png, Tiff, Webp, Gif, Avif, Jxl };
 TFormatPage FormatPageOf(int formatIndex);
 
 class TFormatOptions : public QDialog {
@@ -56,6 +58,12 @@ public:
     QSpinBox* WebpQuality = nullptr;
     QCheckBox* WebpLossless = nullptr;
     QCheckBox* GifDither = nullptr;
+    QSpinBox* AvifQuality = nullptr;
+    QSpinBox* AvifSpeed = nullptr;
+    QDoubleSpinBox* JxlDistance = nullptr;
+    QSpinBox* JxlEffort = nullptr;
+    QCheckBox* JxlLossless = nullptr;
+    QCheckBox* JxlLosslessJpeg = nullptr;
     QLabel* NothingToSet = nullptr;
     QWidget* BackgroundRow = nullptr;
     QToolButton* Background = nullptr;

@@ -5,6 +5,8 @@
 #include "MainWindowRules.h"
 #include "ResizeChoices.h"
 
+#include <QLocale>
+
 #include <exception>
 
 namespace {
@@ -92,6 +94,27 @@ const char* const kWebpQuality = "WebpQuality";
 const char* const kWebpLossless = "WebpLossless";
 const char* const kGifDither = "GifDither";
 const char* const kBackground = "Background";
+const char* const kAvifQuality = "AvifQuality";
+const char* const kAvifSpeed = "AvifSpeed";
+const char* const kJxlDistance = "JxlDistance";
+const char* const kJxlEffort = "JxlEffort";
+const char* const kJxlLossless = "JxlLossless";
+const char* const kJxlLosslessJpeg = "JxlLosslessJpeg";
+
+// The JPEG XL distance: a decimal with "." (whatever the locale), 0.1 .. 15, one decimal kept as
+// the dialog shows it; anything else leaves the value as it is.
+void ReadDistance(const TIniEditor& ini, const char* key, float& value) {
+    const QString text = ini.ReadString(kSection, QLatin1String(key), QString()).trimmed();
+    bool ok = false;
+    const double stored = QLocale::c().toDouble(text, &ok);
+    if (!ok || !(stored >= 0.1 && stored <= 15.0))
+        return;
+    value = float(stored);
+}
+
+QString DistanceText(float distance) {
+    return QLocale::c().toString(double(distance), 'g', 6);
+}
 
 template <typename T>
 void ReadChoice(const TIniEditor& ini, const char* key, const std::vector<TChoice<T>>& choices,
@@ -134,6 +157,12 @@ void ReadResizeAndOutput(const TIniEditor& ini, TWindowSettings& s) {
     ReadSwitch(ini, kWebpLossless, e.WebpLossless);
     ReadSwitch(ini, kGifDither, e.GifDither);
     ReadColour(ini, kBackground, e.Background);
+    ReadNumber(ini, kAvifQuality, 0, 100, e.AvifQuality);
+    ReadNumber(ini, kAvifSpeed, 0, 10, e.AvifSpeed);
+    ReadDistance(ini, kJxlDistance, e.JxlDistance);
+    ReadNumber(ini, kJxlEffort, 1, 9, e.JxlEffort);
+    ReadSwitch(ini, kJxlLossless, e.JxlLossless);
+    ReadSwitch(ini, kJxlLosslessJpeg, e.JxlLosslessJpeg);
 }
 
 void WriteResizeAndOutput(TIniEditor& ini, const TWindowSettings& s) {
@@ -164,6 +193,12 @@ void WriteResizeAndOutput(TIniEditor& ini, const TWindowSettings& s) {
     on(kWebpLossless, e.WebpLossless);
     on(kGifDither, e.GifDither);
     text(kBackground, ColourText(e.Background));
+    number(kAvifQuality, e.AvifQuality);
+    number(kAvifSpeed, e.AvifSpeed);
+    text(kJxlDistance, DistanceText(e.JxlDistance));
+    number(kJxlEffort, e.JxlEffort);
+    on(kJxlLossless, e.JxlLossless);
+    on(kJxlLosslessJpeg, e.JxlLosslessJpeg);
 }
 // Camera RAW's preview switch: absent means off, and a file that never had it does not get it
 // until it is turned on (the files of earlier versions stay as they were).

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -38,6 +39,12 @@ TWindowSettings Changed() {
     s.Encoder.WebpLossless = true;
     s.Encoder.GifDither = false;
     s.Encoder.Background = 0xFF00FF00;
+    s.Encoder.AvifQuality = 30;
+    s.Encoder.AvifSpeed = 2;
+    s.Encoder.JxlDistance = 0.7F;
+    s.Encoder.JxlEffort = 9;
+    s.Encoder.JxlLossless = true;
+    s.Encoder.JxlLosslessJpeg = false;
     return s;
 }
 
@@ -76,6 +83,14 @@ const std::vector<TKeyCase>& KeyCases() {
         {"GifDither=0", Field([](const TWindowSettings& s) { return s.Encoder.GifDither; })},
         {"Background=#00ff00",
          Field([](const TWindowSettings& s) { return s.Encoder.Background; })},
+        {"AvifQuality=30", Field([](const TWindowSettings& s) { return s.Encoder.AvifQuality; })},
+        {"AvifSpeed=2", Field([](const TWindowSettings& s) { return s.Encoder.AvifSpeed; })},
+        // Written with a point whatever the locale, and read back as the same float.
+        {"JxlDistance=0.7", Field([](const TWindowSettings& s) { return s.Encoder.JxlDistance; })},
+        {"JxlEffort=9", Field([](const TWindowSettings& s) { return s.Encoder.JxlEffort; })},
+        {"JxlLossless=1", Field([](const TWindowSettings& s) { return s.Encoder.JxlLossless; })},
+        {"JxlLosslessJpeg=0",
+         Field([](const TWindowSettings& s) { return s.Encoder.JxlLosslessJpeg; })},
     };
     return cases;
 }
@@ -133,6 +148,19 @@ TEST(ResizeSettings, ABadKeyFallsBackAlone) {
         {"WebpQuality=0", "WebpQuality="},
         {"WebpQuality=1000", "WebpQuality="},
         {"Background=", "Background="},
+        {"AvifQuality=-1", "AvifQuality="},
+        {"AvifQuality=101", "AvifQuality="},
+        {"AvifSpeed=11", "AvifSpeed="},
+        {"AvifSpeed=fast", "AvifSpeed="},
+        {"JxlDistance=abc", "JxlDistance="},
+        {"JxlDistance=0", "JxlDistance="},
+        {"JxlDistance=0.05", "JxlDistance="},
+        {"JxlDistance=16", "JxlDistance="},
+        {"JxlDistance=2,5", "JxlDistance="},
+        {"JxlDistance=nan", "JxlDistance="},
+        {"JxlDistance=", "JxlDistance="},
+        {"JxlEffort=0", "JxlEffort="},
+        {"JxlEffort=10", "JxlEffort="},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Settings.ini"));
@@ -186,6 +214,40 @@ TEST(ResizeSettings, AbsentKeysGiveTodaysOptions) {
     EXPECT_FALSE(options.Encoder.WebpLossless);
     EXPECT_TRUE(options.Encoder.GifDither);
     EXPECT_EQ(options.Encoder.Background, 0xFFFFFFFFu);
+    EXPECT_EQ(options.Encoder.AvifQuality, 65);
+    EXPECT_EQ(options.Encoder.AvifSpeed, 7);
+    EXPECT_FLOAT_EQ(options.Encoder.JxlDistance, 2.5F);
+    EXPECT_EQ(options.Encoder.JxlEffort, 7);
+    EXPECT_FALSE(options.Encoder.JxlLossless);
+    EXPECT_TRUE(options.Encoder.JxlLosslessJpeg);
+}
+
+// The distance is read with a point in any locale, and its bounds are taken as they are written.
+TEST(ResizeSettings, TheJxlDistanceIsReadWithAPointInAnyLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const struct {
+        const char* Line;
+        float Distance;
+    } cases[] = {
+        {"JxlDistance=2.5", 2.5F},
+        {"JxlDistance=0.1", 0.1F},
+        {"JxlDistance=15", 15.0F},
+        {"JxlDistance= 1.3 ", 1.3F},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Settings.ini"));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFile(file, QByteArray("[Options]\n") + c.Line + "\n"));
+        const TWindowSettings s = LoadWindowSettings(file, TWindowSettings{}, kFormats, kRotations);
+        EXPECT_FLOAT_EQ(s.Encoder.JxlDistance, c.Distance) << c.Line;
+    }
+    const QString fresh = dir.filePath(QStringLiteral("Fresh.ini"));
+    TWindowSettings s;
+    s.Encoder.JxlDistance = 1.3F;
+    ASSERT_TRUE(SaveWindowSettings(fresh, s));
+    EXPECT_TRUE(ReadFile(fresh).contains("\nJxlDistance=1.3\n"));
+    QLocale::setDefault(before);
 }
 
 TEST(ResizeRefusals, EachModeNamesItsNumber) {

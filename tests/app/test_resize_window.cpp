@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -75,6 +78,7 @@ private slots:
     void controlsAreKeptInTheSettingsFile();
     void theBatchIsGivenTheShownOptions();
     void aPercentChangedDuringABatchEndsIt();
+    void anAvifBatchUsesTheDialogsQuality();
 };
 
 void TestResizeWindow::modesEnableWhatTheyUse_data() {
@@ -208,6 +212,12 @@ void TestResizeWindow::formatDialogKeepsEachFormatsValues_data() {
                           << false;
     QTest::newRow("WebP") << 5 << int(TFormatPage::Webp)
                           << QByteArray("WebpQuality=55\nWebpLossless=1\n") << false;
+    QTest::newRow("AVIF") << 6 << int(TFormatPage::Avif)
+                          << QByteArray("AvifQuality=40\nAvifSpeed=3\n") << false;
+    QTest::newRow("JPEG XL") << 7 << int(TFormatPage::Jxl)
+                             << QByteArray("JxlDistance=1.3\nJxlEffort=4\nJxlLossless=1\n"
+                                           "JxlLosslessJpeg=0\n")
+                             << false;
 }
 
 void TestResizeWindow::formatDialogKeepsEachFormatsValues() {
@@ -232,6 +242,13 @@ void TestResizeWindow::formatDialogKeepsEachFormatsValues() {
         QCOMPARE(d.PngLevel->value(), 6);
         QCOMPARE(d.WebpQuality->value(), 75);
         QVERIFY(d.GifDither->isChecked());
+        QCOMPARE(d.AvifQuality->value(), 65);
+        QCOMPARE(d.AvifSpeed->value(), 7);
+        QCOMPARE(d.JxlDistance->value(), 2.5);
+        QCOMPARE(d.JxlEffort->value(), 7);
+        QVERIFY(!d.JxlLossless->isChecked());
+        QVERIFY(d.JxlDistance->isEnabled());
+        QVERIFY(d.JxlLosslessJpeg->isChecked());
         QVERIFY(!d.KeepDates->isChecked());
         // Values typed on every page; only the shown one counts.
         d.JpegQuality->setValue(90);
@@ -242,6 +259,17 @@ void TestResizeWindow::formatDialogKeepsEachFormatsValues() {
         d.WebpQuality->setValue(55);
         d.WebpLossless->setChecked(true);
         d.GifDither->setChecked(false);
+        d.AvifQuality->setValue(40);
+        d.AvifSpeed->setValue(3);
+        d.JxlDistance->setValue(1.3);
+        d.JxlEffort->setValue(4);
+        // Lossless greys the distance, which no longer counts; turned off again it counts.
+        d.JxlLossless->setChecked(true);
+        QVERIFY(!d.JxlDistance->isEnabled());
+        d.JxlLossless->setChecked(false);
+        QVERIFY(d.JxlDistance->isEnabled());
+        d.JxlLossless->setChecked(true);
+        d.JxlLosslessJpeg->setChecked(false);
         d.KeepDates->setChecked(true);
         d.Buttons->button(QDialogButtonBox::Ok)->click();
     });
@@ -269,6 +297,16 @@ void TestResizeWindow::formatDialogKeepsEachFormatsValues() {
     case TFormatPage::Gif:
         expected.GifDither = false;
         break;
+    case TFormatPage::Avif:
+        expected.AvifQuality = 40;
+        expected.AvifSpeed = 3;
+        break;
+    case TFormatPage::Jxl:
+        expected.JxlDistance = 1.3F;
+        expected.JxlEffort = 4;
+        expected.JxlLossless = true;
+        expected.JxlLosslessJpeg = false;
+        break;
     case TFormatPage::None:
         break;
     }
@@ -281,6 +319,12 @@ void TestResizeWindow::formatDialogKeepsEachFormatsValues() {
     QCOMPARE(e.WebpQuality, expected.WebpQuality);
     QCOMPARE(e.WebpLossless, expected.WebpLossless);
     QCOMPARE(e.GifDither, expected.GifDither);
+    QCOMPARE(e.AvifQuality, expected.AvifQuality);
+    QCOMPARE(e.AvifSpeed, expected.AvifSpeed);
+    QCOMPARE(e.JxlDistance, expected.JxlDistance);
+    QCOMPARE(e.JxlEffort, expected.JxlEffort);
+    QCOMPARE(e.JxlLossless, expected.JxlLossless);
+    QCOMPARE(e.JxlLosslessJpeg, expected.JxlLosslessJpeg);
     const QByteArray stored = ReadFile(SettingsPath(dir));
     for (const QByteArray& line : lines.split('\n'))
         QVERIFY2(stored.contains(line + '\n'), line.constData());
@@ -299,6 +343,13 @@ void TestResizeWindow::formatDialogKeepsEachFormatsValues() {
                  ChoiceIndex(TiffCompressionChoices(), expected.TiffCompression));
         QCOMPARE(d.WebpLossless->isChecked(), expected.WebpLossless);
         QCOMPARE(d.GifDither->isChecked(), expected.GifDither);
+        QCOMPARE(d.AvifQuality->value(), expected.AvifQuality);
+        QCOMPARE(d.AvifSpeed->value(), expected.AvifSpeed);
+        QCOMPARE(float(d.JxlDistance->value()), expected.JxlDistance);
+        QCOMPARE(d.JxlEffort->value(), expected.JxlEffort);
+        QCOMPARE(d.JxlLossless->isChecked(), expected.JxlLossless);
+        QCOMPARE(d.JxlDistance->isEnabled(), !expected.JxlLossless);
+        QCOMPARE(d.JxlLosslessJpeg->isChecked(), expected.JxlLosslessJpeg);
     }));
 }
 
@@ -494,6 +545,57 @@ void TestResizeWindow::aPercentChangedDuringABatchEndsIt() {
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("c.bmp"))));
     QVERIFY(!form->BatchRunning());
     QVERIFY(form->GroupBox5->isEnabled() && form->ResizeMode->isEnabled());
+}
+
+// The AVIF page's values reach the encoder: the same picture converted at the default quality and
+// at the quality set in the dialog gives files of different sizes.
+void TestResizeWindow::anAvifBatchUsesTheDialogsQuality() {
+    TSeamsScope seams;
+    QTemporaryDir dir;
+    auto form = MakeForm(dir);
+    form->show();
+    // Detail that a lower quality throws away (a flat colour costs the same at any quality).
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) * 4 % 256));
+    const QString source = dir.filePath(QStringLiteral("a.png"));
+    QVERIFY(image.save(source));
+    form->AppendEntries({source});
+    form->Format->setCurrentIndex(6); // AVIF
+
+    QList<TConvertOptions> given;
+    form->SetBatchConversion(
+        [&](const QString& path, const TConvertOptions& options, TOutputPlanner* planner) {
+            given << options;
+            return ConvertOneImage(path, options, planner);
+        });
+    const QString output = dir.filePath(QStringLiteral("a.avif"));
+    const auto convert = [&]() -> qint64 {
+        QSignalSpy finished(form.get(), &TForm1::BatchFinished);
+        form->Convert->click();
+        if (finished.isEmpty() && !finished.wait(120000))
+            return -1;
+        const qint64 size = QFileInfo(output).size();
+        QFile::remove(output);
+        return size;
+    };
+    const qint64 atDefault = convert();
+    QVERIFY(atDefault > 0);
+    QVERIFY(EditFormat(*form, [](TFormatOptions& d) {
+        d.AvifQuality->setValue(10);
+        d.AvifSpeed->setValue(9);
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+    }));
+    const qint64 atTen = convert();
+    QVERIFY(atTen > 0);
+
+    QCOMPARE(given.size(), 2);
+    QCOMPARE(given[0].Encoder.AvifQuality, 65);
+    QCOMPARE(given[1].FormatIndex, 6);
+    QCOMPARE(given[1].Encoder.AvifQuality, 10);
+    QCOMPARE(given[1].Encoder.AvifSpeed, 9);
+    QVERIFY2(atTen < atDefault, qPrintable(QStringLiteral("%1 < %2").arg(atTen).arg(atDefault)));
 }
 
 QTEST_MAIN(TestResizeWindow)

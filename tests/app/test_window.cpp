@@ -410,7 +410,13 @@ void TestWindow::firstStartWithoutFile() {
                                                      "WebpQuality=75\n"
                                                      "WebpLossless=0\n"
                                                      "GifDither=1\n"
-                                                     "Background=#ffffff\n"));
+                                                     "Background=#ffffff\n"
+                                                     "AvifQuality=65\n"
+                                                     "AvifSpeed=7\n"
+                                                     "JxlDistance=2.5\n"
+                                                     "JxlEffort=7\n"
+                                                     "JxlLossless=0\n"
+                                                     "JxlLosslessJpeg=1\n"));
 }
 
 void TestWindow::closeAndDestroyBothSave() {
@@ -456,10 +462,10 @@ void TestWindow::loadSettings_data() {
         << "480" << false;
     // An index outside a box's items selects its first item (never no item at all).
     // AVIF and JPEG XL, the items after the first six, are kept like the others.
-    QTest::newRow("format 6 is AVIF") << QByteArray("[Options]\nFormat=6\nRotate=1\n") << 6 << 1
-                                      << ""
-                                      << "800"
-                                      << "600" << false;
+    QTest::newRow("format 6 is AVIF")
+        << QByteArray("[Options]\nFormat=6\nRotate=1\n") << 6 << 1 << ""
+        << "800"
+        << "600" << false;
     QTest::newRow("format 8 selects the first item")
         << QByteArray("[Options]\nFormat=8\nRotate=1\n") << 0 << 1 << ""
         << "800"
