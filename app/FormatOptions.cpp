@@ -178,7 +178,7 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
               "JxlLosslessJpeg");
     JxlLosslessJpeg->setToolTip(
         QStringLiteral("JPEG без изменения размера и поворота сохраняется в JPEG XL без потерь "
-                       "(файл примерно на 20% меньше, исходный JPEG из него восстановим)"));
+                       "(файл обычно меньше исходного, и исходный JPEG из него восстановим)"));
     jxl->addRow(QStringLiteral("Расстояние (0,1–15; 1 — без видимых потерь):"), JxlDistance);
     jxl->addRow(QStringLiteral("Усилие (1–9):"), JxlEffort);
     jxl->addRow(JxlLossless);

@@ -81,11 +81,27 @@ TEST(HelpPage, ASectionAndADrawingPerResizeMode) {
 
 TEST(HelpPage, SaysWhatTheFormatSettingsAndTheFilterDo) {
     const QString text = PlainText(HelpPage());
-    for (const char* words :
-         {"Параметры…", "Качество от 1 до 100", "4:4:4", "прогрессивный JPEG",
-          "Уровень сжатия от 0", "LZW (по умолчанию), Deflate или без сжатия", "без потерь",
-          "дизеринг", "Фон вместо прозрачности", "Сохранять дату файлов", "Привязка", "Цвет полей…",
-          "Не увеличивать", "Повысить резкость", "Линейный свет", "процент — от 1 до 1000"})
+    for (const char* words : {"Параметры…",
+                              "Качество от 1 до 100",
+                              "4:4:4",
+                              "прогрессивный JPEG",
+                              "Уровень сжатия от 0",
+                              "LZW (по умолчанию), Deflate или без сжатия",
+                              "без потерь",
+                              "дизеринг",
+                              "Фон вместо прозрачности",
+                              "Сохранять дату файлов",
+                              "Привязка",
+                              "Цвет полей…",
+                              "Не увеличивать",
+                              "Повысить резкость",
+                              "Линейный свет",
+                              "процент — от 1 до 1000",
+                              "Качество от 0 до 100 (по умолчанию 65)",
+                              "скорость от 0",
+                              "Расстояние от 0,1 до 15",
+                              "усилие от 1",
+                              "переупаковывать без потерь"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(words), Qt::CaseInsensitive)) << words;
     for (const auto& filter : FilterChoices())
         EXPECT_TRUE(text.contains(QString::fromUtf8(filter.Text), Qt::CaseInsensitive))
