@@ -137,14 +137,18 @@ void TForm2::MakeSizeOptions() {
     QWidget* before = Button1->previousInFocusChain();
     CheckBox6 = MakeCheckBox(this, "CheckBox6", QRect(8, top, 337, 17),
                              QStringLiteral("Оставлять оригинал, если он меньше результата"));
-    Label1 =
-        new QLabel(QStringLiteral("Размер файла не больше, КБ (пусто — без ограничения):"), this);
+    Label1 = new QLabel(QStringLiteral("Размер файла не больше, КБ:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, top + 26, 270, 17);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(280, top + 24, 65, 21);
     Edit1->setMaxLength(7);
+    const QString sizeHint =
+        QStringLiteral("Для JPG, WebP, AVIF и JPEG XL: наибольшее качество, при котором файл не "
+                       "больше этого размера. Пусто — без ограничения.");
+    Label1->setToolTip(sizeHint);
+    Edit1->setToolTip(sizeHint);
     Label1->setBuddy(Edit1);
     Button1->move(Button1->x(), top + 52);
     setFixedSize(width(), height() + 52);

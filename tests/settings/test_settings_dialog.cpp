@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -99,6 +100,21 @@ private slots:
         QTest::newRow("CheckBox6") << "CheckBox6" << QRect(8, 152, 337, 17)
                                    << "Оставлять оригинал, если он меньше результата";
         QTest::newRow("Button1") << "Button1" << QRect(272, 204, 75, 25) << "Сохранить";
+    }
+    // Every text of the dialog is shown whole in its control's width.
+    void textsFit() {
+        auto form = makeDialog();
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        for (const QCheckBox* box : form->findChildren<QCheckBox*>()) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const int indicator =
+                box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left();
+            QVERIFY2(indicator + box->fontMetrics().horizontalAdvance(box->text()) <= box->width(),
+                     qPrintable(box->text()));
+        }
     }
     void layout() {
         QFETCH(QString, name);
