@@ -1,6 +1,6 @@
-// The resize arithmetic and the spec's names: every mode's sizes on odd sides, one-pixel sides and
-// extreme proportions, with enlarging on and off; Fill's nine anchors; the numbers refused; the
-// texts quarvel-cli takes.
+// The resize arithmetic and the names of modes, anchors and filters: every mode's sizes on odd
+// sides, one-pixel sides and extreme proportions, with enlarging on and off; Fill's nine anchors;
+// the numbers refused; the texts quarvel-cli takes.
 #include "Limits.h"
 #include "ResizeSpec.h"
 
