@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ConvertImage.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 #include "Save.h"
 
 #include <QRgb>

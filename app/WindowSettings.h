@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Limits.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 #include "Save.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "CliEncoderOptions.h"
 
 #include "CliNumbers.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 
 namespace {} // namespace
 

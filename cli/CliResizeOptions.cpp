@@ -1,6 +1,6 @@
 #include "CliResizeOptions.h"
 
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 
 QList<QCommandLineOption> CliResizeOptions() {
     return {

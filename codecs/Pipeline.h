@@ -6,7 +6,7 @@
 
 #include "FormatTable.h"
 #include "Load.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 #include "Result.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Shrinking a picture for a fit.
 #pragma once
 
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 #include "Simd.h"
 
 #include <QImage>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "FormatTable.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 #include "Result.h"
 
 #include <QString>
@@ -73,7 +73,7 @@ struct TConvertOptions {
     bool KeepSmallerOriginal = false;
 };
 
-// True when the options resize by the resize modes (ResizeSpec.h): any mode but Classic, or
+// True when the options resize by the resize modes (ResizeModes.h): any mode but Classic, or
 // Classic with anything beyond the window's own fit (NoEnlarge, another filter, sharpening,
 // linear light). False for no resize and for the plain Classic fit, which goes the way it always
 // went, so that its bytes stay the same.

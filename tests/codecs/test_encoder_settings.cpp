@@ -6,7 +6,7 @@
 #include "CodecStream.h"
 #include "Load.h"
 #include "PngSave.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 #include "Save.h"
 #include "TestFiles.h"
 #include "TestFolder.h"

@@ -2,7 +2,7 @@
 // sides, one-pixel sides and extreme proportions, with enlarging on and off; Fill's nine anchors;
 // the numbers refused; the texts quarvel-cli takes.
 #include "Limits.h"
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 
 #include <gtest/gtest.h>
 

@@ -41,7 +41,7 @@ struct TResizeSpec {
     bool NoEnlarge = false;           // a picture is never made larger than it is, in any mode
 };
 
-// How PlanResize measures and rounds (ResizeSpec.cpp):
+// How PlanResize measures and rounds (ResizeModes.cpp):
 // - Sizes are of the picture as shown, after its EXIF orientation ("width" is the shown width).
 // - Every side and offset the modes other than Classic make is the exact rational value rounded
 //   half up, in 64-bit integers (1001 x 667 at 50 percent is 501 x 334). Classic keeps the

@@ -2,7 +2,7 @@
 // rational value, rounded half up, in 64-bit integers (no floating point, so that a side never
 // depends on how a quotient happens to round). Classic keeps the window's own fit (FitInto), which
 // truncates, so that its sizes stay what they always were.
-#include "ResizeSpec.h"
+#include "ResizeModes.h"
 
 #include "Limits.h"
 #include "Resample.h"
