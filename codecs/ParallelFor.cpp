@@ -69,3 +69,43 @@ void ParallelFor(int count, const std::function<void(int)>& body, int maxThreads
     if (shared.Error)
         std::rethrow_exception(shared.Error);
 }
+
+std::vector<bool> RunOnFreeThreads(int count, const std::function<void(int)>& body) {
+    std::vector<bool> ran(std::size_t(std::max(count, 0)), false);
+    if (count <= 0)
+        return ran;
+    TShared shared;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto call = [&shared, &body](int i) {
+        try {
+            body(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> guard(shared.Lock);
+            if (!shared.Error)
+                shared.Error = std::current_exception();
+        }
+    };
+    for (int i = 1; i < count; ++i) {
+        {
+            const std::lock_guard<std::mutex> guard(shared.Lock);
+            ++shared.Running;
+        }
+        ran[std::size_t(i)] = pool->tryStart([&shared, &call, i] {
+            call(i);
+            const std::lock_guard<std::mutex> guard(shared.Lock);
+            if (--shared.Running == 0)
+                shared.Done.notify_all();
+        });
+        if (!ran[std::size_t(i)]) {
+            const std::lock_guard<std::mutex> guard(shared.Lock);
+            --shared.Running;
+        }
+    }
+    call(0);
+    ran[0] = true;
+    std::unique_lock<std::mutex> lock(shared.Lock);
+    shared.Done.wait(lock, [&] { return shared.Running == 0; });
+    if (shared.Error)
+        std::rethrow_exception(shared.Error);
+    return ran;
+}

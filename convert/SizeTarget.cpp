@@ -2,8 +2,15 @@
 
 #include "Pipeline.h"
 
+#include "ParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,8 +65,36 @@ TAttempt EncodeInMemory(TDecodedPicture& picture, const TOutputFormat& format,
     return attempt;
 }
 
-// The highest quality from SizeTargetLowestQuality to 100 whose encoding fits, or none (Quality
-// -1). A failure of the encoder ends the search with that failure.
+// Encodings tried ahead run beside the one needed now only while pool threads are free, and only
+// for pictures whose few encodings side by side stay modest in memory.
+constexpr std::int64_t TryAheadPixels = 16'000'000;
+
+bool MayTryAhead(const TDecodedPicture& picture) {
+    return std::int64_t(picture.Image.width()) * picture.Image.height() <= TryAheadPixels;
+}
+
+// Runs attempt(p, 0) on the calling thread with the picture itself and attempt(p, i), i > 0, each
+// with its own copy of the picture on a pool thread that is free now. A slot stays empty for an
+// attempt no thread was free for.
+std::vector<std::optional<TAttempt>>
+AttemptAhead(TDecodedPicture& picture, int count,
+             const std::function<TAttempt(TDecodedPicture&, int)>& attempt) {
+    if (!MayTryAhead(picture))
+        count = 1;
+    std::vector<TDecodedPicture> copies(std::size_t(count > 1 ? count - 1 : 0), picture);
+    std::vector<std::optional<TAttempt>> results;
+    results.resize(std::size_t(count));
+    RunOnFreeThreads(count, [&](int i) {
+        TDecodedPicture& own = i == 0 ? picture : copies[std::size_t(i - 1)];
+        results[std::size_t(i)] = attempt(own, i);
+    });
+    return results;
+}
+
+// The highest quality from `low` to 100 whose encoding fits, or none (Quality -1). A failure of
+// the encoder ends the search with that failure. The qualities tried are those of a plain binary
+// search, whatever the machine: with threads free, the next quality either way is encoded beside
+// the one it depends on, so the result is the same and only comes sooner.
 struct TSearch {
     TResult Result;
     QByteArray Bytes;
@@ -71,10 +106,26 @@ TSearch SearchQuality(TDecodedPicture& picture, const TOutputFormat& format,
     const TKnob knob = KnobOf(format);
     TSearch found;
     int high = 100;
-    // Each encoding halves the qualities left: 91 of them take at most 7.
+    std::map<int, TAttempt> known;
+    // Each step halves the qualities left: 91 of them take at most 7.
     while (low <= high) {
         const int middle = (low + high + 1) / 2;
-        TAttempt attempt = EncodeInMemory(picture, format, AtQuality(settings, knob, middle));
+        if (known.find(middle) == known.end()) {
+            std::vector<int> qualities{middle};
+            if (middle - 1 >= low) // the next middle when this one does not fit
+                qualities.push_back((low + middle) / 2);
+            if (middle + 1 <= high) // and when it does
+                qualities.push_back((middle + 1 + high + 1) / 2);
+            std::vector<std::optional<TAttempt>> attempts =
+                AttemptAhead(picture, int(qualities.size()), [&](TDecodedPicture& own, int i) {
+                    return EncodeInMemory(own, format,
+                                          AtQuality(settings, knob, qualities[std::size_t(i)]));
+                });
+            for (std::size_t i = 0; i < attempts.size(); ++i)
+                if (attempts[i])
+                    known.emplace(qualities[i], std::move(*attempts[i]));
+        }
+        TAttempt& attempt = known[middle];
         if (!attempt.Result.IsOk()) {
             found.Result = attempt.Result;
             return found;
@@ -89,6 +140,13 @@ TSearch SearchQuality(TDecodedPicture& picture, const TOutputFormat& format,
         }
     }
     return found;
+}
+
+// The picture at a reduction step: its sides times SizeTargetStep to the power `step`.
+QSize ReducedSize(QSize full, int step) {
+    const double scale = std::pow(SizeTargetStep, step);
+    return {std::max(1, int(std::lround(full.width() * scale))),
+            std::max(1, int(std::lround(full.height() * scale)))};
 }
 
 bool WriteBytes(TCodecStream& stream, const QByteArray& bytes) {
@@ -156,21 +214,36 @@ TResult WriteOutput(TDecodedPicture& picture, const TOutputFormat& format,
             // Even the lowest quality is too large: smaller pictures at that quality until one
             // fits, then the highest quality that fits at that size.
             const QImage full = picture.Image;
-            const QSize fullSize = full.size();
             const TKnob knob = KnobOf(format);
+            // Reductions tried ahead: this step and the next two, on threads that are free.
+            constexpr int Ahead = 3;
+            std::map<int, std::pair<QImage, TAttempt>> reduced;
             for (int step = 1; step <= SizeTargetMaxSteps && search.Quality < 0; ++step) {
-                const double scale = std::pow(SizeTargetStep, step);
-                const QSize size(std::max(1, int(std::lround(fullSize.width() * scale))),
-                                 std::max(1, int(std::lround(fullSize.height() * scale))));
-                picture.Image = FitPixels(full, size);
-                if (picture.Image.isNull())
-                    return OutOfMemoryFailure();
-                TAttempt lowest = EncodeInMemory(
-                    picture, format, AtQuality(settings, knob, SizeTargetLowestQuality));
+                if (reduced.find(step) == reduced.end()) {
+                    const int count = std::min(Ahead, SizeTargetMaxSteps - step + 1);
+                    std::vector<QImage> images;
+                    images.resize(std::size_t(count));
+                    std::vector<std::optional<TAttempt>> attempts =
+                        AttemptAhead(picture, count, [&](TDecodedPicture& own, int i) {
+                            own.Image = FitPixels(full, ReducedSize(full.size(), step + i));
+                            if (own.Image.isNull())
+                                return TAttempt{OutOfMemoryFailure(), {}};
+                            images[std::size_t(i)] = own.Image;
+                            return EncodeInMemory(
+                                own, format, AtQuality(settings, knob, SizeTargetLowestQuality));
+                        });
+                    for (int i = 0; i < count; ++i)
+                        if (attempts[std::size_t(i)])
+                            reduced.emplace(step + i,
+                                            std::make_pair(std::move(images[std::size_t(i)]),
+                                                           std::move(*attempts[std::size_t(i)])));
+                }
+                auto& [image, lowest] = reduced[step];
                 if (!lowest.Result.IsOk())
                     return lowest.Result;
                 if (lowest.Bytes.size() > maxBytes)
                     continue;
+                picture.Image = image;
                 written.Reduced = true;
                 search =
                     SearchQuality(picture, format, settings, maxBytes, SizeTargetLowestQuality + 1);

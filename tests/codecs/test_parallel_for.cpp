@@ -2,6 +2,7 @@
 // however busy the pool is, and a body's exception handed to the caller after every call ended.
 #include "ParallelFor.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,50 @@ TEST(ParallelFor, ABodysExceptionReachesTheCallerAfterEveryCallEnded) {
             << "threads " << maxThreads;
         EXPECT_EQ(running, 0) << "threads " << maxThreads;
     }
+}
+
+// Work tried ahead runs only on threads that are free: with the pool idle every item runs, each
+// beyond the first off the caller's thread; with every pool thread busy only the caller's item.
+TEST(RunOnFreeThreads, RunsTheOthersOnlyWhenThreadsAreFree) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int saved = pool->maxThreadCount();
+    pool->setMaxThreadCount(4);
+    for (const bool saturated : {false, true}) {
+        SCOPED_TRACE(saturated ? "saturated" : "idle");
+        ASSERT_TRUE(pool->waitForDone(120000));
+        QSemaphore release;
+        auto started = std::make_shared<std::latch>(saturated ? 4 : 0);
+        if (saturated)
+            for (int t = 0; t < 4; ++t)
+                pool->start([started, &release] {
+                    started->count_down();
+                    release.acquire();
+                });
+        started->wait();
+        std::vector<std::atomic<int>> calls(4);
+        std::vector<std::thread::id> threads(4);
+        const std::vector<bool> ran = RunOnFreeThreads(4, [&](int i) {
+            ++calls[std::size_t(i)];
+            threads[std::size_t(i)] = std::this_thread::get_id();
+        });
+        release.release(4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const bool expected = i == 0 || !saturated;
+            EXPECT_EQ(ran[i], expected) << "item " << i;
+            EXPECT_EQ(calls[i], expected ? 1 : 0) << "item " << i;
+            if (expected) {
+                EXPECT_EQ(threads[i] == std::this_thread::get_id(), i == 0) << "item " << i;
+            }
+        }
+    }
+    ASSERT_TRUE(pool->waitForDone(120000));
+    EXPECT_THROW(RunOnFreeThreads(3,
+                                  [](int i) {
+                                      if (i == 2)
+                                          throw std::runtime_error("item 2");
+                                  }),
+                 std::runtime_error);
+    pool->setMaxThreadCount(saved);
 }
 
 } // namespace

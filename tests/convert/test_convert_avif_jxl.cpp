@@ -10,11 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <latch>
+#include <memory>
 
 namespace {
 
@@ -152,6 +156,46 @@ TEST_F(ConvertAvifJxl, SizeTargetFindsTheHighestQualityThatFits) {
             }
         }
     }
+}
+
+// Encodings tried ahead on free threads change when the answer comes, never the answer: with
+// every pool thread busy (nothing tried ahead) the files are the same, at a full size and reduced.
+TEST_F(ConvertAvifJxl, SizeTargetGivesTheSameFileWhetherThreadsAreFreeOrNot) {
+    const QString source = P("photo.png");
+    ASSERT_TRUE(PhotoLike(320, 240, 5).save(source));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (const int format : {JpgIndex, WebpIndex}) {
+        for (const qint64 target : {qint64(6000), qint64(900)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", target " << target);
+            QByteArray files[2];
+            int qualities[2] = {};
+            for (const bool saturated : {false, true}) {
+                ASSERT_TRUE(pool->waitForDone(120000));
+                QSemaphore release;
+                const int busy = saturated ? pool->maxThreadCount() : 0;
+                auto started = std::make_shared<std::latch>(busy);
+                for (int t = 0; t < busy; ++t)
+                    pool->start([started, &release] {
+                        started->count_down();
+                        release.acquire();
+                    });
+                started->wait();
+                TConvertOptions options = Into(format);
+                options.MaxBytes = target;
+                const TConvertOutcome outcome = ConvertOneImage(source, options);
+                release.release(busy);
+                ASSERT_EQ(outcome.Result, TConvertResult::Converted)
+                    << outcome.Reason.toStdString();
+                files[saturated] = ReadFile(outcome.OutputPath);
+                qualities[saturated] = outcome.TargetQuality;
+                ASSERT_TRUE(QFile::remove(outcome.OutputPath));
+            }
+            EXPECT_LE(files[0].size(), target);
+            EXPECT_EQ(qualities[0], qualities[1]);
+            EXPECT_TRUE(files[0] == files[1]);
+        }
+    }
+    ASSERT_TRUE(pool->waitForDone(120000));
 }
 
 TEST_F(ConvertAvifJxl, SizeTargetOfALosslessFormatFailsTheEntry) {
