@@ -65,26 +65,28 @@ TAttempt EncodeInMemory(TDecodedPicture& picture, const TOutputFormat& format,
     return attempt;
 }
 
-// Encodings tried ahead run beside the one needed now only while pool threads are free, and only
-// for pictures whose few encodings side by side stay modest in memory.
+// Encodings tried ahead run beside the one needed now only while pool threads are free, only for
+// the encoders that work on one thread (AVIF's encoder runs threads of its own and JPEG XL's takes
+// the pool's free threads: measured, trying ahead only slowed them), and only for pictures whose
+// few encodings side by side stay modest in memory.
 constexpr std::int64_t TryAheadPixels = 16'000'000;
 
-bool MayTryAhead(const TDecodedPicture& picture) {
-    return std::int64_t(picture.Image.width()) * picture.Image.height() <= TryAheadPixels;
+bool MayTryAhead(const TDecodedPicture& picture, TKnob knob) {
+    return (knob == TKnob::Jpeg || knob == TKnob::Webp) &&
+           std::int64_t(picture.Image.width()) * picture.Image.height() <= TryAheadPixels;
 }
 
 // Runs attempt(p, 0) on the calling thread with the picture itself and attempt(p, i), i > 0, each
-// with its own copy of the picture on a pool thread that is free now. A slot stays empty for an
-// attempt no thread was free for.
+// with its own copy of the picture on a pool thread that is free now. Gives `count` slots; a slot
+// stays empty for an attempt not made (no thread was free, or the encoder does not try ahead).
 std::vector<std::optional<TAttempt>>
-AttemptAhead(TDecodedPicture& picture, int count,
+AttemptAhead(TDecodedPicture& picture, TKnob knob, int count,
              const std::function<TAttempt(TDecodedPicture&, int)>& attempt) {
-    if (!MayTryAhead(picture))
-        count = 1;
-    std::vector<TDecodedPicture> copies(std::size_t(count > 1 ? count - 1 : 0), picture);
     std::vector<std::optional<TAttempt>> results;
     results.resize(std::size_t(count));
-    RunOnFreeThreads(count, [&](int i) {
+    const int tried = MayTryAhead(picture, knob) ? count : 1;
+    std::vector<TDecodedPicture> copies(std::size_t(tried - 1), picture);
+    RunOnFreeThreads(tried, [&](int i) {
         TDecodedPicture& own = i == 0 ? picture : copies[std::size_t(i - 1)];
         results[std::size_t(i)] = attempt(own, i);
     });
@@ -116,8 +118,8 @@ TSearch SearchQuality(TDecodedPicture& picture, const TOutputFormat& format,
                 qualities.push_back((low + middle) / 2);
             if (middle + 1 <= high) // and when it does
                 qualities.push_back((middle + 1 + high + 1) / 2);
-            std::vector<std::optional<TAttempt>> attempts =
-                AttemptAhead(picture, int(qualities.size()), [&](TDecodedPicture& own, int i) {
+            std::vector<std::optional<TAttempt>> attempts = AttemptAhead(
+                picture, knob, int(qualities.size()), [&](TDecodedPicture& own, int i) {
                     return EncodeInMemory(own, format,
                                           AtQuality(settings, knob, qualities[std::size_t(i)]));
                 });
@@ -224,7 +226,7 @@ TResult WriteOutput(TDecodedPicture& picture, const TOutputFormat& format,
                     std::vector<QImage> images;
                     images.resize(std::size_t(count));
                     std::vector<std::optional<TAttempt>> attempts =
-                        AttemptAhead(picture, count, [&](TDecodedPicture& own, int i) {
+                        AttemptAhead(picture, knob, count, [&](TDecodedPicture& own, int i) {
                             own.Image = FitPixels(full, ReducedSize(full.size(), step + i));
                             if (own.Image.isNull())
                                 return TAttempt{OutOfMemoryFailure(), {}};
@@ -232,7 +234,7 @@ TResult WriteOutput(TDecodedPicture& picture, const TOutputFormat& format,
                             return EncodeInMemory(
                                 own, format, AtQuality(settings, knob, SizeTargetLowestQuality));
                         });
-                    for (int i = 0; i < count; ++i)
+                    for (int i = 0; i < int(attempts.size()); ++i)
                         if (attempts[std::size_t(i)])
                             reduced.emplace(step + i,
                                             std::make_pair(std::move(images[std::size_t(i)]),
