@@ -384,7 +384,27 @@ void TForm1::FitControlsToFont() {
     Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
     X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
 
-    setMinimumSize(kClientWidth - 485 + panelWidth, kClientHeight + panelHeight - kPanelHeight);
+    // The buttons below the list are 121 pixels wide, or as wide as the longest text needs; the
+    // progress bar follows them.
+    int buttonsWidth = 121;
+    for (QToolButton* button : {Convert, stop, AddFiles, DeleteFiles})
+        buttonsWidth = qMax(buttonsWidth, button->sizeHint().width());
+    Convert->setGeometry(3, 7, buttonsWidth, 25);
+    stop->setGeometry(3, 7, buttonsWidth, 25);
+    AddFiles->setGeometry(3 + buttonsWidth + 3, 7, buttonsWidth, 25);
+    DeleteFiles->setGeometry(3 + 2 * (buttonsWidth + 3), 7, buttonsWidth, 25);
+    PlaceControls();
+    // "Обрезать" takes the room left of the size fields that its text needs.
+    QStyleOptionButton check;
+    check.initFrom(Autoresize);
+    const int checkNeeds = Autoresize->style()
+                               ->subElementRect(QStyle::SE_CheckBoxContents, &check, Autoresize)
+                               .left() +
+                           Autoresize->fontMetrics().horizontalAdvance(Autoresize->text());
+    Autoresize->resize(qBound(73, checkNeeds, X->x() - 4 - Autoresize->x()), Autoresize->height());
+
+    setMinimumSize(qMax(kClientWidth - 485 + panelWidth, DeleteFiles->geometry().right() + 60),
+                   kClientHeight + panelHeight - kPanelHeight);
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
 }
@@ -509,7 +529,8 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::PlaceControls() {
-    Progress->setGeometry(376, 7, qMax(0, Panel1->width() - 376 - kProgressRightGap), 25);
+    const int left = DeleteFiles->geometry().right() + 5;
+    Progress->setGeometry(left, 7, qMax(0, Panel1->width() - left - kProgressRightGap), 25);
 }
 
 // ---------------------------------------------------------------------------------------------

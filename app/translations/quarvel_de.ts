@@ -5,690 +5,692 @@
     <name>MainWindowRules</name>
     <message>
         <source>Не добавлено файлов неизвестного формата: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien unbekannten Formats nicht hinzugefügt: %1</translation>
     </message>
     <message>
         <source>нет такого файла: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden: %1</translation>
     </message>
     <message>
         <source>запущенная программа не отвечает, файлы не переданы</source>
-        <translation type="unfinished"></translation>
+        <translation>das laufende Programm antwortet nicht, die Dateien wurden nicht übergeben</translation>
     </message>
     <message>
         <source>Все изображения</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Bilder</translation>
     </message>
     <message>
         <source>Всего: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gesamt: %1</translation>
     </message>
     <message>
         <source>Обработано: %1 \ %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Verarbeitet: %1 von %2</translation>
     </message>
     <message>
         <source>Остановлено. Выполнено: %1 из %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Angehalten. Konvertiert: %1 von %2</translation>
     </message>
     <message>
         <source>, с ошибками: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, fehlgeschlagen: %1</translation>
     </message>
     <message>
         <source>Выполнено с ошибками: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit Fehlern abgeschlossen: %1</translation>
     </message>
     <message>
         <source>Успешно выполнено!</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfolgreich abgeschlossen!</translation>
     </message>
     <message>
         <source> и </source>
-        <translation type="unfinished"></translation>
+        <translation> und </translation>
     </message>
     <message>
         <source>Программа для удобной и быстрой конвертации изображений</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder schnell und bequem konvertieren</translation>
     </message>
     <message>
         <source>Читает: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Liest: %1</translation>
     </message>
     <message>
         <source>Записывает: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreibt: %1</translation>
     </message>
     <message>
         <source>«Обрезать» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции; изображения меньше этого размера увеличиваются.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Skalieren“ schneidet nichts ab: Die längere Bildseite wird auf die kleinere der beiden Zahlen gebracht, die andere Seite ändert sich im gleichen Verhältnis; kleinere Bilder werden vergrößert.</translation>
     </message>
     <message>
         <source>Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не включено «Удалять метаданные (EXIF, GPS) из изображений».</source>
-        <translation type="unfinished"></translation>
+        <translation>Metadaten (EXIF, IPTC, XMP) werden in %1 übernommen, sofern in den Einstellungen „Metadaten (EXIF, GPS) aus Bildern entfernen“ nicht eingeschaltet ist.</translation>
     </message>
     <message>
         <source>Домашняя страница: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Homepage: %1</translation>
     </message>
     <message>
         <source>Поддержка: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Support: %1</translation>
     </message>
     <message>
         <source>Не удалось открыть справку: в системе не найдена программа для просмотра веб-страниц.
 Файл справки: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Hilfe konnte nicht geöffnet werden: Auf dem System wurde kein Webbrowser gefunden.
+Hilfedatei: %1</translation>
     </message>
     <message>
         <source>Не удалось открыть папку: в системе не найдена программа для просмотра папок.
 Папка: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner konnte nicht geöffnet werden: Auf dem System wurde keine Dateiverwaltung gefunden.
+Ordner: %1</translation>
     </message>
 </context>
 <context>
     <name>ResizeChoices</name>
     <message>
         <source>Ширина должна быть целым числом от 1 до %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Breite muss eine ganze Zahl von 1 bis %1 sein.</translation>
     </message>
     <message>
         <source>Высота должна быть целым числом от 1 до %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Höhe muss eine ganze Zahl von 1 bis %1 sein.</translation>
     </message>
     <message>
         <source>Длинная сторона должна быть целым числом от 1 до %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die lange Seite muss eine ganze Zahl von 1 bis %1 sein.</translation>
     </message>
     <message>
         <source>Короткая сторона должна быть целым числом от 1 до %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die kurze Seite muss eine ganze Zahl von 1 bis %1 sein.</translation>
     </message>
     <message>
         <source>Длинная сторона в пикселях, от 1 до %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lange Seite in Pixeln, 1 bis %1</translation>
     </message>
     <message>
         <source>Короткая сторона в пикселях, от 1 до %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Kurze Seite in Pixeln, 1 bis %1</translation>
     </message>
     <message>
         <source>Высота в пикселях, от 1 до %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe in Pixeln, 1 bis %1</translation>
     </message>
     <message>
         <source>Процент от исходного размера, от 1 до %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozent der Originalgröße, 1 bis %1</translation>
     </message>
     <message>
         <source>Ширина в пикселях, от 1 до %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Breite in Pixeln, 1 bis %1</translation>
     </message>
     <message>
         <source>В этом режиме не используется: размер задаёт одно число слева</source>
-        <translation type="unfinished"></translation>
+        <translation>In diesem Modus nicht verwendet: Die Zahl links bestimmt die Größe</translation>
     </message>
     <message>
         <source>Процент должен быть целым числом от 1 до %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Prozentwert muss eine ganze Zahl von 1 bis %1 sein.</translation>
     </message>
 </context>
 <context>
     <name>SizeTargetRules</name>
     <message>
         <source>Размер файла «%1» должен быть целым числом килобайт от 1 до %2 (или пустым — без ограничения).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateigröße „%1“ muss eine ganze Zahl von Kilobyte von 1 bis %2 sein (oder leer für keine Grenze).</translation>
     </message>
     <message>
         <source>Ограничение размера файла действует только для форматов JPG, WEBP, AVIF и JPEG XL, а выбран %1. Выберите один из них или уберите ограничение в настройках.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateigrößengrenze gilt nur für JPG, WEBP, AVIF und JPEG XL, gewählt ist aber %1. Wählen Sie eines dieser Formate oder entfernen Sie die Grenze in den Einstellungen.</translation>
     </message>
 </context>
 <context>
     <name>TChoice</name>
     <message>
         <source>Как раньше: длинная сторона</source>
-        <translation type="unfinished"></translation>
+        <translation>Klassisch: lange Seite</translation>
     </message>
     <message>
         <source>Вписать в размер</source>
-        <translation type="unfinished"></translation>
+        <translation>Einpassen</translation>
     </message>
     <message>
         <source>По длинной стороне</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach langer Seite</translation>
     </message>
     <message>
         <source>По короткой стороне</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach kurzer Seite</translation>
     </message>
     <message>
         <source>По ширине</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Breite</translation>
     </message>
     <message>
         <source>По высоте</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Höhe</translation>
     </message>
     <message>
         <source>В процентах</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozentual</translation>
     </message>
     <message>
         <source>Заполнить и обрезать</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllen und zuschneiden</translation>
     </message>
     <message>
         <source>Вписать с полями</source>
-        <translation type="unfinished"></translation>
+        <translation>Einpassen mit Rand</translation>
     </message>
     <message>
         <source>Точный размер</source>
-        <translation type="unfinished"></translation>
+        <translation>Exakte Größe</translation>
     </message>
     <message>
         <source>Сверху слева</source>
-        <translation type="unfinished"></translation>
+        <translation>Oben links</translation>
     </message>
     <message>
         <source>Сверху</source>
-        <translation type="unfinished"></translation>
+        <translation>Oben</translation>
     </message>
     <message>
         <source>Сверху справа</source>
-        <translation type="unfinished"></translation>
+        <translation>Oben rechts</translation>
     </message>
     <message>
         <source>Слева</source>
-        <translation type="unfinished"></translation>
+        <translation>Links</translation>
     </message>
     <message>
         <source>По центру</source>
-        <translation type="unfinished"></translation>
+        <translation>Mitte</translation>
     </message>
     <message>
         <source>Справа</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechts</translation>
     </message>
     <message>
         <source>Снизу слева</source>
-        <translation type="unfinished"></translation>
+        <translation>Unten links</translation>
     </message>
     <message>
         <source>Снизу</source>
-        <translation type="unfinished"></translation>
+        <translation>Unten</translation>
     </message>
     <message>
         <source>Снизу справа</source>
-        <translation type="unfinished"></translation>
+        <translation>Unten rechts</translation>
     </message>
     <message>
         <source>Бикубический</source>
-        <translation type="unfinished"></translation>
+        <translation>Bikubisch</translation>
     </message>
     <message>
         <source>Билинейный</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilinear</translation>
     </message>
     <message>
         <source>Ближайший сосед</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächster Nachbar</translation>
     </message>
     <message>
         <source>4:2:0 (меньше файл)</source>
-        <translation type="unfinished"></translation>
+        <translation>4:2:0 (kleinere Datei)</translation>
     </message>
     <message>
         <source>4:4:4 (точнее цвета)</source>
-        <translation type="unfinished"></translation>
+        <translation>4:4:4 (genauere Farben)</translation>
     </message>
     <message>
         <source>Без сжатия</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine</translation>
     </message>
 </context>
 <context>
     <name>TEntriesModel</name>
     <message>
         <source>Ошибка чтения</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesefehler</translation>
     </message>
     <message>
         <source>Ошибка записи</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreibfehler</translation>
     </message>
     <message>
         <source>Выполнено! Оригинал изменился и не удалён</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig! Das Original hat sich geändert und wurde nicht gelöscht</translation>
     </message>
     <message>
         <source>Список изображений</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder</translation>
     </message>
     <message>
         <source>Статус</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Не выполнено</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausstehend</translation>
     </message>
     <message>
         <source>Обработка ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird verarbeitet…</translation>
     </message>
     <message>
         <source>Выполнено!</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig!</translation>
     </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Остановка: дождитесь окончания обработки начатых изображений…</source>
-        <translation type="unfinished"></translation>
+        <translation>Anhalten: Bitte warten, bis die begonnenen Bilder fertig sind…</translation>
     </message>
     <message>
         <source>Конвертировать в формат</source>
-        <translation type="unfinished"></translation>
+        <translation>In Format konvertieren</translation>
     </message>
     <message>
         <source>Параметры…</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen…</translation>
     </message>
     <message>
         <source>Параметры выбранного формата: качество, сжатие, фон вместо прозрачности, дата файлов</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen des gewählten Formats: Qualität, Kompression, Hintergrund statt Transparenz, Dateidatum</translation>
     </message>
     <message>
         <source>Папка для сохранения</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielordner</translation>
     </message>
     <message>
         <source>Выбрать папку для сохранения</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielordner wählen</translation>
     </message>
     <message>
         <source>Повернуть изображение</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild drehen</translation>
     </message>
     <message>
         <source>Поворот против часовой стрелки: «90 градусов» — на четверть оборота влево, «270 градусов» — на четверть оборота вправо (по часовой стрелке).</source>
-        <translation type="unfinished"></translation>
+        <translation>Gedreht wird gegen den Uhrzeigersinn: „90 Grad“ ist eine Vierteldrehung nach links, „270 Grad“ eine Vierteldrehung nach rechts (im Uhrzeigersinn).</translation>
     </message>
     <message>
         <source>Не поворачивать</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht drehen</translation>
     </message>
     <message>
         <source>Повернуть на 90 градусов</source>
-        <translation type="unfinished"></translation>
+        <translation>Um 90 Grad drehen</translation>
     </message>
     <message>
         <source>Повернуть на 180 градусов</source>
-        <translation type="unfinished"></translation>
+        <translation>Um 180 Grad drehen</translation>
     </message>
     <message>
         <source>Повернуть на 270 градусов</source>
-        <translation type="unfinished"></translation>
+        <translation>Um 270 Grad drehen</translation>
     </message>
     <message>
         <source>Обрезать изображение</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildgröße ändern</translation>
     </message>
     <message>
         <source>Обрезать</source>
-        <translation type="unfinished"></translation>
+        <translation>Skalieren</translation>
     </message>
     <message>
         <source>Изменение размера</source>
-        <translation type="unfinished"></translation>
+        <translation>Größenänderung</translation>
     </message>
     <message>
         <source>Способ:</source>
-        <translation type="unfinished"></translation>
+        <translation>Modus:</translation>
     </message>
     <message>
         <source>Привязка:</source>
-        <translation type="unfinished"></translation>
+        <translation>Anker:</translation>
     </message>
     <message>
         <source>Фильтр:</source>
-        <translation type="unfinished"></translation>
+        <translation>Filter:</translation>
     </message>
     <message>
         <source>Как менять размер; числа — в полях «Обрезать изображение», размер меняется, когда «Обрезать» включено</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie die Größe geändert wird; die Zahlen stehen in den Feldern unter „Bildgröße ändern“, geändert wird, wenn „Skalieren“ eingeschaltet ist</translation>
     </message>
     <message>
         <source>Какую часть изображения оставить, когда лишнее обрезается («Заполнить и обрезать»)</source>
-        <translation type="unfinished"></translation>
+        <translation>Welcher Teil des Bildes bleibt, wenn der Rest abgeschnitten wird („Füllen und zuschneiden“)</translation>
     </message>
     <message>
         <source>Цвет полей…</source>
-        <translation type="unfinished"></translation>
+        <translation>Randfarbe…</translation>
     </message>
     <message>
         <source>Цвет полей вокруг изображения («Вписать с полями»)</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe des Randes um das Bild („Einpassen mit Rand“)</translation>
     </message>
     <message>
         <source>Как пересчитываются точки: Lanczos — самый чёткий, ближайший сосед — без сглаживания (для пиксельной графики)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie die Pixel neu berechnet werden: Lanczos ist am schärfsten, nächster Nachbar glättet nicht (für Pixelgrafik)</translation>
     </message>
     <message>
         <source>Не увеличивать</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht vergrößern</translation>
     </message>
     <message>
         <source>Изображения меньше заданного размера остаются как есть</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder, die kleiner als die angegebene Größe sind, bleiben unverändert</translation>
     </message>
     <message>
         <source>Повысить резкость</source>
-        <translation type="unfinished"></translation>
+        <translation>Schärfen</translation>
     </message>
     <message>
         <source>Слегка повысить резкость после сильного уменьшения</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach starker Verkleinerung leicht nachschärfen</translation>
     </message>
     <message>
         <source>Линейный свет</source>
-        <translation type="unfinished"></translation>
+        <translation>Lineares Licht</translation>
     </message>
     <message>
         <source>Уменьшать с учётом гаммы: мелкие светлые детали и тонкие линии не темнеют</source>
-        <translation type="unfinished"></translation>
+        <translation>Gammabewusst verkleinern: kleine helle Details und feine Linien werden nicht dunkler</translation>
     </message>
     <message>
         <source>Остановить</source>
-        <translation type="unfinished"></translation>
+        <translation>Anhalten</translation>
     </message>
     <message>
         <source>&amp;Файл</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>&amp;Конвертировать</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Konvertieren</translation>
     </message>
     <message>
         <source>&amp;Добавить файлы</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien &amp;hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Удалить файлы</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien &amp;entfernen</translation>
     </message>
     <message>
         <source>&amp;Выход</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Опции</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Optionen</translation>
     </message>
     <message>
         <source>&amp;Настройки</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einstellungen</translation>
     </message>
     <message>
         <source>&amp;?</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;?</translation>
     </message>
     <message>
         <source>&amp;Справка</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Домашняя страница</source>
-        <translation type="unfinished"></translation>
+        <translation>Home&amp;page</translation>
     </message>
     <message>
         <source>&amp;Написать письмо</source>
-        <translation type="unfinished"></translation>
+        <translation>E-Mail &amp;schreiben</translation>
     </message>
     <message>
         <source>&amp;О программе</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>Завершение работы: дождитесь окончания обработки начатых изображений…</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden: Bitte warten, bis die begonnenen Bilder fertig sind…</translation>
     </message>
     <message>
         <source>Изображения сохраняются рядом с исходными файлами. Чтобы сохранять их в эту папку, выберите папку кнопкой «...» или включите «Сохранять изображения в указанную папку» в настройках (Ctrl+P).</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder werden neben ihren Quelldateien gespeichert. Um sie in diesem Ordner zu speichern, wählen Sie einen Ordner mit der Schaltfläche „...“ oder schalten Sie „Bilder im gewählten Ordner speichern“ in den Einstellungen ein (Strg+P).</translation>
     </message>
     <message>
         <source>Выберите папку для сохранения...</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielordner wählen</translation>
     </message>
     <message>
         <source>Цвет полей</source>
-        <translation type="unfinished"></translation>
+        <translation>Randfarbe</translation>
     </message>
     <message>
         <source>Добавить файлы</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien hinzufügen</translation>
     </message>
     <message>
         <source>Нельзя удалять файлы, пока идёт конвертация!</source>
-        <translation type="unfinished"></translation>
+        <translation>Während der Konvertierung können keine Dateien entfernt werden!</translation>
     </message>
     <message>
         <source>Сначала добавьте файлы!</source>
-        <translation type="unfinished"></translation>
+        <translation>Fügen Sie zuerst Dateien hinzu!</translation>
     </message>
     <message>
         <source>Выберите папку для сохранения файлов!</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie einen Ordner zum Speichern der Dateien!</translation>
     </message>
     <message>
         <source>Выбранной папки для сохранения файлов не существует!</source>
-        <translation type="unfinished"></translation>
+        <translation>Der gewählte Zielordner existiert nicht!</translation>
     </message>
     <message>
         <source>Неизвестная ошибка</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannter Fehler</translation>
     </message>
     <message>
         <source>Не найден файл помощи!</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfedatei nicht gefunden!</translation>
     </message>
     <message>
         <source>О программе</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Quarvel</translation>
     </message>
 </context>
 <context>
     <name>TForm2</name>
     <message>
         <source>Настройки программы</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmeinstellungen</translation>
     </message>
     <message>
         <source>Запускать автоматически при старте операционной системы</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Systemstart automatisch starten</translation>
     </message>
     <message>
         <source>Сохранять изображения в указанную папку</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder im gewählten Ordner speichern</translation>
     </message>
     <message>
         <source>Удалять оригинальные изображения после конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>Originalbilder nach dem Konvertieren löschen</translation>
     </message>
     <message>
         <source>Открывать папку с изображениями после конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildordner nach dem Konvertieren öffnen</translation>
     </message>
     <message>
         <source>Удалять метаданные (EXIF, GPS) из изображений</source>
-        <translation type="unfinished"></translation>
+        <translation>Metadaten (EXIF, GPS) aus Bildern entfernen</translation>
     </message>
     <message>
         <source>RAW: брать встроенное превью камеры, когда его хватает</source>
-        <translation type="unfinished"></translation>
+        <translation>RAW: eingebettete Kameravorschau nutzen, wenn sie groß genug ist</translation>
     </message>
     <message>
         <source>Сохранить</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Оставлять оригинал, если он меньше результата</source>
-        <translation type="unfinished"></translation>
+        <translation>Original behalten, wenn es kleiner als das Ergebnis ist</translation>
     </message>
     <message>
         <source>Размер файла не больше, КБ:</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchste Dateigröße, KB:</translation>
     </message>
     <message>
         <source>Для JPG, WebP, AVIF и JPEG XL: наибольшее качество, при котором файл не больше этого размера. Пусто — без ограничения.</source>
-        <translation type="unfinished"></translation>
+        <translation>Für JPG, WebP, AVIF und JPEG XL: die höchste Qualität, bei der die Datei nicht größer als dieser Wert wird. Leer: keine Grenze.</translation>
     </message>
     <message>
         <source>Язык:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache:</translation>
     </message>
     <message>
         <source>Автоматически</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisch</translation>
     </message>
 </context>
 <context>
     <name>TFormatOptions</name>
     <message>
         <source>Фон вместо прозрачности</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund statt Transparenz</translation>
     </message>
     <message>
         <source>Параметры формата %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen für %1</translation>
     </message>
     <message>
         <source>У формата BMP нет параметров: изображение записывается без потерь и без сжатия.</source>
-        <translation type="unfinished"></translation>
+        <translation>BMP hat keine Optionen: Das Bild wird verlustfrei und unkomprimiert geschrieben.</translation>
     </message>
     <message>
         <source>У формата %1 в этом окне нет параметров.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat in diesem Fenster keine Optionen.</translation>
     </message>
     <message>
         <source>Чем выше, тем лучше изображение и больше файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Je höher, desto besser das Bild und desto größer die Datei</translation>
     </message>
     <message>
         <source>Качество (1–100):</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität (1–100):</translation>
     </message>
     <message>
         <source>Цветовая субдискретизация:</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbunterabtastung:</translation>
     </message>
     <message>
         <source>4:2:0 хранит цвет с половинной чёткостью (обычно незаметно), 4:4:4 — полностью</source>
-        <translation type="unfinished"></translation>
+        <translation>4:2:0 speichert Farbe mit halber Auflösung (meist unsichtbar), 4:4:4 vollständig</translation>
     </message>
     <message>
         <source>Прогрессивный JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>Progressives JPEG</translation>
     </message>
     <message>
         <source>Изображение загружается в браузере постепенно, от грубого к чёткому</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Bild lädt im Browser schrittweise, von grob bis scharf</translation>
     </message>
     <message>
         <source>Уровень сжатия (0–12):</source>
-        <translation type="unfinished"></translation>
+        <translation>Kompressionsstufe (0–12):</translation>
     </message>
     <message>
         <source>0 — без сжатия, быстро; 12 — наименьший файл, медленно. Качество изображения от уровня не зависит.</source>
-        <translation type="unfinished"></translation>
+        <translation>0: keine Kompression, schnell; 12: kleinste Datei, langsam. Die Stufe beeinflusst die Bildqualität nicht.</translation>
     </message>
     <message>
         <source>Сжатие:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kompression:</translation>
     </message>
     <message>
         <source>Без потерь (lossless)</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlustfrei (lossless)</translation>
     </message>
     <message>
         <source>Точная копия пикселей; качество тогда задаёт усилие сжатия</source>
-        <translation type="unfinished"></translation>
+        <translation>Exakte Kopie der Pixel; die Qualität bestimmt dann den Kompressionsaufwand</translation>
     </message>
     <message>
         <source>Сглаживать переходы (дизеринг)</source>
-        <translation type="unfinished"></translation>
+        <translation>Übergänge glätten (Dithering)</translation>
     </message>
     <message>
         <source>GIF хранит до 256 цветов: с дизерингом плавные переходы передаются точками, без него — ровными полосами</source>
-        <translation type="unfinished"></translation>
+        <translation>GIF speichert bis zu 256 Farben: Mit Dithering werden weiche Übergänge durch Punkte dargestellt, ohne in glatten Streifen</translation>
     </message>
     <message>
         <source>Качество (0–100):</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität (0–100):</translation>
     </message>
     <message>
         <source>Скорость (0 — медленно, файл меньше; 10 — быстро):</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo (0: langsam, kleinere Datei; 10: schnell):</translation>
     </message>
     <message>
         <source>Медленное сжатие даёт файл чуть меньше при том же качестве; на качество изображения скорость почти не влияет</source>
-        <translation type="unfinished"></translation>
+        <translation>Langsamere Kompression ergibt bei gleicher Qualität eine etwas kleinere Datei; auf die Bildqualität hat das Tempo kaum Einfluss</translation>
     </message>
     <message>
         <source>Расстояние (0,1–15; 1 — без видимых потерь):</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanz (0,1–15; 1: visuell verlustfrei):</translation>
     </message>
     <message>
         <source>Допустимое отличие от исходного: чем меньше, тем лучше изображение и больше файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Zulässige Abweichung vom Original: je kleiner, desto besser das Bild und desto größer die Datei</translation>
     </message>
     <message>
         <source>Усилие (1–9):</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufwand (1–9):</translation>
     </message>
     <message>
         <source>1 — быстро; 9 — медленно, файл меньше. Качество от усилия не зависит.</source>
-        <translation type="unfinished"></translation>
+        <translation>1: schnell; 9: langsam, kleinere Datei. Der Aufwand beeinflusst die Qualität nicht.</translation>
     </message>
     <message>
         <source>Без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlustfrei</translation>
     </message>
     <message>
         <source>Точная копия пикселей; расстояние тогда не действует</source>
-        <translation type="unfinished"></translation>
+        <translation>Exakte Kopie der Pixel; die Distanz gilt dann nicht</translation>
     </message>
     <message>
         <source>Файлы JPEG переупаковывать без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG-Dateien verlustfrei umpacken</translation>
     </message>
     <message>
         <source>JPEG без изменения размера и поворота сохраняется в JPEG XL без потерь (файл обычно меньше исходного, и исходный JPEG из него восстановим)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein JPEG ohne Größenänderung und Drehung wird verlustfrei als JPEG XL gespeichert (die Datei ist meist kleiner als das Original, und das Original-JPEG lässt sich daraus wiederherstellen)</translation>
     </message>
     <message>
         <source>Фон вместо прозрачности:</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund statt Transparenz:</translation>
     </message>
     <message>
         <source>Этим цветом заполняются прозрачные места: в JPG прозрачности нет, а GIF хранит только полностью прозрачные точки</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparente Stellen werden mit dieser Farbe gefüllt: JPG kennt keine Transparenz, und GIF speichert nur vollständig transparente Pixel</translation>
     </message>
     <message>
         <source>Сохранять дату файлов</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateidatum beibehalten</translation>
     </message>
     <message>
         <source>Результат получает дату изменения исходного файла (для всех форматов)</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Ergebnis erhält das Änderungsdatum der Quelldatei (alle Formate)</translation>
     </message>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>
