@@ -213,6 +213,31 @@ private slots:
         QCOMPARE(shown.size(), recorded.size());
     }
 
+    // The settings file names a language only once one was chosen: a file that never had one
+    // keeps today's keys, and a chosen one comes back with the next window.
+    void languageKeptInSettingsFile() {
+        QTemporaryDir dir;
+        TSeamsScope seams;
+        {
+            auto form = MakeForm(dir);
+            form->SaveSettings();
+        }
+        QFile file(SettingsPath(dir));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("Language"));
+        file.close();
+        {
+            auto form = MakeForm(dir);
+            QCOMPARE(form->FLanguage, QString());
+            form->FLanguage = QStringLiteral("de");
+            form->SaveSettings();
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Language=de"));
+        auto form = MakeForm(dir);
+        QCOMPARE(form->FLanguage, QStringLiteral("de"));
+    }
+
     // Chosen while the window is open, a language is shown at once, and Russian comes back
     // whole.
     void languageSwitchesWhileOpen() {
