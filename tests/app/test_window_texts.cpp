@@ -271,8 +271,13 @@ private slots:
         Switch("de");
         QCOMPARE(form->Convert->text(), QStringLiteral("Konvertieren"));
         QCOMPARE(settings.Button1->text(), QStringLiteral("Speichern"));
+        // Qt's own dialogs and buttons follow (qtbase_de.qm of qt6-translations-l10n).
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Abbrechen"));
 
         Switch("ru");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QString::fromUtf8("Отмена"));
         QCOMPARE(form->minimumWidth(), russianWidth);
         const QStringList shown = ShownTexts(*form, settings);
         const QStringList recorded = RecordedTexts();
