@@ -8,6 +8,7 @@
 
 #include "FormatOptions.h"
 #include "Languages.h"
+#include "MainWindowRules.h"
 #include "Unit2.h"
 
 #include <QAbstractButton>
@@ -211,6 +212,36 @@ private slots:
         for (qsizetype i = 0; i < std::min(shown.size(), recorded.size()); ++i)
             QCOMPARE(shown[i], recorded[i]);
         QCOMPARE(shown.size(), recorded.size());
+    }
+
+    // F1 opens the help page of the window's language: the Russian one in Russian, the English
+    // one in any other language, and the other page when the one of the language is missing.
+    void helpPageOfTheLanguage_data() {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("opened");
+        const QStringList both = {QStringLiteral("Help.html"), QStringLiteral("Help.en.html")};
+        QTest::newRow("ru") << both << "ru"
+                            << "Help.html";
+        QTest::newRow("en") << both << "en"
+                            << "Help.en.html";
+        QTest::newRow("de") << both << "de"
+                            << "Help.en.html";
+        QTest::newRow("de, Russian only") << QStringList{"Help.html"} << "de"
+                                          << "Help.html";
+        QTest::newRow("ru, English only") << QStringList{"Help.en.html"} << "ru"
+                                          << "Help.en.html";
+    }
+    void helpPageOfTheLanguage() {
+        QFETCH(QStringList, pages);
+        QFETCH(QString, language);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        for (const QString& page : pages) {
+            QFile file(dir.filePath(page));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(HelpFilePath(dir.path(), language), dir.filePath(opened));
     }
 
     // The settings file names a language only once one was chosen: a file that never had one
