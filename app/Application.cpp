@@ -3,16 +3,11 @@
 #include "Pictures.h"
 #include "Seams.h"
 
-#include <QLibraryInfo>
-
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Quarvel"));
     setWindowIcon(ApplicationIcon());
-    // The window speaks Russian; so do Qt's own dialogs and buttons where the translation is
-    // installed.
-    if (FQtTranslator.load(QStringLiteral("qtbase_ru"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&FQtTranslator);
+    // The window's language, and Qt's own dialogs with it, are installed by ApplyLanguage
+    // (Languages.h) once the settings are read.
     SetSeams(&FDesktop);
 }
 

@@ -5,7 +5,6 @@
 #include "DesktopSeams.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 class TApplication : public QApplication {
 public:
@@ -14,6 +13,5 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    QTranslator FQtTranslator;
     TWidgetSeams FDesktop;
 };

@@ -3,6 +3,7 @@
 #include "MainWindowRules.h"
 #include "Pictures.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 #include <algorithm>
@@ -12,9 +13,10 @@ const TStatusTexts& StatusTexts() {
         QString::fromUtf8(kStatusNotDone),
         QString::fromUtf8(kStatusProcessing),
         QString::fromUtf8(kStatusDone),
-        QStringLiteral("Ошибка чтения"),
-        QStringLiteral("Ошибка записи"),
-        QStringLiteral("Выполнено! Оригинал изменился и не удалён"),
+        QString::fromUtf8(QT_TRANSLATE_NOOP("TEntriesModel", "Ошибка чтения")),
+        QString::fromUtf8(QT_TRANSLATE_NOOP("TEntriesModel", "Ошибка записи")),
+        QString::fromUtf8(
+            QT_TRANSLATE_NOOP("TEntriesModel", "Выполнено! Оригинал изменился и не удалён")),
     };
     return texts;
 }
@@ -46,8 +48,8 @@ QVariant TEntriesModel::data(const QModelIndex& index, int role) const {
     }
     if (index.column() == StatusColumn) {
         switch (role) {
-        case Qt::DisplayRole:
-            return entry.Status;
+        case Qt::DisplayRole: // kept in Russian, shown in the language installed now
+            return QCoreApplication::translate("TEntriesModel", entry.Status.toUtf8().constData());
         case Qt::ToolTipRole:
             return entry.Reason.isEmpty() ? QVariant() : QVariant(entry.Reason);
         default:
@@ -61,10 +63,17 @@ QVariant TEntriesModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == PathColumn)
-        return QStringLiteral("Список изображений");
+        return QCoreApplication::translate("TEntriesModel", "Список изображений");
     if (section == StatusColumn)
-        return QStringLiteral("Статус");
+        return QCoreApplication::translate("TEntriesModel", "Статус");
     return {};
+}
+
+void TEntriesModel::Retranslate() {
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (Count() > 0)
+        emit dataChanged(index(0, StatusColumn), index(Count() - 1, StatusColumn),
+                         {Qt::DisplayRole});
 }
 
 QString TEntriesModel::Path(int index) const {

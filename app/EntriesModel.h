@@ -27,6 +27,8 @@ public:
 
     int Count() const { return static_cast<int>(FEntries.size()); }
     // Empty, -1 or nothing for an index outside the list.
+    // The headers and statuses anew in the language installed now.
+    void Retranslate();
     QString Path(int index) const;
     QString Status(int index) const;
     int ImageIndex(int index) const;

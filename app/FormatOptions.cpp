@@ -69,7 +69,7 @@ template <typename T>
 QComboBox* ChoiceBox(QWidget* parent, const char* name, const std::vector<TChoice<T>>& choices) {
     auto* box = Named(new QComboBox(parent), name);
     for (const TChoice<T>& choice : choices)
-        box->addItem(QString::fromUtf8(choice.Text));
+        box->addItem(ChoiceText(choice));
     return box;
 }
 
@@ -108,56 +108,35 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
 
     QFormLayout* jpeg = FormPage(Pages);
     JpegQuality = NumberBox(Pages, "JpegQuality", 1, 100);
-    JpegQuality->setToolTip(QStringLiteral("Чем выше, тем лучше изображение и больше файл"));
     JpegSubsampling = ChoiceBox(Pages, "JpegSubsampling", SubsamplingChoices());
-    JpegSubsampling->setToolTip(QStringLiteral(
-        "4:2:0 хранит цвет с половинной чёткостью (обычно незаметно), 4:4:4 — полностью"));
-    JpegProgressive =
-        Named(new QCheckBox(QStringLiteral("Прогрессивный JPEG"), Pages), "JpegProgressive");
-    JpegProgressive->setToolTip(
-        QStringLiteral("Изображение загружается в браузере постепенно, от грубого к чёткому"));
-    jpeg->addRow(QStringLiteral("Качество (1–100):"), JpegQuality);
-    jpeg->addRow(QStringLiteral("Цветовая субдискретизация:"), JpegSubsampling);
+    JpegProgressive = Named(new QCheckBox(Pages), "JpegProgressive");
+    jpeg->addRow(new QLabel, JpegQuality);
+    jpeg->addRow(new QLabel, JpegSubsampling);
     jpeg->addRow(JpegProgressive);
 
     QFormLayout* png = FormPage(Pages);
     PngLevel = NumberBox(Pages, "PngLevel", 0, 12);
-    PngLevel->setToolTip(
-        QStringLiteral("0 — без сжатия, быстро; 12 — наименьший файл, медленно. Качество "
-                       "изображения от уровня не зависит."));
-    png->addRow(QStringLiteral("Уровень сжатия (0–12):"), PngLevel);
+    png->addRow(new QLabel, PngLevel);
 
     QFormLayout* tiff = FormPage(Pages);
     TiffCompression = ChoiceBox(Pages, "TiffCompression", TiffCompressionChoices());
-    tiff->addRow(QStringLiteral("Сжатие:"), TiffCompression);
+    tiff->addRow(new QLabel, TiffCompression);
 
     QFormLayout* webp = FormPage(Pages);
     WebpQuality = NumberBox(Pages, "WebpQuality", 1, 100);
-    WebpQuality->setToolTip(QStringLiteral("Чем выше, тем лучше изображение и больше файл"));
-    WebpLossless =
-        Named(new QCheckBox(QStringLiteral("Без потерь (lossless)"), Pages), "WebpLossless");
-    WebpLossless->setToolTip(
-        QStringLiteral("Точная копия пикселей; качество тогда задаёт усилие сжатия"));
-    webp->addRow(QStringLiteral("Качество (1–100):"), WebpQuality);
+    WebpLossless = Named(new QCheckBox(Pages), "WebpLossless");
+    webp->addRow(new QLabel, WebpQuality);
     webp->addRow(WebpLossless);
 
     QFormLayout* gif = FormPage(Pages);
-    GifDither =
-        Named(new QCheckBox(QStringLiteral("Сглаживать переходы (дизеринг)"), Pages), "GifDither");
-    GifDither->setToolTip(
-        QStringLiteral("GIF хранит до 256 цветов: с дизерингом плавные переходы передаются "
-                       "точками, без него — ровными полосами"));
+    GifDither = Named(new QCheckBox(Pages), "GifDither");
     gif->addRow(GifDither);
 
     QFormLayout* avif = FormPage(Pages);
     AvifQuality = NumberBox(Pages, "AvifQuality", 0, 100);
-    AvifQuality->setToolTip(QStringLiteral("Чем выше, тем лучше изображение и больше файл"));
     AvifSpeed = NumberBox(Pages, "AvifSpeed", 0, 10);
-    AvifSpeed->setToolTip(
-        QStringLiteral("Медленное сжатие даёт файл чуть меньше при том же качестве; на качество "
-                       "изображения скорость почти не влияет"));
-    avif->addRow(QStringLiteral("Качество (0–100):"), AvifQuality);
-    avif->addRow(QStringLiteral("Скорость (0 — медленно, файл меньше; 10 — быстро):"), AvifSpeed);
+    avif->addRow(new QLabel, AvifQuality);
+    avif->addRow(new QLabel, AvifSpeed);
 
     QFormLayout* jxl = FormPage(Pages);
     JxlDistance = Named(new QDoubleSpinBox(Pages), "JxlDistance");
@@ -165,22 +144,11 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
     JxlDistance->setRange(0.1, 15.0);
     JxlDistance->setSingleStep(0.1);
     JxlDistance->setAccelerated(true);
-    JxlDistance->setToolTip(
-        QStringLiteral("Допустимое отличие от исходного: чем меньше, тем лучше изображение и "
-                       "больше файл"));
     JxlEffort = NumberBox(Pages, "JxlEffort", 1, 9);
-    JxlEffort->setToolTip(
-        QStringLiteral("1 — быстро; 9 — медленно, файл меньше. Качество от усилия не зависит."));
-    JxlLossless = Named(new QCheckBox(QStringLiteral("Без потерь"), Pages), "JxlLossless");
-    JxlLossless->setToolTip(QStringLiteral("Точная копия пикселей; расстояние тогда не действует"));
-    JxlLosslessJpeg =
-        Named(new QCheckBox(QStringLiteral("Файлы JPEG переупаковывать без потерь"), Pages),
-              "JxlLosslessJpeg");
-    JxlLosslessJpeg->setToolTip(
-        QStringLiteral("JPEG без изменения размера и поворота сохраняется в JPEG XL без потерь "
-                       "(файл обычно меньше исходного, и исходный JPEG из него восстановим)"));
-    jxl->addRow(QStringLiteral("Расстояние (0,1–15; 1 — без видимых потерь):"), JxlDistance);
-    jxl->addRow(QStringLiteral("Усилие (1–9):"), JxlEffort);
+    JxlLossless = Named(new QCheckBox(Pages), "JxlLossless");
+    JxlLosslessJpeg = Named(new QCheckBox(Pages), "JxlLosslessJpeg");
+    jxl->addRow(new QLabel, JxlDistance);
+    jxl->addRow(new QLabel, JxlEffort);
     jxl->addRow(JxlLossless);
     jxl->addRow(JxlLosslessJpeg);
     connect(JxlLossless, &QCheckBox::toggled, this,
@@ -189,13 +157,10 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
     BackgroundRow = Named(new QWidget(this), "BackgroundRow");
     auto* backgroundLine = new QHBoxLayout(BackgroundRow);
     backgroundLine->setContentsMargins(0, 0, 0, 0);
-    backgroundLine->addWidget(
-        new QLabel(QStringLiteral("Фон вместо прозрачности:"), BackgroundRow));
+    FBackgroundLabel = new QLabel(BackgroundRow);
+    backgroundLine->addWidget(FBackgroundLabel);
     Background = Named(new QToolButton(BackgroundRow), "Background");
     Background->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Background->setToolTip(
-        QStringLiteral("Этим цветом заполняются прозрачные места: в JPG прозрачности нет, а GIF "
-                       "хранит только полностью прозрачные точки"));
     backgroundLine->addWidget(Background);
     backgroundLine->addStretch(1);
     column->addWidget(BackgroundRow);
@@ -204,17 +169,15 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     column->addWidget(line);
-    KeepDates = Named(new QCheckBox(QStringLiteral("Сохранять дату файлов"), this), "KeepDates");
-    KeepDates->setToolTip(
-        QStringLiteral("Результат получает дату изменения исходного файла (для всех форматов)"));
+    KeepDates = Named(new QCheckBox(this), "KeepDates");
     column->addWidget(KeepDates);
 
     column->addStretch(1);
     Buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this),
                     "Buttons");
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     column->addWidget(Buttons);
+    RetranslateUi();
 
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -226,13 +189,8 @@ void TFormatOptions::Load(int formatIndex, const TEncoderSettings& settings, boo
     FPage = FormatPageOf(formatIndex);
     const TOutputFormat* format = OutputFormat(formatIndex);
     const QString name = format ? QString::fromLatin1(format->Name) : QString();
-    setWindowTitle(QStringLiteral("Параметры формата %1").arg(name).trimmed());
-    Heading->setText(QStringLiteral("Параметры формата %1").arg(name).trimmed());
-    NothingToSet->setText(
-        name == QLatin1String("BMP")
-            ? QStringLiteral("У формата BMP нет параметров: изображение записывается без потерь "
-                             "и без сжатия.")
-            : QStringLiteral("У формата %1 в этом окне нет параметров.").arg(name));
+    FName = name;
+    ShowFormatName();
     Pages->setCurrentIndex(static_cast<int>(FPage));
 
     JpegQuality->setValue(settings.JpegQuality);
@@ -315,12 +273,88 @@ bool TFormatOptions::Edit(int formatIndex, TEncoderSettings& settings, bool& kee
 }
 
 void TFormatOptions::ChooseBackground() {
-    if (const auto colour = Seams().ChooseColour(this, QStringLiteral("Фон вместо прозрачности"),
-                                                 FBackground, false)) {
+    if (const auto colour =
+            Seams().ChooseColour(this, tr("Фон вместо прозрачности"), FBackground, false)) {
         // The background covers transparency: it is itself opaque.
         FBackground = *colour | 0xFF000000u;
         ShowBackground();
     }
+}
+
+void TFormatOptions::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+}
+
+void TFormatOptions::ShowFormatName() {
+    setWindowTitle(tr("Параметры формата %1").arg(FName).trimmed());
+    Heading->setText(tr("Параметры формата %1").arg(FName).trimmed());
+    NothingToSet->setText(FName == QLatin1String("BMP")
+                              ? tr("У формата BMP нет параметров: изображение записывается без "
+                                   "потерь и без сжатия.")
+                              : tr("У формата %1 в этом окне нет параметров.").arg(FName));
+}
+
+void TFormatOptions::RetranslateUi() {
+    // The label that a form page shows before `field`.
+    const auto label = [](QWidget* field, const QString& text) {
+        if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout()))
+            if (auto* shown = qobject_cast<QLabel*>(form->labelForField(field)))
+                shown->setText(text);
+    };
+    const QString better = tr("Чем выше, тем лучше изображение и больше файл");
+    label(JpegQuality, tr("Качество (1–100):"));
+    JpegQuality->setToolTip(better);
+    label(JpegSubsampling, tr("Цветовая субдискретизация:"));
+    JpegSubsampling->setToolTip(
+        tr("4:2:0 хранит цвет с половинной чёткостью (обычно незаметно), 4:4:4 — полностью"));
+    JpegProgressive->setText(tr("Прогрессивный JPEG"));
+    JpegProgressive->setToolTip(
+        tr("Изображение загружается в браузере постепенно, от грубого к чёткому"));
+    label(PngLevel, tr("Уровень сжатия (0–12):"));
+    PngLevel->setToolTip(tr("0 — без сжатия, быстро; 12 — наименьший файл, медленно. Качество "
+                            "изображения от уровня не зависит."));
+    label(TiffCompression, tr("Сжатие:"));
+    label(WebpQuality, tr("Качество (1–100):"));
+    WebpQuality->setToolTip(better);
+    WebpLossless->setText(tr("Без потерь (lossless)"));
+    WebpLossless->setToolTip(tr("Точная копия пикселей; качество тогда задаёт усилие сжатия"));
+    GifDither->setText(tr("Сглаживать переходы (дизеринг)"));
+    GifDither->setToolTip(tr("GIF хранит до 256 цветов: с дизерингом плавные переходы "
+                             "передаются точками, без него — ровными полосами"));
+    label(AvifQuality, tr("Качество (0–100):"));
+    AvifQuality->setToolTip(better);
+    label(AvifSpeed, tr("Скорость (0 — медленно, файл меньше; 10 — быстро):"));
+    AvifSpeed->setToolTip(tr("Медленное сжатие даёт файл чуть меньше при том же качестве; на "
+                             "качество изображения скорость почти не влияет"));
+    label(JxlDistance, tr("Расстояние (0,1–15; 1 — без видимых потерь):"));
+    JxlDistance->setToolTip(
+        tr("Допустимое отличие от исходного: чем меньше, тем лучше изображение и больше файл"));
+    label(JxlEffort, tr("Усилие (1–9):"));
+    JxlEffort->setToolTip(tr("1 — быстро; 9 — медленно, файл меньше. Качество от усилия не "
+                             "зависит."));
+    JxlLossless->setText(tr("Без потерь"));
+    JxlLossless->setToolTip(tr("Точная копия пикселей; расстояние тогда не действует"));
+    JxlLosslessJpeg->setText(tr("Файлы JPEG переупаковывать без потерь"));
+    JxlLosslessJpeg->setToolTip(
+        tr("JPEG без изменения размера и поворота сохраняется в JPEG XL без потерь (файл "
+           "обычно меньше исходного, и исходный JPEG из него восстановим)"));
+    FBackgroundLabel->setText(tr("Фон вместо прозрачности:"));
+    Background->setToolTip(tr("Этим цветом заполняются прозрачные места: в JPG прозрачности "
+                              "нет, а GIF хранит только полностью прозрачные точки"));
+    KeepDates->setText(tr("Сохранять дату файлов"));
+    KeepDates->setToolTip(
+        tr("Результат получает дату изменения исходного файла (для всех форматов)"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
+    const auto items = [](QComboBox* box, const auto& choices) {
+        for (std::size_t i = 0; i < choices.size() && static_cast<int>(i) < box->count(); ++i)
+            box->setItemText(static_cast<int>(i), ChoiceText(choices[i]));
+    };
+    items(JpegSubsampling, SubsamplingChoices());
+    items(TiffCompression, TiffCompressionChoices());
+    if (!FName.isEmpty()) // else Load names the format
+        ShowFormatName();
 }
 
 void TFormatOptions::ShowBackground() {

@@ -70,10 +70,18 @@ public:
     QCheckBox* KeepDates = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Every fixed text in the language installed now, and the format's name in its texts.
+    void RetranslateUi();
+    void ShowFormatName();
     void ChooseBackground();
     void ShowBackground();
 
     TFormatPage FPage = TFormatPage::None;
     QRgb FBackground = 0xFFFFFFFF;
+    QString FName; // of the format shown
+    QLabel* FBackgroundLabel = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Formats.h"
 #include "NativeNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -51,11 +52,15 @@ bool IsValidDimension(const QString& text) {
 }
 
 std::optional<QString> DimensionProblem(const QString& widthText, const QString& heightText) {
-    const QString rule = QStringLiteral("должна быть целым числом от 1 до %1.").arg(kDimensionMax);
+
     if (!IsValidDimension(widthText))
-        return QStringLiteral("Ширина ") + rule;
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Ширина должна быть целым числом от 1 до %1.")
+            .arg(kDimensionMax);
     if (!IsValidDimension(heightText))
-        return QStringLiteral("Высота ") + rule;
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Высота должна быть целым числом от 1 до %1.")
+            .arg(kDimensionMax);
     return std::nullopt;
 }
 
@@ -148,7 +153,9 @@ QStringList DroppedPictures(const QStringList& paths, int& refused) {
 QString RefusedDropText(int refused) {
     if (refused <= 0)
         return {};
-    return QStringLiteral("Не добавлено файлов неизвестного формата: %1").arg(refused);
+    return QCoreApplication::translate("MainWindowRules",
+                                       "Не добавлено файлов неизвестного формата: %1")
+        .arg(refused);
 }
 
 QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
@@ -170,11 +177,12 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
 }
 
 QString NoSuchFileText(const QString& argument) {
-    return QStringLiteral("нет такого файла: %1").arg(argument);
+    return QCoreApplication::translate("MainWindowRules", "нет такого файла: %1").arg(argument);
 }
 
 QString NoRunningInstanceText() {
-    return QStringLiteral("запущенная программа не отвечает, файлы не переданы");
+    return QCoreApplication::translate("MainWindowRules",
+                                       "запущенная программа не отвечает, файлы не переданы");
 }
 
 QString OutputDirText(const QString& chosenFolder) {
@@ -199,7 +207,8 @@ QString DialogFilter(const QString& label, const QStringList& extensions) {
 } // namespace
 
 QString OpenDialogFilters() {
-    QStringList filters = {DialogFilter(QStringLiteral("Все изображения"), ReadableExtensions())};
+    QStringList filters = {DialogFilter(
+        QCoreApplication::translate("MainWindowRules", "Все изображения"), ReadableExtensions())};
     for (const TReadableFormat& format : ReadableFormats()) {
         QStringList shown;
         for (const QString& ext : format.Extensions)
@@ -212,11 +221,13 @@ QString OpenDialogFilters() {
 }
 
 QString TotalPanelText(int total) {
-    return QStringLiteral("Всего: %1").arg(total);
+    return QCoreApplication::translate("MainWindowRules", "Всего: %1").arg(total);
 }
 
 QString ProcessedPanelText(int processed, int total) {
-    return QStringLiteral("Обработано: %1 \\ %2").arg(processed).arg(total);
+    return QCoreApplication::translate("MainWindowRules", "Обработано: %1 \\ %2")
+        .arg(processed)
+        .arg(total);
 }
 
 TBatchEndBox BatchEndBox(int processed, int failed, int total, bool stopped) {
@@ -224,13 +235,18 @@ TBatchEndBox BatchEndBox(int processed, int failed, int total, bool stopped) {
     box.Warning = failed > 0;
     // A stop that came after the last entry had started changed nothing.
     if (stopped && processed + failed < total) {
-        box.Text = QStringLiteral("Остановлено. Выполнено: %1 из %2").arg(processed).arg(total);
+        box.Text =
+            QCoreApplication::translate("MainWindowRules", "Остановлено. Выполнено: %1 из %2")
+                .arg(processed)
+                .arg(total);
         if (failed > 0)
-            box.Text += QStringLiteral(", с ошибками: %1").arg(failed);
+            box.Text +=
+                QCoreApplication::translate("MainWindowRules", ", с ошибками: %1").arg(failed);
     } else if (failed > 0) {
-        box.Text = QStringLiteral("Выполнено с ошибками: %1").arg(failed);
+        box.Text =
+            QCoreApplication::translate("MainWindowRules", "Выполнено с ошибками: %1").arg(failed);
     } else {
-        box.Text = QStringLiteral("Успешно выполнено!");
+        box.Text = QCoreApplication::translate("MainWindowRules", "Успешно выполнено!");
     }
     return box;
 }
@@ -245,13 +261,20 @@ QString DefaultSettingsFile(const QString& programDir) {
     return config + QStringLiteral("/Settings.ini");
 }
 
-QString HelpFilePath(const QString& programDir) {
-    QStringList candidates = {programDir + QStringLiteral("/Help.chm"),
-                              programDir + QStringLiteral("/Help.html"),
-                              programDir + QStringLiteral("/../share/quarvel/Help.html")};
-    for (const QString& data :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        candidates << data + QStringLiteral("/quarvel/Help.html");
+QString HelpFilePath(const QString& programDir, const QString& language) {
+    // The Russian page for a Russian window, the English one for any other language; the other
+    // page when the one of the language is missing.
+    QStringList pages = {QStringLiteral("Help.html"), QStringLiteral("Help.en.html")};
+    if (language != QLatin1String("ru"))
+        std::swap(pages[0], pages[1]);
+    QStringList candidates = {programDir + QStringLiteral("/Help.chm")};
+    for (const QString& page : pages) {
+        candidates << programDir + QLatin1Char('/') + page
+                   << programDir + QStringLiteral("/../share/quarvel/") + page;
+        for (const QString& data :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            candidates << data + QStringLiteral("/quarvel/") + page;
+    }
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isFile())
             return QDir::cleanPath(candidate);
@@ -283,8 +306,8 @@ QString ShownFormatName(const TOutputFormat& format) {
 QString Enumeration(const QStringList& names) {
     if (names.size() < 2)
         return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
-           names.back();
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+           QCoreApplication::translate("MainWindowRules", " и ") + names.back();
 }
 
 } // namespace
@@ -307,32 +330,42 @@ QString AboutText() {
     const QStringList lines = {
         QStringLiteral("Quarvel"),
         QString(),
-        QStringLiteral("Программа для удобной и быстрой конвертации изображений"),
-        QStringLiteral("Читает: ") + read.join(QStringLiteral(", ")),
-        QStringLiteral("Записывает: ") + OutputFormatNames(),
+        QCoreApplication::translate("MainWindowRules",
+                                    "Программа для удобной и быстрой конвертации изображений"),
+        QCoreApplication::translate("MainWindowRules", "Читает: %1")
+            .arg(read.join(QStringLiteral(", "))),
+        QCoreApplication::translate("MainWindowRules", "Записывает: %1").arg(OutputFormatNames()),
         QString(),
-        QStringLiteral("«Обрезать» не отрезает края: длинная сторона изображения становится равной "
-                       "меньшему из двух чисел, другая сторона меняется в той же пропорции; "
-                       "изображения меньше этого размера увеличиваются."),
-        QStringLiteral("Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не "
-                       "включено «Удалять метаданные (EXIF, GPS) из изображений».")
+        QCoreApplication::translate(
+            "MainWindowRules",
+            "«Обрезать» не отрезает края: длинная сторона изображения становится равной "
+            "меньшему из двух чисел, другая сторона меняется в той же пропорции; "
+            "изображения меньше этого размера увеличиваются."),
+        QCoreApplication::translate(
+            "MainWindowRules",
+            "Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не "
+            "включено «Удалять метаданные (EXIF, GPS) из изображений».")
             .arg(Enumeration(withMetadata)),
         QString(),
-        QStringLiteral("Домашняя страница: ") + HomePageAddress(),
-        QStringLiteral("Поддержка: ") + QStringLiteral(QUARVEL_SUPPORT_MAIL),
+        QCoreApplication::translate("MainWindowRules", "Домашняя страница: %1")
+            .arg(HomePageAddress()),
+        QCoreApplication::translate("MainWindowRules", "Поддержка: %1")
+            .arg(QStringLiteral(QUARVEL_SUPPORT_MAIL)),
     };
     return lines.join(QLatin1Char('\n'));
 }
 
 QString HelpNotOpenedText(const QString& helpFile) {
-    return QStringLiteral("Не удалось открыть справку: в системе не найдена программа для "
-                          "просмотра веб-страниц.\nФайл справки: %1")
+    return QCoreApplication::translate(
+               "MainWindowRules", "Не удалось открыть справку: в системе не найдена программа для "
+                                  "просмотра веб-страниц.\nФайл справки: %1")
         .arg(helpFile);
 }
 
 QString FolderNotOpenedText(const QString& folder) {
-    return QStringLiteral("Не удалось открыть папку: в системе не найдена программа для "
-                          "просмотра папок.\nПапка: %1")
+    return QCoreApplication::translate(
+               "MainWindowRules", "Не удалось открыть папку: в системе не найдена программа для "
+                                  "просмотра папок.\nПапка: %1")
         .arg(folder);
 }
 

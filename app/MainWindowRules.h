@@ -16,9 +16,10 @@ inline constexpr int kDimensionMax = 30000;
 inline constexpr int kDimensionMaxLength = 5;
 
 // Status texts and icon indexes of a list entry.
-inline constexpr const char* kStatusNotDone = "Не выполнено";
-inline constexpr const char* kStatusProcessing = "Обработка ...";
-inline constexpr const char* kStatusDone = "Выполнено!";
+inline constexpr const char* kStatusNotDone = QT_TRANSLATE_NOOP("TEntriesModel", "Не выполнено");
+inline constexpr const char* kStatusProcessing =
+    QT_TRANSLATE_NOOP("TEntriesModel", "Обработка ...");
+inline constexpr const char* kStatusDone = QT_TRANSLATE_NOOP("TEntriesModel", "Выполнено!");
 inline constexpr int kIconNotDone = 7;
 inline constexpr int kIconDone = 8;
 inline constexpr int kIconProcessing = 9;
@@ -97,8 +98,9 @@ QString DefaultSettingsFile(const QString& programDir);
 
 // The help file to open: Help.chm or Help.html beside the executable, else the installed help page
 // (share/quarvel/Help.html next to the executable's bin folder, then in the data folders of
-// $XDG_DATA_DIRS). Empty when there is none.
-QString HelpFilePath(const QString& programDir);
+// $XDG_DATA_DIRS). A window in another language than Russian ("ru") looks for the English page,
+// Help.en.html, first. Empty when there is none.
+QString HelpFilePath(const QString& programDir, const QString& language = QStringLiteral("ru"));
 
 // The home page and the mail link of the help menu.
 QString HomePageAddress();

@@ -4,31 +4,36 @@
 #include "WindowSettings.h"
 
 #include <QColor>
-
+#include <QCoreApplication>
 
 const std::vector<TChoice<TResizeMode>>& ResizeModeChoices() {
     static const std::vector<TChoice<TResizeMode>> choices = {
-        {TResizeMode::Classic, "classic", "Как раньше: длинная сторона"},
-        {TResizeMode::Fit, "fit", "Вписать в размер"},
-        {TResizeMode::Long, "long", "По длинной стороне"},
-        {TResizeMode::Short, "short", "По короткой стороне"},
-        {TResizeMode::Width, "width", "По ширине"},
-        {TResizeMode::Height, "height", "По высоте"},
-        {TResizeMode::Percent, "percent", "В процентах"},
-        {TResizeMode::Fill, "fill", "Заполнить и обрезать"},
-        {TResizeMode::Pad, "pad", "Вписать с полями"},
-        {TResizeMode::Exact, "exact", "Точный размер"},
+        {TResizeMode::Classic, "classic",
+         QT_TRANSLATE_NOOP("TChoice", "Как раньше: длинная сторона")},
+        {TResizeMode::Fit, "fit", QT_TRANSLATE_NOOP("TChoice", "Вписать в размер")},
+        {TResizeMode::Long, "long", QT_TRANSLATE_NOOP("TChoice", "По длинной стороне")},
+        {TResizeMode::Short, "short", QT_TRANSLATE_NOOP("TChoice", "По короткой стороне")},
+        {TResizeMode::Width, "width", QT_TRANSLATE_NOOP("TChoice", "По ширине")},
+        {TResizeMode::Height, "height", QT_TRANSLATE_NOOP("TChoice", "По высоте")},
+        {TResizeMode::Percent, "percent", QT_TRANSLATE_NOOP("TChoice", "В процентах")},
+        {TResizeMode::Fill, "fill", QT_TRANSLATE_NOOP("TChoice", "Заполнить и обрезать")},
+        {TResizeMode::Pad, "pad", QT_TRANSLATE_NOOP("TChoice", "Вписать с полями")},
+        {TResizeMode::Exact, "exact", QT_TRANSLATE_NOOP("TChoice", "Точный размер")},
     };
     return choices;
 }
 
 const std::vector<TChoice<TAnchor>>& AnchorChoices() {
     static const std::vector<TChoice<TAnchor>> choices = {
-        {TAnchor::NorthWest, "nw", "Сверху слева"},  {TAnchor::North, "n", "Сверху"},
-        {TAnchor::NorthEast, "ne", "Сверху справа"}, {TAnchor::West, "w", "Слева"},
-        {TAnchor::Centre, "centre", "По центру"},    {TAnchor::East, "e", "Справа"},
-        {TAnchor::SouthWest, "sw", "Снизу слева"},   {TAnchor::South, "s", "Снизу"},
-        {TAnchor::SouthEast, "se", "Снизу справа"},
+        {TAnchor::NorthWest, "nw", QT_TRANSLATE_NOOP("TChoice", "Сверху слева")},
+        {TAnchor::North, "n", QT_TRANSLATE_NOOP("TChoice", "Сверху")},
+        {TAnchor::NorthEast, "ne", QT_TRANSLATE_NOOP("TChoice", "Сверху справа")},
+        {TAnchor::West, "w", QT_TRANSLATE_NOOP("TChoice", "Слева")},
+        {TAnchor::Centre, "centre", QT_TRANSLATE_NOOP("TChoice", "По центру")},
+        {TAnchor::East, "e", QT_TRANSLATE_NOOP("TChoice", "Справа")},
+        {TAnchor::SouthWest, "sw", QT_TRANSLATE_NOOP("TChoice", "Снизу слева")},
+        {TAnchor::South, "s", QT_TRANSLATE_NOOP("TChoice", "Снизу")},
+        {TAnchor::SouthEast, "se", QT_TRANSLATE_NOOP("TChoice", "Снизу справа")},
     };
     return choices;
 }
@@ -36,17 +41,17 @@ const std::vector<TChoice<TAnchor>>& AnchorChoices() {
 const std::vector<TChoice<TResizeFilter>>& FilterChoices() {
     static const std::vector<TChoice<TResizeFilter>> choices = {
         {TResizeFilter::Lanczos, "lanczos", "Lanczos"},
-        {TResizeFilter::Bicubic, "bicubic", "Бикубический"},
-        {TResizeFilter::Bilinear, "bilinear", "Билинейный"},
-        {TResizeFilter::Nearest, "nearest", "Ближайший сосед"},
+        {TResizeFilter::Bicubic, "bicubic", QT_TRANSLATE_NOOP("TChoice", "Бикубический")},
+        {TResizeFilter::Bilinear, "bilinear", QT_TRANSLATE_NOOP("TChoice", "Билинейный")},
+        {TResizeFilter::Nearest, "nearest", QT_TRANSLATE_NOOP("TChoice", "Ближайший сосед")},
     };
     return choices;
 }
 
 const std::vector<TChoice<TChromaSubsampling>>& SubsamplingChoices() {
     static const std::vector<TChoice<TChromaSubsampling>> choices = {
-        {TChromaSubsampling::S420, "420", "4:2:0 (меньше файл)"},
-        {TChromaSubsampling::S444, "444", "4:4:4 (точнее цвета)"},
+        {TChromaSubsampling::S420, "420", QT_TRANSLATE_NOOP("TChoice", "4:2:0 (меньше файл)")},
+        {TChromaSubsampling::S444, "444", QT_TRANSLATE_NOOP("TChoice", "4:4:4 (точнее цвета)")},
     };
     return choices;
 }
@@ -55,7 +60,7 @@ const std::vector<TChoice<TTiffCompression>>& TiffCompressionChoices() {
     static const std::vector<TChoice<TTiffCompression>> choices = {
         {TTiffCompression::Lzw, "lzw", "LZW"},
         {TTiffCompression::Deflate, "deflate", "Deflate"},
-        {TTiffCompression::None, "none", "Без сжатия"},
+        {TTiffCompression::None, "none", QT_TRANSLATE_NOOP("TChoice", "Без сжатия")},
     };
     return choices;
 }
@@ -80,19 +85,21 @@ bool UsesOneNumber(TResizeMode mode) {
 
 namespace {
 
-// What the first field's number is in a mode, as the subject of a sentence ("Ширина").
-QString FirstFieldSubject(TResizeMode mode) {
+// What is wrong when the first field's number is out of range, by what the number is in a mode.
+QString FirstFieldProblem(TResizeMode mode) {
     switch (mode) {
     case TResizeMode::Long:
-        return QStringLiteral("Длинная сторона");
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Длинная сторона должна быть целым числом от 1 до %1.");
     case TResizeMode::Short:
-        return QStringLiteral("Короткая сторона");
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Короткая сторона должна быть целым числом от 1 до %1.");
     case TResizeMode::Height:
-        return QStringLiteral("Высота");
-    case TResizeMode::Percent:
-        return QStringLiteral("Процент");
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Высота должна быть целым числом от 1 до %1.");
     default:
-        return QStringLiteral("Ширина");
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Ширина должна быть целым числом от 1 до %1.");
     }
 }
 
@@ -111,22 +118,32 @@ bool InRange(const QString& text, int max) {
 QString FirstFieldHint(TResizeMode mode) {
     switch (mode) {
     case TResizeMode::Long:
-        return QStringLiteral("Длинная сторона в пикселях, от 1 до %1").arg(MaxResizeSide);
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Длинная сторона в пикселях, от 1 до %1")
+            .arg(MaxResizeSide);
     case TResizeMode::Short:
-        return QStringLiteral("Короткая сторона в пикселях, от 1 до %1").arg(MaxResizeSide);
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Короткая сторона в пикселях, от 1 до %1")
+            .arg(MaxResizeSide);
     case TResizeMode::Height:
-        return QStringLiteral("Высота в пикселях, от 1 до %1").arg(MaxResizeSide);
+        return QCoreApplication::translate("ResizeChoices", "Высота в пикселях, от 1 до %1")
+            .arg(MaxResizeSide);
     case TResizeMode::Percent:
-        return QStringLiteral("Процент от исходного размера, от 1 до %1").arg(MaxResizePercent);
+        return QCoreApplication::translate("ResizeChoices",
+                                           "Процент от исходного размера, от 1 до %1")
+            .arg(MaxResizePercent);
     default:
-        return QStringLiteral("Ширина в пикселях, от 1 до %1").arg(MaxResizeSide);
+        return QCoreApplication::translate("ResizeChoices", "Ширина в пикселях, от 1 до %1")
+            .arg(MaxResizeSide);
     }
 }
 
 QString SecondFieldHint(TResizeMode mode) {
     if (UsesOneNumber(mode))
-        return QStringLiteral("В этом режиме не используется: размер задаёт одно число слева");
-    return QStringLiteral("Высота в пикселях, от 1 до %1").arg(MaxResizeSide);
+        return QCoreApplication::translate(
+            "ResizeChoices", "В этом режиме не используется: размер задаёт одно число слева");
+    return QCoreApplication::translate("ResizeChoices", "Высота в пикселях, от 1 до %1")
+        .arg(MaxResizeSide);
 }
 
 std::optional<QString> ResizeProblem(TResizeMode mode, const QString& firstText,
@@ -135,15 +152,15 @@ std::optional<QString> ResizeProblem(TResizeMode mode, const QString& firstText,
         return DimensionProblem(firstText, secondText);
     if (mode == TResizeMode::Percent) {
         if (!InRange(firstText, MaxResizePercent))
-            return QStringLiteral("Процент должен быть целым числом от 1 до %1.")
+            return QCoreApplication::translate("ResizeChoices",
+                                               "Процент должен быть целым числом от 1 до %1.")
                 .arg(MaxResizePercent);
         return std::nullopt;
     }
-    const QString rule = QStringLiteral(" должна быть целым числом от 1 до %1.").arg(MaxResizeSide);
     if (!InRange(firstText, MaxResizeSide))
-        return FirstFieldSubject(mode) + rule;
+        return FirstFieldProblem(mode).arg(MaxResizeSide);
     if (!UsesOneNumber(mode) && !InRange(secondText, MaxResizeSide))
-        return QStringLiteral("Высота") + rule;
+        return FirstFieldProblem(TResizeMode::Height).arg(MaxResizeSide);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "ResizeModes.h"
 #include "Save.h"
 
+#include <QCoreApplication>
 #include <QRgb>
 #include <QString>
 
@@ -34,6 +35,11 @@ const std::vector<TChoice<TTiffCompression>>& TiffCompressionChoices();
 
 // The index of `value` in `choices` (0 when it is not there), and the value stored under `key`
 // (letter case ignored; nullopt for a key no item has).
+// The choice's text in the language installed now.
+template <typename T> QString ChoiceText(const TChoice<T>& choice) {
+    return QCoreApplication::translate("TChoice", choice.Text);
+}
+
 template <typename T> int ChoiceIndex(const std::vector<TChoice<T>>& choices, T value) {
     for (std::size_t i = 0; i < choices.size(); ++i)
         if (choices[i].Value == value)

@@ -3,6 +3,8 @@
 #include "FormatTable.h"
 #include "SizeTarget.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr int MaxKilobytes = 1000000;
@@ -33,15 +35,19 @@ std::optional<QString> SizeTargetProblem(const QString& kilobytes, int formatInd
     if (value == 0 && kilobytes.trimmed().isEmpty())
         return std::nullopt;
     if (value <= 0)
-        return QStringLiteral("Размер файла «%1» должен быть целым числом килобайт от 1 до %2 "
-                              "(или пустым — без ограничения).")
+        return QCoreApplication::translate(
+                   "SizeTargetRules",
+                   "Размер файла «%1» должен быть целым числом килобайт от 1 до %2 "
+                   "(или пустым — без ограничения).")
             .arg(kilobytes.trimmed())
             .arg(MaxKilobytes);
     const TOutputFormat* format = OutputFormat(formatIndex);
     if (format && !TakesSizeTarget(*format))
-        return QStringLiteral("Ограничение размера файла действует только для форматов JPG, "
-                              "WEBP, AVIF и JPEG XL, а выбран %1. Выберите один из них или "
-                              "уберите ограничение в настройках.")
+        return QCoreApplication::translate(
+                   "SizeTargetRules",
+                   "Ограничение размера файла действует только для форматов JPG, "
+                   "WEBP, AVIF и JPEG XL, а выбран %1. Выберите один из них или "
+                   "уберите ограничение в настройках.")
             .arg(QString::fromLatin1(format->Name));
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "EntriesModel.h"
 #include "Folders.h"
 #include "FormatOptions.h"
+#include "Languages.h"
 #include "MainWindowRules.h"
 #include "Pictures.h"
 #include "ResizeChoices.h"
@@ -74,8 +75,9 @@ constexpr int kResizeGroupTop = 102;
 constexpr int kProgressRightGap = kClientWidth - (376 + 112);
 
 const QString kCaption = QStringLiteral("Quarvel");
-const QString kStoppingText =
-    QStringLiteral("Остановка: дождитесь окончания обработки начатых изображений…");
+QString StoppingText() {
+    return TForm1::tr("Остановка: дождитесь окончания обработки начатых изображений…");
+}
 
 void Warn(QWidget* owner, const QString& text) {
     Seams().MessageBox(owner, kCaption, text, TMessageIcon::Warning);
@@ -152,6 +154,7 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     BuildControls();
     BuildMenu();
+    RetranslateUi();
     FitControlsToFont();
     resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -175,12 +178,10 @@ void TForm1::BuildControls() {
     Panel->setFixedHeight(kPanelHeight);
     column->addWidget(Panel);
 
-    GroupBox1 = GroupBox(Panel, "GroupBox1", QStringLiteral("Конвертировать в формат"),
-                         QRect(0, 0, 261, 49));
+    GroupBox1 = GroupBox(Panel, "GroupBox1", QString(), QRect(0, 0, 261, 49));
     Format = DropDownList(GroupBox1, "Format", OutputFormatComboTexts());
 
-    GroupBox2 = GroupBox(Panel, "GroupBox2", QStringLiteral("Папка для сохранения"),
-                         QRect(264, 0, 221, 49));
+    GroupBox2 = GroupBox(Panel, "GroupBox2", QString(), QRect(264, 0, 221, 49));
     OutputDir = Named(new QLineEdit(GroupBox2), "OutputDir");
     OutputDir->setReadOnly(true);
     OutputDir->setGeometry(8, 16, 177, 21);
@@ -188,16 +189,11 @@ void TForm1::BuildControls() {
     change->setText(QStringLiteral("..."));
     change->setGeometry(192, 17, 22, 20);
 
-    GroupBox4 = GroupBox(Panel, "GroupBox4", QStringLiteral("Повернуть изображение"),
-                         QRect(0, 51, 261, 49));
-    Rotate = DropDownList(
-        GroupBox4, "Rotate",
-        {QStringLiteral("Не поворачивать"), QStringLiteral("Повернуть на 90 градусов"),
-         QStringLiteral("Повернуть на 180 градусов"), QStringLiteral("Повернуть на 270 градусов")});
+    GroupBox4 = GroupBox(Panel, "GroupBox4", QString(), QRect(0, 51, 261, 49));
+    Rotate = DropDownList(GroupBox4, "Rotate", QStringList(4)); // the four turns
 
-    GroupBox3 = GroupBox(Panel, "GroupBox3", QStringLiteral("Обрезать изображение"),
-                         QRect(264, 51, 221, 49));
-    Autoresize = Named(new QCheckBox(QStringLiteral("Обрезать"), GroupBox3), "Autoresize");
+    GroupBox3 = GroupBox(Panel, "GroupBox3", QString(), QRect(264, 51, 221, 49));
+    Autoresize = Named(new QCheckBox(GroupBox3), "Autoresize");
     Autoresize->setGeometry(8, 19, 73, 17);
     X = Named(new QLineEdit(QStringLiteral("800"), GroupBox3), "X");
     Y = Named(new QLineEdit(QStringLiteral("600"), GroupBox3), "Y");
@@ -205,15 +201,8 @@ void TForm1::BuildControls() {
         edit->setMaxLength(kDimensionMaxLength);
         edit->setEnabled(false);
     }
-    change->setToolTip(QStringLiteral("Выбрать папку для сохранения"));
-    Rotate->setToolTip(QStringLiteral("Поворот против часовой стрелки: «90 градусов» — на четверть "
-                                      "оборота влево, «270 градусов» — на четверть оборота "
-                                      "вправо (по часовой стрелке)."));
 
-    FormatSettings =
-        Named(new QPushButton(QStringLiteral("Параметры…"), GroupBox1), "FormatSettings");
-    FormatSettings->setToolTip(QStringLiteral("Параметры выбранного формата: качество, сжатие, "
-                                              "фон вместо прозрачности, дата файлов"));
+    FormatSettings = Named(new QPushButton(GroupBox1), "FormatSettings");
     FormatDialog = new TFormatOptions(this);
     BuildResizeGroup(Panel);
 
@@ -237,15 +226,12 @@ void TForm1::BuildControls() {
     Panel1 = Named(new QWidget(central), "Panel1");
     Panel1->setFixedHeight(37);
     column->addWidget(Panel1);
-    Convert = SpeedButton(Panel1, "Convert", QStringLiteral("Конвертировать"), ListIcon(4),
-                          QRect(3, 7, 121, 25));
-    stop =
-        SpeedButton(Panel1, "stop", QStringLiteral("Остановить"), StopIcon(), QRect(3, 7, 121, 25));
+    Convert = SpeedButton(Panel1, "Convert", QString(), ListIcon(4), QRect(3, 7, 121, 25));
+    stop = SpeedButton(Panel1, "stop", QString(), StopIcon(), QRect(3, 7, 121, 25));
     stop->setVisible(false);
-    AddFiles = SpeedButton(Panel1, "AddFiles", QStringLiteral("Добавить файлы"), ListIcon(6),
-                           QRect(127, 7, 121, 25));
-    DeleteFiles = SpeedButton(Panel1, "DeleteFiles", QStringLiteral("Удалить файлы"), ListIcon(5),
-                              QRect(251, 7, 121, 25));
+    AddFiles = SpeedButton(Panel1, "AddFiles", QString(), ListIcon(6), QRect(127, 7, 121, 25));
+    DeleteFiles =
+        SpeedButton(Panel1, "DeleteFiles", QString(), ListIcon(5), QRect(251, 7, 121, 25));
     Progress = Named(new QProgressBar(Panel1), "Progress");
     Progress->setGeometry(376, 7, 112, 25);
     Progress->setRange(0, 100);
@@ -300,7 +286,7 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::BuildResizeGroup(QWidget* parent) {
-    GroupBox5 = Named(new QGroupBox(QStringLiteral("Изменение размера"), parent), "GroupBox5");
+    GroupBox5 = Named(new QGroupBox(parent), "GroupBox5");
     auto* grid = new QGridLayout(GroupBox5);
     grid->setContentsMargins(8, 4, 8, 6);
     grid->setHorizontalSpacing(6);
@@ -309,49 +295,36 @@ void TForm1::BuildResizeGroup(QWidget* parent) {
     const auto box = [this](const char* name, const auto& choices) {
         auto* combo = Named(new QComboBox(GroupBox5), name);
         for (const auto& choice : choices)
-            combo->addItem(QString::fromUtf8(choice.Text));
+            combo->addItem(ChoiceText(choice));
         combo->setMaxVisibleItems(10);
         return combo;
     };
     ResizeMode = box("ResizeMode", ResizeModeChoices());
-    ResizeMode->setToolTip(QStringLiteral("Как менять размер; числа — в полях «Обрезать "
-                                          "изображение», размер меняется, когда «Обрезать» "
-                                          "включено"));
     Anchor = box("Anchor", AnchorChoices());
     Anchor->setCurrentIndex(ChoiceIndex(AnchorChoices(), TAnchor::Centre));
-    Anchor->setToolTip(QStringLiteral("Какую часть изображения оставить, когда лишнее "
-                                      "обрезается («Заполнить и обрезать»)"));
     PadColour = Named(new QToolButton(GroupBox5), "PadColour");
-    PadColour->setText(QStringLiteral("Цвет полей…"));
     PadColour->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     PadColour->setIcon(ColourSwatchIcon(FPadColour));
-    PadColour->setToolTip(QStringLiteral("Цвет полей вокруг изображения («Вписать с полями»)"));
     Filter = box("Filter", FilterChoices());
-    Filter->setToolTip(QStringLiteral("Как пересчитываются точки: Lanczos — самый чёткий, "
-                                      "ближайший сосед — без сглаживания (для пиксельной "
-                                      "графики)"));
-    NoEnlarge = Named(new QCheckBox(QStringLiteral("Не увеличивать"), GroupBox5), "NoEnlarge");
-    NoEnlarge->setToolTip(QStringLiteral("Изображения меньше заданного размера остаются как есть"));
-    Sharpen = Named(new QCheckBox(QStringLiteral("Повысить резкость"), GroupBox5), "Sharpen");
-    Sharpen->setToolTip(QStringLiteral("Слегка повысить резкость после сильного уменьшения"));
-    LinearLight = Named(new QCheckBox(QStringLiteral("Линейный свет"), GroupBox5), "LinearLight");
-    LinearLight->setToolTip(QStringLiteral("Уменьшать с учётом гаммы: мелкие светлые детали "
-                                           "и тонкие линии не темнеют"));
+    NoEnlarge = Named(new QCheckBox(GroupBox5), "NoEnlarge");
+    Sharpen = Named(new QCheckBox(GroupBox5), "Sharpen");
+    LinearLight = Named(new QCheckBox(GroupBox5), "LinearLight");
 
-    const auto label = [this](const QString& text, QWidget* buddy) {
-        auto* shown = new QLabel(text, GroupBox5);
+    const auto label = [this](int index, QWidget* buddy) {
+        auto* shown = new QLabel(GroupBox5);
+        FResizeLabels[index] = shown;
         shown->setBuddy(buddy);
         return shown;
     };
-    grid->addWidget(label(QStringLiteral("Способ:"), ResizeMode), 0, 0);
+    grid->addWidget(label(0, ResizeMode), 0, 0);
     grid->addWidget(ResizeMode, 0, 1);
-    grid->addWidget(label(QStringLiteral("Привязка:"), Anchor), 0, 2);
+    grid->addWidget(label(1, Anchor), 0, 2);
     grid->addWidget(Anchor, 0, 3);
     grid->addWidget(PadColour, 0, 4);
     // The second line keeps its own widths: the filter box needs less room than the mode box.
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
-    second->addWidget(label(QStringLiteral("Фильтр:"), Filter));
+    second->addWidget(label(2, Filter));
     second->addWidget(Filter);
     second->addSpacing(6);
     for (QCheckBox* check : {Sharpen, LinearLight, NoEnlarge}) {
@@ -411,7 +384,27 @@ void TForm1::FitControlsToFont() {
     Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
     X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
 
-    setMinimumSize(kClientWidth - 485 + panelWidth, kClientHeight + panelHeight - kPanelHeight);
+    // The buttons below the list are 121 pixels wide, or as wide as the longest text needs; the
+    // progress bar follows them.
+    int buttonsWidth = 121;
+    for (QToolButton* button : {Convert, stop, AddFiles, DeleteFiles})
+        buttonsWidth = qMax(buttonsWidth, button->sizeHint().width());
+    Convert->setGeometry(3, 7, buttonsWidth, 25);
+    stop->setGeometry(3, 7, buttonsWidth, 25);
+    AddFiles->setGeometry(3 + buttonsWidth + 3, 7, buttonsWidth, 25);
+    DeleteFiles->setGeometry(3 + 2 * (buttonsWidth + 3), 7, buttonsWidth, 25);
+    PlaceControls();
+    // "Обрезать" takes the room left of the size fields that its text needs.
+    QStyleOptionButton check;
+    check.initFrom(Autoresize);
+    const int checkNeeds = Autoresize->style()
+                               ->subElementRect(QStyle::SE_CheckBoxContents, &check, Autoresize)
+                               .left() +
+                           Autoresize->fontMetrics().horizontalAdvance(Autoresize->text());
+    Autoresize->resize(qBound(73, checkNeeds, X->x() - 4 - Autoresize->x()), Autoresize->height());
+
+    setMinimumSize(qMax(kClientWidth - 485 + panelWidth, DeleteFiles->geometry().right() + 60),
+                   kClientHeight + panelHeight - kPanelHeight);
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
 }
@@ -420,28 +413,100 @@ void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::FontChange && Format)
         FitControlsToFont();
+    // Another language: the texts anew, and the room they need.
+    if (event->type() == QEvent::LanguageChange && Format) {
+        RetranslateUi();
+        FitControlsToFont();
+    }
+}
+
+void TForm1::RetranslateUi() {
+    GroupBox1->setTitle(tr("Конвертировать в формат"));
+    FormatSettings->setText(tr("Параметры…"));
+    FormatSettings->setToolTip(tr("Параметры выбранного формата: качество, сжатие, "
+                                  "фон вместо прозрачности, дата файлов"));
+    GroupBox2->setTitle(tr("Папка для сохранения"));
+    change->setToolTip(tr("Выбрать папку для сохранения"));
+    GroupBox4->setTitle(tr("Повернуть изображение"));
+    Rotate->setToolTip(tr("Поворот против часовой стрелки: «90 градусов» — на четверть "
+                          "оборота влево, «270 градусов» — на четверть оборота "
+                          "вправо (по часовой стрелке)."));
+    const QString turns[] = {tr("Не поворачивать"), tr("Повернуть на 90 градусов"),
+                             tr("Повернуть на 180 градусов"), tr("Повернуть на 270 градусов")};
+    for (int i = 0; i < Rotate->count() && i < static_cast<int>(std::size(turns)); ++i)
+        Rotate->setItemText(i, turns[i]);
+    GroupBox3->setTitle(tr("Обрезать изображение"));
+    Autoresize->setText(tr("Обрезать"));
+
+    GroupBox5->setTitle(tr("Изменение размера"));
+    FResizeLabels[0]->setText(tr("Способ:"));
+    FResizeLabels[1]->setText(tr("Привязка:"));
+    FResizeLabels[2]->setText(tr("Фильтр:"));
+    const auto items = [](QComboBox* box, const auto& choices) {
+        for (std::size_t i = 0; i < choices.size() && static_cast<int>(i) < box->count(); ++i)
+            box->setItemText(static_cast<int>(i), ChoiceText(choices[i]));
+    };
+    items(ResizeMode, ResizeModeChoices());
+    items(Anchor, AnchorChoices());
+    items(Filter, FilterChoices());
+    ResizeMode->setToolTip(tr("Как менять размер; числа — в полях «Обрезать "
+                              "изображение», размер меняется, когда «Обрезать» "
+                              "включено"));
+    Anchor->setToolTip(tr("Какую часть изображения оставить, когда лишнее "
+                          "обрезается («Заполнить и обрезать»)"));
+    PadColour->setText(tr("Цвет полей…"));
+    PadColour->setToolTip(tr("Цвет полей вокруг изображения («Вписать с полями»)"));
+    Filter->setToolTip(tr("Как пересчитываются точки: Lanczos — самый чёткий, "
+                          "ближайший сосед — без сглаживания (для пиксельной "
+                          "графики)"));
+    NoEnlarge->setText(tr("Не увеличивать"));
+    NoEnlarge->setToolTip(tr("Изображения меньше заданного размера остаются как есть"));
+    Sharpen->setText(tr("Повысить резкость"));
+    Sharpen->setToolTip(tr("Слегка повысить резкость после сильного уменьшения"));
+    LinearLight->setText(tr("Линейный свет"));
+    LinearLight->setToolTip(tr("Уменьшать с учётом гаммы: мелкие светлые детали "
+                               "и тонкие линии не темнеют"));
+    X->setToolTip(FirstFieldHint(ShownResizeMode()));
+    Y->setToolTip(SecondFieldHint(ShownResizeMode()));
+    OutputDir->setToolTip(FSaveToDir ? QString() : OutputDirNotUsedText());
+
+    stop->setText(tr("Остановить"));
+    N1->setTitle(tr("&Файл"));
+    N2->setText(tr("&Конвертировать"));
+    N4->setText(tr("&Добавить файлы"));
+    N5->setText(tr("&Удалить файлы"));
+    N7->setText(tr("&Выход"));
+    N8->setTitle(tr("&Опции"));
+    N9->setText(tr("&Настройки"));
+    N11->setTitle(tr("&?"));
+    N12->setText(tr("&Справка"));
+    N13->setText(tr("&Домашняя страница"));
+    N14->setText(tr("&Написать письмо"));
+    N16->setText(tr("&О программе"));
+    // The buttons take their menu item's text; the tooltip that would repeat it stays off.
+    for (QToolButton* button : {Convert, AddFiles, DeleteFiles})
+        button->setToolTip(QString());
+
+    FEntries->Retranslate();
+    RefreshCounters();
 }
 
 void TForm1::BuildMenu() {
     MainMenu1 = Named(menuBar(), "MainMenu1");
-    N1 = Named(MainMenu1->addMenu(QStringLiteral("&Файл")), "N1");
-    N2 = MenuItem(N1, "N2", QStringLiteral("&Конвертировать"), ListIcon(4),
-                  QKeySequence(Qt::CTRL | Qt::Key_K));
+    N1 = Named(MainMenu1->addMenu(QString()), "N1");
+    N2 = MenuItem(N1, "N2", QString(), ListIcon(4), QKeySequence(Qt::CTRL | Qt::Key_K));
     N3 = Named(N1->addSeparator(), "N3");
-    N4 = MenuItem(N1, "N4", QStringLiteral("&Добавить файлы"), ListIcon(6),
-                  QKeySequence(Qt::CTRL | Qt::Key_F));
-    N5 = MenuItem(N1, "N5", QStringLiteral("&Удалить файлы"), ListIcon(5),
-                  QKeySequence(Qt::Key_Delete));
+    N4 = MenuItem(N1, "N4", QString(), ListIcon(6), QKeySequence(Qt::CTRL | Qt::Key_F));
+    N5 = MenuItem(N1, "N5", QString(), ListIcon(5), QKeySequence(Qt::Key_Delete));
     N6 = Named(N1->addSeparator(), "N6");
-    N7 = MenuItem(N1, "N7", QStringLiteral("&Выход"), QIcon(), QKeySequence());
-    N8 = Named(MainMenu1->addMenu(QStringLiteral("&Опции")), "N8");
-    N9 = MenuItem(N8, "N9", QStringLiteral("&Настройки"), HammerIcon(),
-                  QKeySequence(Qt::CTRL | Qt::Key_P));
-    N11 = Named(MainMenu1->addMenu(QStringLiteral("&?")), "N11");
-    N12 = MenuItem(N11, "N12", QStringLiteral("&Справка"), ListIcon(0), QKeySequence(Qt::Key_F1));
-    N13 = MenuItem(N11, "N13", QStringLiteral("&Домашняя страница"), ListIcon(1), QKeySequence());
-    N14 = MenuItem(N11, "N14", QStringLiteral("&Написать письмо"), ListIcon(2), QKeySequence());
-    N16 = MenuItem(N11, "N16", QStringLiteral("&О программе"), ListIcon(3), QKeySequence());
+    N7 = MenuItem(N1, "N7", QString(), QIcon(), QKeySequence());
+    N8 = Named(MainMenu1->addMenu(QString()), "N8");
+    N9 = MenuItem(N8, "N9", QString(), HammerIcon(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    N11 = Named(MainMenu1->addMenu(QString()), "N11");
+    N12 = MenuItem(N11, "N12", QString(), ListIcon(0), QKeySequence(Qt::Key_F1));
+    N13 = MenuItem(N11, "N13", QString(), ListIcon(1), QKeySequence());
+    N14 = MenuItem(N11, "N14", QString(), ListIcon(2), QKeySequence());
+    N16 = MenuItem(N11, "N16", QString(), ListIcon(3), QKeySequence());
     // One command each: the buttons are the menu items' twins.
     ShareAction(Convert, N2);
     ShareAction(AddFiles, N4);
@@ -464,7 +529,8 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::PlaceControls() {
-    Progress->setGeometry(376, 7, qMax(0, Panel1->width() - 376 - kProgressRightGap), 25);
+    const int left = DeleteFiles->geometry().right() + 5;
+    Progress->setGeometry(left, 7, qMax(0, Panel1->width() - left - kProgressRightGap), 25);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -497,6 +563,7 @@ void TForm1::SetSettingsDialog(TForm2* dialog) {
     FSettingsDialog = dialog;
     if (dialog) {
         dialog->BindRawPreview(FRawPreview);
+        dialog->BindLanguage(FLanguage);
         connect(dialog, &QDialog::accepted, this, &TForm1::ShowOutputDirState);
         connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
     }
@@ -515,8 +582,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         // Stop as the button does; the window stays up and says so until the images in hand are
         // done, then the batch's end closes it.
         FBatchView->RequestClose();
-        ShowWindingDown(QStringLiteral("Завершение работы: дождитесь окончания обработки начатых "
-                                       "изображений…"));
+        ShowWindingDown(tr("Завершение работы: дождитесь окончания обработки начатых "
+                           "изображений…"));
         event->ignore();
         return;
     }
@@ -552,6 +619,7 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.RawPreview = FRawPreview;
     settings.MaxKilobytes = FMaxKilobytes;
     settings.KeepSmallerOriginal = FKeepSmallerOriginal;
+    settings.Language = FLanguage;
     return settings;
 }
 
@@ -566,6 +634,7 @@ void TForm1::LoadSettings() {
     FRawPreview = stored.RawPreview;
     FMaxKilobytes = stored.MaxKilobytes;
     FKeepSmallerOriginal = stored.KeepSmallerOriginal;
+    FLanguage = stored.Language;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);
@@ -603,19 +672,21 @@ void TForm1::OutputDirChange() {
 void TForm1::ShowOutputDirState() {
     // While a batch runs every option is locked; SetBatchControls calls this again at its end.
     OutputDir->setEnabled(FSaveToDir && !BatchRunning());
-    OutputDir->setToolTip(
-        FSaveToDir ? QString()
-                   : QStringLiteral("Изображения сохраняются рядом с исходными файлами. Чтобы "
-                                    "сохранять их в эту папку, выберите папку кнопкой «...» или "
-                                    "включите «Сохранять изображения в указанную папку» в "
-                                    "настройках (Ctrl+P)."));
+    OutputDir->setToolTip(FSaveToDir ? QString() : OutputDirNotUsedText());
+}
+
+QString TForm1::OutputDirNotUsedText() {
+    return tr("Изображения сохраняются рядом с исходными файлами. Чтобы "
+              "сохранять их в эту папку, выберите папку кнопкой «...» или "
+              "включите «Сохранять изображения в указанную папку» в "
+              "настройках (Ctrl+P).");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Output folder and resize options
 
 void TForm1::changeClick() {
-    const QString folder = SelectFolder(QStringLiteral("Выберите папку для сохранения..."));
+    const QString folder = SelectFolder(tr("Выберите папку для сохранения..."));
     if (folder.isEmpty())
         return;
     // Setting the same text changes nothing, so the settings file is then left alone.
@@ -670,8 +741,7 @@ void TForm1::ShowResizeState() {
 }
 
 void TForm1::PadColourClick() {
-    if (const auto colour =
-            Seams().ChooseColour(this, QStringLiteral("Цвет полей"), FPadColour, true)) {
+    if (const auto colour = Seams().ChooseColour(this, tr("Цвет полей"), FPadColour, true)) {
         FPadColour = *colour;
         PadColour->setIcon(ColourSwatchIcon(FPadColour));
     }
@@ -829,7 +899,7 @@ void TForm1::SetPanelText(int panel, const QString& text) {
 
 void TForm1::AddFilesClick() {
     const QStringList files =
-        Seams().OpenFileNames(this, QStringLiteral("Добавить файлы"), OpenDialogFilters());
+        Seams().OpenFileNames(this, tr("Добавить файлы"), OpenDialogFilters());
     if (files.isEmpty())
         return;
     AppendEntries(files);
@@ -837,7 +907,7 @@ void TForm1::AddFilesClick() {
 
 void TForm1::DeleteFilesClick() {
     if (BatchRunning()) {
-        Warn(this, QStringLiteral("Нельзя удалять файлы, пока идёт конвертация!"));
+        Warn(this, tr("Нельзя удалять файлы, пока идёт конвертация!"));
         return;
     }
     RemoveSelectedEntries();
@@ -936,16 +1006,16 @@ void TForm1::ConvertClick() {
         return;
 
     if (EntryCount() == 0) {
-        Warn(this, QStringLiteral("Сначала добавьте файлы!"));
+        Warn(this, tr("Сначала добавьте файлы!"));
         return;
     }
     if (FSaveToDir) {
         if (OutputDir->text().isEmpty()) {
-            Warn(this, QStringLiteral("Выберите папку для сохранения файлов!"));
+            Warn(this, tr("Выберите папку для сохранения файлов!"));
             return;
         }
         if (!FolderExists(OutputDir->text())) {
-            Warn(this, QStringLiteral("Выбранной папки для сохранения файлов не существует!"));
+            Warn(this, tr("Выбранной папки для сохранения файлов не существует!"));
             return;
         }
     }
@@ -984,7 +1054,7 @@ void TForm1::stopClick() {
     FBatchView->ShowChanges();
     if (BatchRunning()) {
         FBatchView->Stop();
-        ShowWindingDown(kStoppingText);
+        ShowWindingDown(StoppingText());
         return;
     }
     SetBatchControls(false);
@@ -994,7 +1064,7 @@ void TForm1::stopClick() {
 void TForm1::TakeFilesOfLaterStart(const QStringList& files) {
     if (FBatchView->CloseRequested()) {
         FBatchView->KeepOpen();
-        ShowWindingDown(kStoppingText);
+        ShowWindingDown(StoppingText());
     }
     AddFileArguments(files);
     BringToFront();
@@ -1070,7 +1140,7 @@ void TForm1::ShowBatchFinished(const TBatchSummary& summary) {
         } catch (const std::exception& e) {
             ShowExceptionBox(this, e);
         } catch (...) {
-            ShowExceptionBox(this, std::runtime_error("Неизвестная ошибка"));
+            ShowExceptionBox(this, std::runtime_error(tr("Неизвестная ошибка").toStdString()));
         }
     } else if (!summary.CloseRequested) {
         const TBatchEndBox box =
@@ -1115,13 +1185,13 @@ void TForm1::N9Click() {
 }
 
 void TForm1::N12Click() {
-    const QString help = HelpFilePath(ProgramDir);
+    const QString help = HelpFilePath(ProgramDir, CurrentLanguage());
     if (!help.isEmpty()) {
         if (!Seams().OpenUrl(QUrl::fromLocalFile(help)))
             Warn(this, HelpNotOpenedText(help));
     } else
-        Seams().MessageBox(this, QStringLiteral("Quarvel"),
-                           QStringLiteral("Не найден файл помощи!"), TMessageIcon::Warning);
+        Seams().MessageBox(this, QStringLiteral("Quarvel"), tr("Не найден файл помощи!"),
+                           TMessageIcon::Warning);
 }
 
 void TForm1::N13Click() {
@@ -1133,5 +1203,5 @@ void TForm1::N14Click() {
 }
 
 void TForm1::N16Click() {
-    Seams().MessageBox(this, QStringLiteral("О программе"), AboutText(), TMessageIcon::Information);
+    Seams().MessageBox(this, tr("О программе"), AboutText(), TMessageIcon::Information);
 }

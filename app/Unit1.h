@@ -73,6 +73,8 @@ public:
     // The settings dialog's size target (kilobytes as typed; empty: none) and smaller original.
     QString FMaxKilobytes;
     bool FKeepSmallerOriginal = false;
+    // The settings dialog's language: a shipped language's code, empty for the desktop's.
+    QString FLanguage;
     std::int64_t FMaxPixels = MaxDecodePixels; // Settings.ini "MaxPixels": the pixel limit
     // Output settings, edited by the format-settings dialog ("Параметры…"), and the pad colour
     // that the colour button shows.
@@ -232,6 +234,9 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
+    // Every fixed text of the window in the language installed now (QEvent::LanguageChange).
+    void RetranslateUi();
+    static QString OutputDirNotUsedText();
     void PlaceControls();
     // Widens the format and rotation boxes and the size fields until their texts fit the font.
     void FitControlsToFont();
@@ -264,6 +269,8 @@ private:
     std::unique_ptr<TInstanceServer> FInstanceServer;
     TForm2* FSettingsDialog = nullptr;
     QLabel* FPanels[2] = {nullptr, nullptr};
+    // "Способ:", "Привязка:", "Фильтр:" of the resize group.
+    QLabel* FResizeLabels[3] = {nullptr, nullptr, nullptr};
     // The note on files a drop refused, at the right of the status bar while it is shown.
     QLabel* FRefusedNote = nullptr;
     QTimer* FRefusedNoteTimer = nullptr;

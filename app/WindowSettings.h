@@ -41,6 +41,7 @@ struct TWindowSettings {
     // Size target and smaller original (the settings dialog); absent keys leave them off.
     QString MaxKilobytes;             // "MaxKB": at most this many KB per output; empty: none
     bool KeepSmallerOriginal = false; // "KeepSmallerOriginal"
+    QString Language; // "Language": the code of the window's language; empty: the desktop's
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

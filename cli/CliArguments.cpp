@@ -386,5 +386,7 @@ QString CliUsage() {
                "Prints \"SOURCE -> OUTPUT\" for each converted file and \"SOURCE: reason\" on\n"
                "standard error for each failure; on a terminal a progress bar stays on standard\n"
                "error. Exit status: 0 all converted or skipped, 1 some failed (or standard\n"
-               "output could not be written), 2 usage error.\n");
+               "output could not be written), 2 usage error.\n"
+               "Messages are in English whatever the desktop's language, so that scripts can\n"
+               "read them; the window (quarvel) speaks the desktop's language.\n");
 }

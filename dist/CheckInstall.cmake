@@ -77,6 +77,7 @@ endforeach()
 # The help page and every picture it shows.
 set(help ${STAGE}/share/quarvel/Help.html)
 expect("help page missing" EXISTS ${help})
+expect("English help page missing" EXISTS ${STAGE}/share/quarvel/Help.en.html)
 if(EXISTS ${help})
   file(READ ${help} text)
   string(REGEX MATCHALL "src=\"[^\"]+\"" sources "${text}")

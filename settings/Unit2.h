@@ -7,6 +7,7 @@
 #include <exception>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,8 +53,16 @@ public:
     // on save.
     void BindSizeOptions(QString& maxKilobytes, bool& keepSmallerOriginal);
 
+    // The language row: "Автоматически" or one of the shipped languages.
+    QLabel* Label2 = nullptr;
+    QComboBox* Language = nullptr;
+    // The main window's field behind Language (a language code, empty: automatic), read when the
+    // dialog opens and written on save; a changed choice is applied at once.
+    void BindLanguage(QString& language);
+
 protected:
     void FormCreate();
+    void changeEvent(QEvent* event) override;
 
 private:
     // The application-wide error box, over this dialog when it is shown, else over its owner.
@@ -72,4 +81,11 @@ private:
     bool* FKeepSmallerOriginal = &FOwnKeepSmaller;
     // Puts the size target's rows below the last switch, moving the button down.
     void MakeSizeOptions();
+    void MakeLanguageRow();
+    // Every text in the language installed now, and room for them.
+    void RetranslateUi();
+    void FitTexts();
+    void ShowLanguage();
+    QString FOwnLanguage;
+    QString* FLanguage = &FOwnLanguage;
 };

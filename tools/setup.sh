@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
+  qt6-l10n-tools qt6-tools-dev # lupdate, lrelease and their CMake functions: the window's languages
   libgif-dev libimagequant-dev
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libdeflate-dev
   liblcms2-dev   # colour profiles: tagged pictures keep their colours

@@ -37,6 +37,8 @@ class TestSecondStart : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The messages checked below are the Russian ones: a Russian desktop, whatever this one is.
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(FDir.path());
         process.start(QStringLiteral(QUARVEL_EXECUTABLE), arguments);

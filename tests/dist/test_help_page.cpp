@@ -3,18 +3,23 @@
 // option.
 #include "FormatTable.h"
 #include "Formats.h"
+#include "Languages.h"
 #include "ResizeChoices.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
-QString HelpPage() {
-    return QString::fromUtf8(ReadFile(QStringLiteral(QUARVEL_DIST_DIR "/help/Help.html")));
+QString HelpPage(const char* name = "Help.html") {
+    return QString::fromUtf8(
+        ReadFile(QStringLiteral(QUARVEL_DIST_DIR "/help/") + QLatin1String(name)));
 }
 
 // The text of the page without its tags, blanks run together.
@@ -106,6 +111,59 @@ TEST(HelpPage, SaysWhatTheFormatSettingsAndTheFilterDo) {
     for (const auto& filter : FilterChoices())
         EXPECT_TRUE(text.contains(QString::fromUtf8(filter.Text), Qt::CaseInsensitive))
             << filter.Key;
+}
+
+// The English page, which F1 opens in every other language, tells the same, in the words the
+// English window shows.
+class EnglishHelpPage : public testing::Test {
+protected:
+    void SetUp() override { ApplyLanguage(QStringLiteral("en")); }
+    void TearDown() override { ApplyLanguage(QStringLiteral("ru")); }
+    static QString English(const char* context, const char* russian) {
+        return QCoreApplication::translate(context, russian);
+    }
+    int FArgc = 1;
+    char FName[8] = "test";
+    char* FArgv[2] = {FName, nullptr};
+    QCoreApplication FApplication{FArgc, FArgv};
+};
+
+TEST_F(EnglishHelpPage, SaysWhatTheRussianPageSays) {
+    const QString html = HelpPage("Help.en.html");
+    ASSERT_FALSE(html.isEmpty());
+    EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"en\">")));
+    const QString text = PlainText(html);
+    const QString formats = Element(html, QStringLiteral("output-formats"), QStringLiteral("td"));
+    for (int i = 0; i < OutputFormatCount(); ++i)
+        EXPECT_TRUE(formats.contains(QLatin1String(OutputFormat(i)->Name), Qt::CaseInsensitive))
+            << OutputFormat(i)->Name;
+    for (const TReadableFormat& format : ReadableFormats())
+        EXPECT_TRUE(text.contains(format.Name)) << format.Name.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("the longer side of the image becomes the smaller of the two numbers")));
+    EXPECT_TRUE(text.contains(QStringLiteral("counterclockwise")));
+    // The window's own English captions, as the translation has them.
+    for (const auto& [context, russian] :
+         {std::pair{"TForm2", "Удалять метаданные (EXIF, GPS) из изображений"},
+          {"TForm2", "Сохранять изображения в указанную папку"},
+          {"TForm1", "Повысить резкость"},
+          {"TForm1", "Линейный свет"},
+          {"TForm1", "Не увеличивать"},
+          {"TFormatOptions", "Фон вместо прозрачности"},
+          {"TFormatOptions", "Сохранять дату файлов"}}) {
+        const QString english = English(context, russian);
+        EXPECT_NE(english, QString::fromUtf8(russian)) << russian;
+        EXPECT_TRUE(text.contains(english, Qt::CaseInsensitive)) << english.toStdString();
+    }
+    for (const auto& mode : ResizeModeChoices()) {
+        const QString key = QString::fromLatin1(mode.Key);
+        EXPECT_EQ(Element(html, QStringLiteral("mode-") + key, QStringLiteral("h3")),
+                  ChoiceText(mode))
+            << mode.Key;
+        EXPECT_TRUE(html.contains(QStringLiteral("src=\"images/mode-%1.svg\"").arg(key)));
+    }
+    for (const auto& filter : FilterChoices())
+        EXPECT_TRUE(text.contains(ChoiceText(filter), Qt::CaseInsensitive)) << filter.Key;
 }
 
 } // namespace

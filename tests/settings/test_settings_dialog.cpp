@@ -1,12 +1,15 @@
 #include "Autostart.h"
+#include "Languages.h"
 #include "TestFiles.h"
 #include "TestSeams.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -79,7 +82,36 @@ private slots:
         options = {};
         SetSeams(&seams);
     }
-    void cleanup() { SetSeams(nullptr); }
+    void cleanup() {
+        SetSeams(nullptr);
+        ApplyLanguage(QStringLiteral("ru"));
+    }
+
+    // "Язык": the bound field shows as the box's choice (empty: "Автоматически"); a saved new
+    // choice is written back and installed at once, and "Автоматически" follows the desktop.
+    void languageChoice() {
+        auto form = makeDialog();
+        QString language = QStringLiteral("fr");
+        form->BindLanguage(language);
+        QCOMPARE(form->Language->currentText(), QStringLiteral("Français"));
+        QCOMPARE(form->Language->itemText(0), QStringLiteral("Автоматически"));
+        QCOMPARE(form->Label2->text(), QStringLiteral("Язык:"));
+
+        form->Language->setCurrentIndex(form->Language->findData(QStringLiteral("de")));
+        form->Button1Click();
+        QCOMPARE(language, QStringLiteral("de"));
+        QCOMPARE(CurrentLanguage(), QStringLiteral("de"));
+
+        form->Language->setCurrentIndex(0);
+        form->Button1Click();
+        QCOMPARE(language, QString());
+        QCOMPARE(CurrentLanguage(), ChooseLanguage(QLocale::system().uiLanguages(), QString()));
+
+        // A stored code the program does not know reads as automatic.
+        language = QStringLiteral("xx");
+        form->BindLanguage(language);
+        QCOMPARE(form->Language->currentIndex(), 0);
+    }
 
     void layout_data() {
         QTest::addColumn<QString>("name");
@@ -99,7 +131,7 @@ private slots:
                                    << "RAW: брать встроенное превью камеры, когда его хватает";
         QTest::newRow("CheckBox6") << "CheckBox6" << QRect(8, 152, 337, 17)
                                    << "Оставлять оригинал, если он меньше результата";
-        QTest::newRow("Button1") << "Button1" << QRect(272, 204, 75, 25) << "Сохранить";
+        QTest::newRow("Button1") << "Button1" << QRect(272, 232, 75, 25) << "Сохранить";
     }
     // Every text of the dialog is shown whole in its control's width.
     void textsFit() {
@@ -150,8 +182,8 @@ private slots:
         auto form = makeDialog();
         QCOMPARE(form->objectName(), QString("Form2"));
         QCOMPARE(form->windowTitle(), QString("Настройки программы"));
-        QCOMPARE(form->minimumSize(), QSize(350, 233));
-        QCOMPARE(form->maximumSize(), QSize(350, 233));
+        QCOMPARE(form->minimumSize(), QSize(350, 261));
+        QCOMPARE(form->maximumSize(), QSize(350, 261));
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -170,7 +202,7 @@ private slots:
         // Tab follows the layout from the top down to the button and comes round; Shift+Tab goes
         // back the same way.
         const QStringList down = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
-                                  "CheckBox6", "Edit1",     "Button1",   "a"};
+                                  "CheckBox6", "Edit1",     "Language",  "Button1",   "a"};
         form->a->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), form->a);
         QStringList visited;
@@ -184,8 +216,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, QStringList({"Button1", "Edit1", "CheckBox6", "CheckBox5", "CheckBox4",
-                                       "CheckBox3", "CheckBox2", "CheckBox1", "a"}));
+        QCOMPARE(visited, QStringList({"Button1", "Language", "Edit1", "CheckBox6", "CheckBox5",
+                                       "CheckBox4", "CheckBox3", "CheckBox2", "CheckBox1", "a"}));
         // The same order in the focus chain itself, which is what Tab walks.
         QStringList chain;
         for (QWidget* w = form->a->nextInFocusChain(); w != form->a; w = w->nextInFocusChain())
