@@ -2,12 +2,15 @@
 
 #include "CliArguments.h"
 #include "CliInputs.h"
+#include "CliPresetOptions.h"
 #include "CliReport.h"
+#include "CliWatch.h"
 #include "FileIdentity.h"
 #include "FileStreamW.h"
 #include "Limits.h"
 #include "Load.h"
 #include "NativeNames.h"
+#include "Presets.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -231,8 +234,28 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
             << "Try 'quarvel-cli --help' for more information.\n";
         err.flush();
         return 2;
+    case TCliCommand::TKind::ListPresets:
+        out << PresetListText();
+        out.flush();
+        return 0;
     case TCliCommand::TKind::Convert:
         break;
+    }
+    for (const QString& warning : command.Warnings)
+        err << "quarvel-cli: warning: " << warning << "\n";
+    err.flush();
+    if (!command.SavePreset.isEmpty()) {
+        QString error;
+        if (!SaveUserPreset(command.SavePreset, command.Options, error)) {
+            err << "quarvel-cli: " << error << "\n";
+            err.flush();
+            return 1;
+        }
+        err << "quarvel-cli: saved the preset '" << command.SavePreset << "' in "
+            << PresetFile(command.SavePreset) << "\n";
+        err.flush();
+        if (command.Files.isEmpty() && command.FilesFrom.isEmpty() && command.WatchDir.isEmpty())
+            return 0;
     }
     // Set once, before anything is decoded: every loader's size check reads it.
     if (command.MaxPixels > 0)
@@ -243,6 +266,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         err.flush();
         return 2;
     }
+    if (!command.WatchDir.isEmpty())
+        return RunWatch(command, out, err, convert);
     QStringList inputs = command.Files;
     if (!command.FilesFrom.isEmpty()) {
         QStringList listed;
