@@ -74,6 +74,17 @@ foreach(page quarvel quarvel-cli)
   expect("manual page ${page}.1 missing" EXISTS ${STAGE}/share/man/man1/${page}.1)
 endforeach()
 
+# The watched folder's systemd user unit: the preset is the instance, the program's folder filled
+# in.
+set(unit ${STAGE}/lib/systemd/user/quarvel-watch@.service)
+expect("systemd user unit quarvel-watch@.service missing" EXISTS ${unit})
+if(EXISTS ${unit})
+  file(READ ${unit} text)
+  expect("unit does not watch with the instance's preset"
+         text MATCHES "\nExecStart=/[^\n]*/quarvel-cli --watch [^\n]* --preset \"%I\"\n")
+  expect("unit has an unfilled folder" NOT text MATCHES "@[A-Z_]+@")
+endif()
+
 # The help page and every picture it shows.
 set(help ${STAGE}/share/quarvel/Help.html)
 expect("help page missing" EXISTS ${help})
