@@ -152,6 +152,7 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     BuildControls();
     BuildMenu();
+    BuildPresetBox();
     FitControlsToFont();
     resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -411,7 +412,8 @@ void TForm1::FitControlsToFont() {
     Y->setGeometry(181 + 33 - fieldWidth, 17, fieldWidth, 21);
     X->setGeometry(Y->x() - 4 - fieldWidth, 17, fieldWidth, 21);
 
-    setMinimumSize(kClientWidth - 485 + panelWidth, kClientHeight + panelHeight - kPanelHeight);
+    setMinimumSize(kClientWidth - 485 + panelWidth,
+                   kClientHeight + panelHeight - kPanelHeight + PresetGroup->sizeHint().height());
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
 }
@@ -477,6 +479,7 @@ void TForm1::FormCreate() {
     Format->setCurrentIndex(0);
     Rotate->setCurrentIndex(0);
     LoadSettings();
+    FillPresetBox();
     setAcceptDrops(true);
     Processing = 0;
     if (FOptions.SingleInstance) {
@@ -499,6 +502,7 @@ void TForm1::SetSettingsDialog(TForm2* dialog) {
         dialog->BindRawPreview(FRawPreview);
         connect(dialog, &QDialog::accepted, this, &TForm1::ShowOutputDirState);
         connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
+        connect(dialog, &QDialog::accepted, this, &TForm1::RefreshPresetState);
     }
 }
 
@@ -552,6 +556,7 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.RawPreview = FRawPreview;
     settings.MaxKilobytes = FMaxKilobytes;
     settings.KeepSmallerOriginal = FKeepSmallerOriginal;
+    settings.Preset = FPresetName;
     return settings;
 }
 
@@ -566,6 +571,7 @@ void TForm1::LoadSettings() {
     FRawPreview = stored.RawPreview;
     FMaxKilobytes = stored.MaxKilobytes;
     FKeepSmallerOriginal = stored.KeepSmallerOriginal;
+    FPresetName = stored.Preset;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);

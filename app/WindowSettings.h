@@ -41,6 +41,9 @@ struct TWindowSettings {
     // Size target and smaller original (the settings dialog); absent keys leave them off.
     QString MaxKilobytes;             // "MaxKB": at most this many KB per output; empty: none
     bool KeepSmallerOriginal = false; // "KeepSmallerOriginal"
+    // The preset last chosen in the preset box (its name; empty: none). Written only once one
+    // has been chosen: a file that never had "Preset" does not get it.
+    QString Preset;
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

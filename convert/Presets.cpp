@@ -534,6 +534,13 @@ bool WritePresetFile(const QString& file, const TConvertOptions& options, QStrin
     return true;
 }
 
+QStringList PresetValues(const TConvertOptions& options) {
+    QStringList lines;
+    for (const TKey& key : kKeys)
+        lines << QString::fromLatin1(key.Name) + u'=' + key.Write(options);
+    return lines;
+}
+
 std::optional<TPreset> FindPreset(const QString& nameOrFile, std::vector<TPresetWarning>& warnings,
                                   QString& error) {
     if (const TPreset* builtIn = BuiltInPreset(nameOrFile))

@@ -59,6 +59,10 @@ std::optional<TPreset> ReadPresetFile(const QString& file, std::vector<TPresetWa
 // Writes `options` as a preset file (replaced whole). False, and `error` says why, on failure.
 bool WritePresetFile(const QString& file, const TConvertOptions& options, QString& error);
 
+// "KEY=VALUE" for every key, as a preset file holds them: two sets of options with the same lines
+// make the same preset (the window shows a preset as changed when they differ).
+QStringList PresetValues(const TConvertOptions& options);
+
 // The preset that `nameOrFile` names: a built-in's name or id, a user preset's name, or a path of
 // a preset file (one with a "/" or ending in ".ini"). nullopt, `error` saying why, otherwise.
 std::optional<TPreset> FindPreset(const QString& nameOrFile, std::vector<TPresetWarning>& warnings,
