@@ -376,6 +376,10 @@ QString CliUsage() {
          "save the options given (over --preset, if any) as the preset NAME in "
          "$XDG_CONFIG_HOME/Quarvel/presets/NAME.ini; without FILEs nothing is converted"},
         {"    --list-presets", "list the built-in presets and those saved"},
+        {"    --notify",
+         "when the run is over, say how many files were converted and which failed in a desktop "
+         "notification (org.freedesktop.Notifications on the session bus); without a bus or a "
+         "notification service nothing is shown and the exit status is the same"},
         {"    --watch DIR",
          "convert every picture that appears in DIR once it is closed or moved in, with the "
          "options given (usually --preset), until stopped (SIGTERM, Ctrl+C); outputs written "

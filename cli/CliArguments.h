@@ -30,6 +30,7 @@ struct TCliCommand {
     QStringList Warnings;
     QString SavePreset;
     QString WatchDir;
+    bool Notify = false; // --notify: the result as a desktop notification (CliNotify.h)
 };
 
 // Reads the arguments that follow the program name. Never raises.

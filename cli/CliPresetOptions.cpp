@@ -8,6 +8,7 @@ QList<QCommandLineOption> CliPresetOptions() {
         QCommandLineOption(QStringLiteral("save-preset"), {}, QStringLiteral("NAME")),
         QCommandLineOption(QStringLiteral("list-presets")),
         QCommandLineOption(QStringLiteral("watch"), {}, QStringLiteral("DIR")),
+        QCommandLineOption(QStringLiteral("notify")),
     };
 }
 
@@ -35,6 +36,7 @@ QString ReadCliPresetOptions(const QCommandLineParser& parser, TCliCommand& comm
             return QStringLiteral("'%1' is a built-in preset; choose another name")
                 .arg(command.SavePreset);
     }
+    command.Notify = parser.isSet(QStringLiteral("notify"));
     if (parser.isSet(QStringLiteral("watch"))) {
         command.WatchDir = parser.value(QStringLiteral("watch"));
         if (command.WatchDir.isEmpty())

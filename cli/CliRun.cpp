@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliInputs.h"
+#include "CliNotify.h"
 #include "CliPresetOptions.h"
 #include "CliReport.h"
 #include "CliWatch.h"
@@ -329,6 +330,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     QTextStream& human = command.JsonReport ? err : out;
     TRunCounts counts;
     counts.Entries = static_cast<int>(count);
+    QStringList failures; // "NAME: reason" for --notify
     TBatch batch(files, jobs, convertEntry);
     TProgressLine line(err, progress, columns);
     QObject::connect(
@@ -376,6 +378,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
                 }
                 err << files[index] << ": " << report.Reason << "\n";
                 err.flush();
+                failures << QFileInfo(files[index]).fileName() + QStringLiteral(": ") +
+                                report.Reason;
             }
             if (command.JsonReport) {
                 out << JsonEntryLine(report) << "\n";
@@ -403,6 +407,9 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     if (batch.Running())
         loop.exec();
     line.Clear();
+    if (command.Notify)
+        NotifyDesktop(RunNotice(counts.Converted, counts.Skipped,
+                                counts.ReadFailed + counts.WriteFailed, failures));
     if (command.JsonReport) {
         out << JsonSummaryLine(counts, runClock.elapsed()) << "\n";
         out.flush();
