@@ -237,6 +237,10 @@ public:
     void PresetDeleteClick();
     void PresetExportClick();
     void PresetImportClick();
+    // "Добавить в меню файлового менеджера" (menu "Опции"): the file managers' menu entries of
+    // every preset for this user (FileManagerMenus.h).
+    QAction* FileManagerMenus = nullptr;
+    void FileManagerMenusClick();
 
 signals:
     // An entry of the running batch has been announced: the list shows it as in hand

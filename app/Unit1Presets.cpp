@@ -2,18 +2,22 @@
 // imported, and shown as changed when a control no longer matches the chosen one.
 #include "Unit1.h"
 
+#include "FileManagerMenus.h"
 #include "FormatOptions.h"
 #include "PresetChoices.h"
 #include "ResizeChoices.h"
 #include "Seams.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,6 +102,10 @@ void TForm1::BuildPresetBox() {
     connect(PadColour, &QToolButton::clicked, this, refresh);
     connect(FormatSettings, &QPushButton::clicked, this, refresh);
     connect(FormatDialog, &QDialog::accepted, this, refresh);
+
+    FileManagerMenus = N8->addAction(tr("Добавить в меню файлового менеджера"));
+    FileManagerMenus->setObjectName(QStringLiteral("FileManagerMenus"));
+    connect(FileManagerMenus, &QAction::triggered, this, [this] { FileManagerMenusClick(); });
 
     QWidget::setTabOrder(Preset, PresetSaveAs);
     QWidget::setTabOrder(PresetSaveAs, PresetDelete);
@@ -315,4 +323,29 @@ void TForm1::PresetImportClick() {
     // The warnings are the imported file's own; the copy holds every key.
     TellWarnings(this, warnings);
     ChoosePreset(name);
+}
+
+void TForm1::FileManagerMenusClick() {
+    TMenuPrograms programs;
+    // The programs beside this one when they are there (a build folder, a folder of one's own),
+    // else those on the PATH.
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/quarvel-cli");
+    if (QFileInfo(cli).isExecutable())
+        programs.Cli = cli;
+    programs.Window = QCoreApplication::applicationFilePath();
+    QString error;
+    if (!WriteFileManagerMenus(programs, error)) {
+        Seams().MessageBox(this, QStringLiteral("Quarvel"),
+                           tr("Не удалось записать %1: пункты меню файлового менеджера добавлены "
+                              "не все.")
+                               .arg(error),
+                           TMessageIcon::Warning);
+        return;
+    }
+    Seams().MessageBox(
+        this, QStringLiteral("Quarvel"),
+        tr("Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), "
+           "Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с "
+           "установкой программы). После нового набора выберите этот пункт ещё раз."),
+        TMessageIcon::Information);
 }
