@@ -326,19 +326,19 @@ QStringList KeysInFile(const QByteArray& bytes) {
 
 // Applies the resize numbers the way the window keeps them: the texts carry the numbers in use.
 void SettleResize(TConvertOptions& o, const QString& file, std::vector<TPresetWarning>& warnings) {
-    TResizeSpec& spec = o.ResizeSpec;
-    const bool one = ResizeNumberCount(spec.Mode) == 1;
+    TResizeSpec& box = o.ResizeSpec;
+    const bool one = ResizeNumberCount(box.Mode) == 1;
     if (one)
-        spec.Height = 0;
-    o.XText = QString::number(spec.Width);
-    o.YText = QString::number(one ? spec.Width : spec.Height);
+        box.Height = 0;
+    o.XText = QString::number(box.Width);
+    o.YText = QString::number(one ? box.Width : box.Height);
     if (!o.Resize)
         return;
-    QString problem = spec.Mode == TResizeMode::Classic
-                          ? (spec.Width < 1 || spec.Height < 1
+    QString problem = box.Mode == TResizeMode::Classic
+                          ? (box.Width < 1 || box.Height < 1
                                  ? QStringLiteral("the classic fit needs two numbers from 1")
                                  : QString())
-                          : ResizeSpecProblem(spec);
+                          : ResizeSpecProblem(box);
     if (!problem.isEmpty()) {
         warnings.push_back({file, QStringLiteral("Width"),
                             QStringLiteral("%1; the picture is not resized").arg(problem)});
