@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -54,4 +56,18 @@ std::optional<QRgb> TWidgetSeams::ChooseColour(QWidget* owner, const QString& ti
     if (!colour.isValid())
         return std::nullopt;
     return colour.rgba();
+}
+
+QString TWidgetSeams::SaveFileName(QWidget* owner, const QString& title, const QString& start,
+                                   const QString& filters) {
+    return QFileDialog::getSaveFileName(owner, title, start, filters);
+}
+
+std::optional<QString> TWidgetSeams::TextInput(QWidget* owner, const QString& title,
+                                               const QString& label, const QString& text) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner, title, label, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
 }

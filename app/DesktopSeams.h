@@ -19,4 +19,8 @@ public:
     bool OpenUrl(const QUrl& url) override;
     std::optional<QRgb> ChooseColour(QWidget* owner, const QString& title, QRgb initial,
                                      bool alpha) override;
+    QString SaveFileName(QWidget* owner, const QString& title, const QString& start,
+                         const QString& filters) override;
+    std::optional<QString> TextInput(QWidget* owner, const QString& title, const QString& label,
+                                     const QString& text) override;
 };

@@ -155,6 +155,7 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     BuildControls();
     BuildMenu();
     RetranslateUi();
+    BuildPresetBox();
     FitControlsToFont();
     resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -404,7 +405,7 @@ void TForm1::FitControlsToFont() {
     Autoresize->resize(qBound(73, checkNeeds, X->x() - 4 - Autoresize->x()), Autoresize->height());
 
     setMinimumSize(qMax(kClientWidth - 485 + panelWidth, DeleteFiles->geometry().right() + 60),
-                   kClientHeight + panelHeight - kPanelHeight);
+                   kClientHeight + panelHeight - kPanelHeight + PresetGroup->sizeHint().height());
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
 }
@@ -416,6 +417,9 @@ void TForm1::changeEvent(QEvent* event) {
     // Another language: the texts anew, and the room they need.
     if (event->type() == QEvent::LanguageChange && Format) {
         RetranslateUi();
+        RetranslatePresetBox();
+        if (Preset && Preset->count() > 0)
+            FillPresetBox(); // the built-in presets' names
         FitControlsToFont();
     }
 }
@@ -543,6 +547,7 @@ void TForm1::FormCreate() {
     Format->setCurrentIndex(0);
     Rotate->setCurrentIndex(0);
     LoadSettings();
+    FillPresetBox();
     setAcceptDrops(true);
     Processing = 0;
     if (FOptions.SingleInstance) {
@@ -566,6 +571,7 @@ void TForm1::SetSettingsDialog(TForm2* dialog) {
         dialog->BindLanguage(FLanguage);
         connect(dialog, &QDialog::accepted, this, &TForm1::ShowOutputDirState);
         connect(dialog, &QDialog::accepted, this, &TForm1::SaveSettings);
+        connect(dialog, &QDialog::accepted, this, &TForm1::RefreshPresetState);
     }
 }
 
@@ -620,6 +626,7 @@ TWindowSettings TForm1::ShownSettings() const {
     settings.MaxKilobytes = FMaxKilobytes;
     settings.KeepSmallerOriginal = FKeepSmallerOriginal;
     settings.Language = FLanguage;
+    settings.Preset = FPresetName;
     return settings;
 }
 
@@ -635,6 +642,7 @@ void TForm1::LoadSettings() {
     FMaxKilobytes = stored.MaxKilobytes;
     FKeepSmallerOriginal = stored.KeepSmallerOriginal;
     FLanguage = stored.Language;
+    FPresetName = stored.Preset;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);

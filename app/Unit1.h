@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -217,6 +218,32 @@ public:
     QAction* N14 = nullptr;
     QAction* N16 = nullptr;
 
+    // Presets (Unit1Presets.cpp): the box "Набор настроек" above the options. Choosing a preset
+    // sets the controls; a control changed afterwards shows it as changed. The last one chosen is
+    // kept in Settings.ini ("Preset").
+    QGroupBox* PresetGroup = nullptr;
+    QComboBox* Preset = nullptr;
+    QPushButton* PresetSaveAs = nullptr;
+    QPushButton* PresetDelete = nullptr;
+    QPushButton* PresetExport = nullptr;
+    QPushButton* PresetImport = nullptr;
+    // The name of the chosen preset (empty: none) and whether the controls differ from it.
+    const QString& PresetName() const { return FPresetName; }
+    bool PresetChanged() const { return FPresetChanged; }
+    // The options the controls show now, as a preset keeps them.
+    TConvertOptions ShownPresetOptions() const;
+    // Selects the preset of that name (a built-in's source name or a saved one) and sets the
+    // controls to it; false when there is none (a message says why).
+    bool ChoosePreset(const QString& name);
+    void PresetSaveAsClick();
+    void PresetDeleteClick();
+    void PresetExportClick();
+    void PresetImportClick();
+    // "Добавить в меню файлового менеджера" (menu "Опции"): the file managers' menu entries of
+    // every preset for this user (FileManagerMenus.h).
+    QAction* FileManagerMenus = nullptr;
+    void FileManagerMenusClick();
+
 signals:
     // An entry of the running batch has been announced: the list shows it as in hand
     // ("Обработка ...") and the progress counts it. It is converted after the slots return.
@@ -236,6 +263,7 @@ private:
     void BuildMenu();
     // Every fixed text of the window in the language installed now (QEvent::LanguageChange).
     void RetranslateUi();
+    void RetranslatePresetBox();
     static QString OutputDirNotUsedText();
     void PlaceControls();
     // Widens the format and rotation boxes and the size fields until their texts fit the font.
@@ -280,4 +308,19 @@ private:
     TConvertFunction FBatchConversion = ConvertOneImage;
     // What was wrong with the sizes an entry of the running batch was given, if anything.
     QString FSizeProblem;
+
+    // Presets (Unit1Presets.cpp).
+    void BuildPresetBox();
+    // The items of the preset box anew (built-in, then saved presets), the chosen one selected.
+    void FillPresetBox();
+    // Compares the controls with the chosen preset and shows the result in the box.
+    void RefreshPresetState();
+    // Sets every control and kept option a preset holds.
+    void ShowPresetSettings(const TWindowSettings& settings);
+    // The options of the preset `name`; nothing (and the user is told why) when it cannot be read.
+    std::optional<TConvertOptions> PresetOptions(const QString& name, bool tell);
+    QString FPresetName;
+    std::optional<TConvertOptions> FPresetOptions; // what the chosen preset holds
+    bool FPresetChanged = false;
+    bool FShowingPreset = false; // the controls are being set to a preset
 };

@@ -40,6 +40,7 @@ const TKey kKeys[] = {
     {"MaxKB", nullptr, &TWindowSettings::MaxKilobytes, nullptr, nullptr, true},
     {"KeepSmallerOriginal", &TWindowSettings::KeepSmallerOriginal, nullptr, nullptr, nullptr, true},
     {"Language", nullptr, &TWindowSettings::Language, nullptr, nullptr, true},
+    {"Preset", nullptr, &TWindowSettings::Preset, nullptr, nullptr, true},
 };
 
 // The item a stored index selects: the index when the box has such an item, else the first item.

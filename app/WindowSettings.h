@@ -42,6 +42,9 @@ struct TWindowSettings {
     QString MaxKilobytes;             // "MaxKB": at most this many KB per output; empty: none
     bool KeepSmallerOriginal = false; // "KeepSmallerOriginal"
     QString Language; // "Language": the code of the window's language; empty: the desktop's
+    // The preset last chosen in the preset box (its name; empty: none). Written only once one
+    // has been chosen: a file that never had "Preset" does not get it.
+    QString Preset;
 };
 
 // The settings in `file`. Each key falls back to its value in `defaults` alone, so that one bad

@@ -4,8 +4,10 @@
 
 #include "CliAvifOptions.h"
 #include "CliEncoderOptions.h"
+#include "CliPresetOptions.h"
 #include "CliResizeOptions.h"
 #include "Limits.h"
+#include "SizeTarget.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -87,6 +89,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     parser.addOptions(EncoderCliOptions());
     parser.addOptions(RawCliOptions());
     parser.addOptions(AvifCliOptions());
+    parser.addOptions(CliPresetOptions());
 
     // QCommandLineParser expects the program name first.
     if (!parser.parse(QStringList{QStringLiteral("quarvel-cli")} + arguments)) {
@@ -104,6 +107,11 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
         command.Kind = TCliCommand::TKind::Version;
         return command;
     }
+    // A preset first: every option given on the command line is read over it.
+    if (const QString error = ReadCliPresetOptions(parser, command); !error.isEmpty())
+        return UsageError(error);
+    if (command.Kind == TCliCommand::TKind::ListPresets)
+        return command;
     TConvertOptions& options = command.Options;
 
     if (parser.isSet(format)) {
@@ -137,6 +145,7 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
                     .arg(value)
                     .arg(MaxFitSide));
         options.Resize = true;
+        options.ResizeSpec.Mode = TResizeMode::Classic;
         options.XText = QString::number(width);
         options.YText = QString::number(height);
     }
@@ -187,8 +196,19 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     }
     if (const QString error = ReadCliResizeOptions(parser, command); !error.isEmpty())
         return UsageError(error);
-    options.DeleteOriginals = parser.isSet(deleteOriginals);
-    options.StripMetadata = parser.isSet(stripMetadata);
+    // Switches only turn on: off is the default, or what the preset holds.
+    if (parser.isSet(deleteOriginals))
+        options.DeleteOriginals = true;
+    if (parser.isSet(stripMetadata))
+        options.StripMetadata = true;
+    if (options.MaxBytes > 0 && !parser.isSet(QStringLiteral("max-bytes"))) {
+        const TOutputFormat* row = OutputFormat(options.FormatIndex);
+        if (!row || !TakesSizeTarget(*row)) {
+            command.Warnings << QStringLiteral(
+                "the preset's size target does not apply to this output format; left out");
+            options.MaxBytes = 0;
+        }
+    }
     if (const QString problem = ReadRawCliOptions(parser, command); !problem.isEmpty())
         return UsageError(problem);
     command.NullSeparated = parser.isSet(null);
@@ -205,7 +225,10 @@ TCliCommand ParseCliArguments(const QStringList& arguments) {
     if (command.SkipExisting && parser.isSet(overwrite))
         return UsageError(
             QStringLiteral("options '--skip-existing' and '--overwrite' exclude each other"));
-    if (command.Files.isEmpty() && command.FilesFrom.isEmpty())
+    if (!command.WatchDir.isEmpty() && (!command.Files.isEmpty() || !command.FilesFrom.isEmpty()))
+        return UsageError(QStringLiteral("option '--watch' takes no FILE"));
+    if (command.Files.isEmpty() && command.FilesFrom.isEmpty() && command.SavePreset.isEmpty() &&
+        command.WatchDir.isEmpty())
         return UsageError(QStringLiteral("no input files"));
     return command;
 }
@@ -344,6 +367,24 @@ QString CliUsage() {
          "starting with . and linked folders are left out)"},
         {"--", "what follows is a FILE even when it starts with -"},
     };
+    const std::vector<THelpRow> presets{
+        {"    --preset NAME|FILE",
+         "start from a preset: a built-in one (its name or web, thumbnails, archive, email), one "
+         "saved under NAME, or a preset FILE (a name with / or ending in .ini); every option given "
+         "on the command line wins over the preset's"},
+        {"    --save-preset NAME",
+         "save the options given (over --preset, if any) as the preset NAME in "
+         "$XDG_CONFIG_HOME/Quarvel/presets/NAME.ini; without FILEs nothing is converted"},
+        {"    --list-presets", "list the built-in presets and those saved"},
+        {"    --notify",
+         "when the run is over, say how many files were converted and which failed in a desktop "
+         "notification (org.freedesktop.Notifications on the session bus); without a bus or a "
+         "notification service nothing is shown and the exit status is the same"},
+        {"    --watch DIR",
+         "convert every picture that appears in DIR once it is closed or moved in, with the "
+         "options given (usually --preset), until stopped (SIGTERM, Ctrl+C); outputs written "
+         "into DIR are left alone, and a DIR removed and made anew is watched again"},
+    };
     const std::vector<THelpRow> raw{
         {"    --raw-preview",
          "camera RAW files (DNG, CR2, CR3, NEF, ARW, ORF, RW2, RAF, ...): use the camera's own "
@@ -369,10 +410,12 @@ QString CliUsage() {
     };
     return QStringLiteral("Usage: quarvel-cli [OPTION]... FILE...\n"
                           "       quarvel-cli [OPTION]... --files-from LIST [FILE]...\n"
+                          "       quarvel-cli --preset NAME [OPTION]... --watch DIR\n"
                           "Converts each FILE into the chosen format.\n"
                           "\nWhat is made:\n") +
            HelpColumns(made) + QStringLiteral("\nWhere it goes:\n") + HelpColumns(where) +
            QStringLiteral("\nWhich files:\n") + HelpColumns(which) +
+           QStringLiteral("\nPresets:\n") + HelpColumns(presets) +
            QStringLiteral("\nCamera RAW:\n") + HelpColumns(raw) + QStringLiteral("\nThe run:\n") +
            HelpColumns(run) +
            QStringLiteral(

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 struct TCliCommand {
-    enum class TKind { Convert, Help, Version, UsageError };
+    enum class TKind { Convert, Help, Version, UsageError, ListPresets };
     TKind Kind = TKind::Convert;
     TConvertOptions
         Options;       // format, rotation, fit, output folder, quality as the window sets them
@@ -25,6 +25,12 @@ struct TCliCommand {
     // --max-pixels: the largest picture decoded, 1 .. MaxDecodePixels; 0: MaxDecodePixels.
     std::int64_t MaxPixels = 0;
     QString Error; // one line naming what is wrong, for a usage error
+    // Presets (CliPresetOptions.h): what the --preset file held that fell back to a default,
+    // one line each; --save-preset's name (empty: none); --watch's folder (empty: none).
+    QStringList Warnings;
+    QString SavePreset;
+    QString WatchDir;
+    bool Notify = false; // --notify: the result as a desktop notification (CliNotify.h)
 };
 
 // Reads the arguments that follow the program name. Never raises.

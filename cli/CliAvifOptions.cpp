@@ -89,14 +89,15 @@ QString ReadAvifCliOptions(const QCommandLineParser& parser, TConvertOptions& op
             return QStringLiteral("jxl-distance '%1' is not a number from 0.1 to 15").arg(value);
         e.JxlDistance = float(distance);
     }
-    e.JxlLossless = parser.isSet(QStringLiteral("jxl-lossless"));
+    if (parser.isSet(QStringLiteral("jxl-lossless")))
+        e.JxlLossless = true;
     const bool repack = parser.isSet(QStringLiteral("jxl-lossless-jpeg"));
     const bool noRepack = parser.isSet(QStringLiteral("no-jxl-lossless-jpeg"));
     if (repack && noRepack)
         return QStringLiteral(
             "options '--jxl-lossless-jpeg' and '--no-jxl-lossless-jpeg' exclude each other");
-    if (noRepack)
-        e.JxlLosslessJpeg = false;
+    if (repack || noRepack)
+        e.JxlLosslessJpeg = repack;
     if (parser.isSet(QStringLiteral("max-bytes"))) {
         const QString value = parser.value(QStringLiteral("max-bytes"));
         options.MaxBytes = ParseByteCount(value);
@@ -111,6 +112,7 @@ QString ReadAvifCliOptions(const QCommandLineParser& parser, TConvertOptions& op
                                          ? QString::fromLatin1(format->CliNames).section(u' ', 0, 0)
                                          : QString());
     }
-    options.KeepSmallerOriginal = parser.isSet(QStringLiteral("keep-smaller-original"));
+    if (parser.isSet(QStringLiteral("keep-smaller-original")))
+        options.KeepSmallerOriginal = true;
     return {};
 }

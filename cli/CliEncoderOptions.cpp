@@ -67,9 +67,14 @@ QString ReadEncoderCliOptions(const QCommandLineParser& parser, TConvertOptions&
                 .arg(value);
         e.Background = *colour | 0xFF000000u; // a background is always opaque
     }
-    e.JpegProgressive = parser.isSet(QStringLiteral("progressive"));
-    e.WebpLossless = parser.isSet(QStringLiteral("webp-lossless"));
-    e.GifDither = !parser.isSet(QStringLiteral("no-dither"));
-    options.KeepDates = parser.isSet(QStringLiteral("keep-dates"));
+    // Switches change only what they name: the rest stays the default, or what a preset holds.
+    if (parser.isSet(QStringLiteral("progressive")))
+        e.JpegProgressive = true;
+    if (parser.isSet(QStringLiteral("webp-lossless")))
+        e.WebpLossless = true;
+    if (parser.isSet(QStringLiteral("no-dither")))
+        e.GifDither = false;
+    if (parser.isSet(QStringLiteral("keep-dates")))
+        options.KeepDates = true;
     return {};
 }

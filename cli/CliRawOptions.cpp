@@ -11,6 +11,7 @@ QList<QCommandLineOption> RawCliOptions() {
 }
 
 QString ReadRawCliOptions(const QCommandLineParser& parser, TCliCommand& command) {
-    command.Options.RawPreview = parser.isSet(RawPreviewName);
+    if (parser.isSet(RawPreviewName))
+        command.Options.RawPreview = true;
     return {};
 }

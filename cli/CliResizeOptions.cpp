@@ -37,8 +37,12 @@ QString ReadCliResizeOptions(const QCommandLineParser& parser, TCliCommand& comm
                 .arg(value);
         options.Filter = *filter;
     }
-    options.ResizeSpec.NoEnlarge = parser.isSet(QStringLiteral("no-enlarge"));
-    options.Sharpen = parser.isSet(QStringLiteral("sharpen"));
-    options.LinearLight = parser.isSet(QStringLiteral("linear-light"));
+    // Switches only turn on: off is the default, or what a preset holds.
+    if (parser.isSet(QStringLiteral("no-enlarge")))
+        options.ResizeSpec.NoEnlarge = true;
+    if (parser.isSet(QStringLiteral("sharpen")))
+        options.Sharpen = true;
+    if (parser.isSet(QStringLiteral("linear-light")))
+        options.LinearLight = true;
     return {};
 }

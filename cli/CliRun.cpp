@@ -2,12 +2,16 @@
 
 #include "CliArguments.h"
 #include "CliInputs.h"
+#include "CliNotify.h"
+#include "CliPresetOptions.h"
 #include "CliReport.h"
+#include "CliWatch.h"
 #include "FileIdentity.h"
 #include "FileStreamW.h"
 #include "Limits.h"
 #include "Load.h"
 #include "NativeNames.h"
+#include "Presets.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -231,8 +235,28 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
             << "Try 'quarvel-cli --help' for more information.\n";
         err.flush();
         return 2;
+    case TCliCommand::TKind::ListPresets:
+        out << PresetListText();
+        out.flush();
+        return 0;
     case TCliCommand::TKind::Convert:
         break;
+    }
+    for (const QString& warning : command.Warnings)
+        err << "quarvel-cli: warning: " << warning << "\n";
+    err.flush();
+    if (!command.SavePreset.isEmpty()) {
+        QString error;
+        if (!SaveUserPreset(command.SavePreset, command.Options, error)) {
+            err << "quarvel-cli: " << error << "\n";
+            err.flush();
+            return 1;
+        }
+        err << "quarvel-cli: saved the preset '" << command.SavePreset << "' in "
+            << PresetFile(command.SavePreset) << "\n";
+        err.flush();
+        if (command.Files.isEmpty() && command.FilesFrom.isEmpty() && command.WatchDir.isEmpty())
+            return 0;
     }
     // Set once, before anything is decoded: every loader's size check reads it.
     if (command.MaxPixels > 0)
@@ -243,6 +267,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
         err.flush();
         return 2;
     }
+    if (!command.WatchDir.isEmpty())
+        return RunWatch(command, out, err, convert);
     QStringList inputs = command.Files;
     if (!command.FilesFrom.isEmpty()) {
         QStringList listed;
@@ -304,6 +330,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     QTextStream& human = command.JsonReport ? err : out;
     TRunCounts counts;
     counts.Entries = static_cast<int>(count);
+    QStringList failures; // "NAME: reason" for --notify
     TBatch batch(files, jobs, convertEntry);
     TProgressLine line(err, progress, columns);
     QObject::connect(
@@ -351,6 +378,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
                 }
                 err << files[index] << ": " << report.Reason << "\n";
                 err.flush();
+                failures << QFileInfo(files[index]).fileName() + QStringLiteral(": ") +
+                                report.Reason;
             }
             if (command.JsonReport) {
                 out << JsonEntryLine(report) << "\n";
@@ -378,6 +407,9 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
     if (batch.Running())
         loop.exec();
     line.Clear();
+    if (command.Notify)
+        NotifyDesktop(RunNotice(counts.Converted, counts.Skipped,
+                                counts.ReadFailed + counts.WriteFailed, failures));
     if (command.JsonReport) {
         out << JsonSummaryLine(counts, runClock.elapsed()) << "\n";
         out.flush();

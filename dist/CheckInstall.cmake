@@ -74,6 +74,34 @@ foreach(page quarvel quarvel-cli)
   expect("manual page ${page}.1 missing" EXISTS ${STAGE}/share/man/man1/${page}.1)
 endforeach()
 
+# The watched folder's systemd user unit: the preset is the instance, the program's folder filled
+# in.
+set(unit ${STAGE}/lib/systemd/user/quarvel-watch@.service)
+expect("systemd user unit quarvel-watch@.service missing" EXISTS ${unit})
+if(EXISTS ${unit})
+  file(READ ${unit} text)
+  expect("unit does not watch with the instance's preset"
+         text MATCHES "\nExecStart=/[^\n]*/quarvel-cli --watch [^\n]* --preset \"%I\"\n")
+  expect("unit has an unfilled folder" NOT text MATCHES "@[A-Z_]+@")
+endif()
+
+# The file managers' menus. desktop-file-validate knows no service menus (Type=Service): of what it
+# says, only that MimeType and Actions belong to applications is expected.
+set(servicemenu ${STAGE}/share/kio/servicemenus/${APP_ID}.servicemenu.desktop)
+expect("Dolphin service menu missing" EXISTS ${servicemenu})
+foreach(action web thumbnails archive email window)
+  set(nemo ${STAGE}/share/nemo/actions/${APP_ID}.${action}.nemo_action)
+  expect("Nemo action ${action} missing" EXISTS ${nemo})
+  if(EXISTS ${nemo})
+    file(READ ${nemo} text)
+    string(FIND "${text}" "[Nemo Action]\n" group)
+    string(FIND "${text}" "\nExec=quarvel" exec)
+    if(NOT group EQUAL 0 OR exec EQUAL -1)
+      list(APPEND failures "Nemo action ${action} has no [Nemo Action] or Exec")
+    endif()
+  endif()
+endforeach()
+
 # The help page and every picture it shows.
 set(help ${STAGE}/share/quarvel/Help.html)
 expect("help page missing" EXISTS ${help})
@@ -97,6 +125,14 @@ if(DESKTOP_FILE_VALIDATE AND EXISTS ${desktop})
   endif()
 else()
   message(STATUS "desktop-file-validate not found: desktop entry not validated")
+endif()
+if(DESKTOP_FILE_VALIDATE AND EXISTS ${servicemenu})
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${servicemenu} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "[^\n]*key \"(MimeType|Actions)\" is present in group \"Desktop Entry\", but the type is \"Service\"[^\n]*\n?" "" rest "${out}")
+  if(rest MATCHES "error|warning")
+    list(APPEND failures "desktop-file-validate (service menu): ${rest}")
+  endif()
 endif()
 find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI AND EXISTS ${metainfo})

@@ -42,6 +42,15 @@ std::optional<QRgb> TDesktopSeams::ChooseColour(QWidget*, const QString&, QRgb, 
     return std::nullopt;
 }
 
+QString TDesktopSeams::SaveFileName(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
+std::optional<QString> TDesktopSeams::TextInput(QWidget*, const QString&, const QString&,
+                                                const QString&) {
+    return std::nullopt;
+}
+
 TDesktopSeams& Seams() {
     return gInstalled ? *gInstalled : gHeadless;
 }

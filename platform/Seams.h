@@ -34,6 +34,13 @@ public:
     // cancelled (always, by default).
     virtual std::optional<QRgb> ChooseColour(QWidget* owner, const QString& title, QRgb initial,
                                              bool alpha);
+    // The name of a file to write, starting from `start`; empty when cancelled (always, by
+    // default).
+    virtual QString SaveFileName(QWidget* owner, const QString& title, const QString& start,
+                                 const QString& filters);
+    // A line of text, starting from `text`; nothing when cancelled (always, by default).
+    virtual std::optional<QString> TextInput(QWidget* owner, const QString& title,
+                                             const QString& label, const QString& text);
 };
 
 // The seams in use.

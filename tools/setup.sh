@@ -23,6 +23,8 @@ packages=(
   appstream
   # GNU parallel: the test of a list split over several quarvel-cli processes
   parallel
+  # a private session bus for the test of the file managers' menus and their notifications
+  dbus-daemon
   libheif-dev libheif-examples # HEIC and AVIF reading; heif-enc makes the test pictures
   libavif-dev libavif-bin # AVIF writing; avifenc makes the AVIF test pictures
   libjxl-dev libjxl-tools # JPEG XL reading; cjxl makes the test pictures

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="ru">
 <context>
+    <name>FileManagerMenus</name>
+    <message>
+        <source>Открыть в окне</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindowRules</name>
     <message>
         <source>Не добавлено файлов неизвестного формата: %1</source>
@@ -86,6 +93,33 @@ Fichier d’aide : %1</translation>
 Папка: %1</source>
         <translation>Impossible d’ouvrir le dossier : aucun gestionnaire de fichiers n’a été trouvé sur le système.
 Dossier : %1</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Для веба — 1920, JPG 85</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Миниатюры — 320</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Архив — PNG без потерь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отправка по почте — 1280, до 500 КБ</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -501,6 +535,115 @@ Dossier : %1</translation>
     <message>
         <source>О программе</source>
         <translation>À propos de Quarvel</translation>
+    </message>
+    <message>
+        <source>ключ «%1»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>и ещё %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В файле набора %1 не всё прочитано; эти значения взяты по умолчанию:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Набор настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор набора задаёт формат, его параметры, поворот, размер, папку и прочие настройки конвертации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить как…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Импорт…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Записать настройки, показанные сейчас, в файл набора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить набор из файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить в меню файлового менеджера</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(не выбран)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (изменён)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать набор «%1» из файла %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить набор настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Название набора:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить набор «%1» в папку %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось удалить набор «%1».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт набора настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Наборы настроек (*.ini)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось записать набор в файл %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Импорт набора настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать набор из файла %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Набор «%1» уже есть. Выберите другое название.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1: пункты меню файлового менеджера добавлены не все.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -1252,14 +1252,30 @@ void TestWindow::tabOrderAndTooltips() {
     form->OutputDir->setText(dir.path() + QLatin1Char('/'));
     form->Format->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form->Format);
-    // The hidden "Остановить" is skipped; after the last button Tab comes round to the start.
-    // In Classic mode the anchor and the pad colour are greyed and skipped.
-    const QList<QWidget*> order = {
-        form->FormatSettings, form->OutputDir, form->change,      form->Rotate,
-        form->Autoresize,     form->X,         form->Y,           form->ResizeMode,
-        form->Filter,         form->Sharpen,   form->LinearLight, form->NoEnlarge,
-        form->ImageList,      form->Convert,   form->AddFiles,    form->DeleteFiles,
-        form->Format};
+    // The hidden "Остановить" is skipped; after the last button Tab comes round to the start,
+    // the preset box above the options. In Classic mode the anchor and the pad colour are greyed
+    // and skipped, and so is "Удалить" of the preset box while no saved preset is chosen.
+    const QList<QWidget*> order = {form->FormatSettings,
+                                   form->OutputDir,
+                                   form->change,
+                                   form->Rotate,
+                                   form->Autoresize,
+                                   form->X,
+                                   form->Y,
+                                   form->ResizeMode,
+                                   form->Filter,
+                                   form->Sharpen,
+                                   form->LinearLight,
+                                   form->NoEnlarge,
+                                   form->ImageList,
+                                   form->Convert,
+                                   form->AddFiles,
+                                   form->DeleteFiles,
+                                   form->Preset,
+                                   form->PresetSaveAs,
+                                   form->PresetExport,
+                                   form->PresetImport,
+                                   form->Format};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), next);

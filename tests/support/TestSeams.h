@@ -48,6 +48,21 @@ public:
         Opened << url;
         return OpenAnswer;
     }
+    QString SaveAnswer;                // what the save dialog returns
+    std::optional<QString> TextAnswer; // what the text input returns (nothing: cancelled)
+    QString TextShown;                 // the text the last text input started from
+    QString SaveFileName(QWidget*, const QString& title, const QString&,
+                         const QString& filters) override {
+        DialogTitles << title;
+        LastFilters = filters;
+        return SaveAnswer;
+    }
+    std::optional<QString> TextInput(QWidget*, const QString& title, const QString&,
+                                     const QString& text) override {
+        DialogTitles << title;
+        TextShown = text;
+        return TextAnswer;
+    }
     std::optional<QRgb> ChooseColour(QWidget*, const QString& title, QRgb initial,
                                      bool alpha) override {
         DialogTitles << title;
