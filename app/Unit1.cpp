@@ -404,7 +404,8 @@ void TForm1::FitControlsToFont() {
                            Autoresize->fontMetrics().horizontalAdvance(Autoresize->text());
     Autoresize->resize(qBound(73, checkNeeds, X->x() - 4 - Autoresize->x()), Autoresize->height());
 
-    setMinimumSize(qMax(kClientWidth - 485 + panelWidth, DeleteFiles->geometry().right() + 60),
+    setMinimumSize(std::max({kClientWidth - 485 + panelWidth, DeleteFiles->geometry().right() + 60,
+                             FitPresetBox()}),
                    kClientHeight + panelHeight - kPanelHeight + PresetGroup->sizeHint().height());
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
@@ -634,37 +635,41 @@ void TForm1::LoadSettings() {
     // A key that is missing or bad keeps what the window shows.
     const TWindowSettings stored =
         LoadWindowSettings(FSettingsFile, ShownSettings(), Format->count(), Rotate->count());
-    FDeleteOriginals = stored.DeleteOriginals;
     FOpenOutputDir = stored.OpenOutputDir;
     FSaveToDir = stored.SaveToDir;
-    FStripMetadata = stored.StripMetadata;
-    FRawPreview = stored.RawPreview;
-    FMaxKilobytes = stored.MaxKilobytes;
-    FKeepSmallerOriginal = stored.KeepSmallerOriginal;
     FLanguage = stored.Language;
     FPresetName = stored.Preset;
     // Read at start, before any batch decodes: the limit every loader's size check reads.
     FMaxPixels = stored.MaxPixels;
     SetPixelLimit(FMaxPixels);
-    Autoresize->setChecked(stored.AutoResize);
-    SetEditText(X, stored.X);
-    SetEditText(Y, stored.Y);
-    Format->setCurrentIndex(stored.Format);
-    Rotate->setCurrentIndex(stored.Rotate);
-    ResizeMode->setCurrentIndex(ChoiceIndex(ResizeModeChoices(), stored.ResizeMode));
-    Anchor->setCurrentIndex(ChoiceIndex(AnchorChoices(), stored.Anchor));
-    FPadColour = stored.PadColour;
-    PadColour->setIcon(ColourSwatchIcon(FPadColour));
-    NoEnlarge->setChecked(stored.NoEnlarge);
-    Filter->setCurrentIndex(ChoiceIndex(FilterChoices(), stored.Filter));
-    Sharpen->setChecked(stored.Sharpen);
-    LinearLight->setChecked(stored.LinearLight);
-    FKeepDates = stored.KeepDates;
-    FEncoder = stored.Encoder;
-    ShowResizeState();
+    ShowOptionSettings(stored);
     // Last, as a new folder text also decides whether the folder is used (OutputDirChange).
     OutputDir->setText(stored.OutputDir);
     ShowOutputDirState();
+}
+
+void TForm1::ShowOptionSettings(const TWindowSettings& s) {
+    FDeleteOriginals = s.DeleteOriginals;
+    FStripMetadata = s.StripMetadata;
+    FRawPreview = s.RawPreview;
+    FMaxKilobytes = s.MaxKilobytes;
+    FKeepSmallerOriginal = s.KeepSmallerOriginal;
+    Autoresize->setChecked(s.AutoResize);
+    SetEditText(X, s.X);
+    SetEditText(Y, s.Y);
+    Format->setCurrentIndex(s.Format);
+    Rotate->setCurrentIndex(s.Rotate);
+    ResizeMode->setCurrentIndex(ChoiceIndex(ResizeModeChoices(), s.ResizeMode));
+    Anchor->setCurrentIndex(ChoiceIndex(AnchorChoices(), s.Anchor));
+    FPadColour = s.PadColour;
+    PadColour->setIcon(ColourSwatchIcon(FPadColour));
+    NoEnlarge->setChecked(s.NoEnlarge);
+    Filter->setCurrentIndex(ChoiceIndex(FilterChoices(), s.Filter));
+    Sharpen->setChecked(s.Sharpen);
+    LinearLight->setChecked(s.LinearLight);
+    FKeepDates = s.KeepDates;
+    FEncoder = s.Encoder;
+    ShowResizeState();
 }
 
 void TForm1::SaveSettings() {

@@ -264,6 +264,8 @@ private:
     // Every fixed text of the window in the language installed now (QEvent::LanguageChange).
     void RetranslateUi();
     void RetranslatePresetBox();
+    // Widens the preset box for the built-in presets' names; the window's least width for it.
+    int FitPresetBox();
     static QString OutputDirNotUsedText();
     void PlaceControls();
     // Widens the format and rotation boxes and the size fields until their texts fit the font.
@@ -317,6 +319,9 @@ private:
     void RefreshPresetState();
     // Sets every control and kept option a preset holds.
     void ShowPresetSettings(const TWindowSettings& settings);
+    // The options' controls and fields as `settings` has them (not the folder, the language,
+    // the preset or the pixel limit).
+    void ShowOptionSettings(const TWindowSettings& settings);
     // The options of the preset `name`; nothing (and the user is told why) when it cannot be read.
     std::optional<TConvertOptions> PresetOptions(const QString& name, bool tell);
     QString FPresetName;

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,8 +57,8 @@ void TForm1::BuildPresetBox() {
     PresetGroup = new QGroupBox(centralWidget());
     PresetGroup->setObjectName(QStringLiteral("PresetGroup"));
     auto* row = new QHBoxLayout(PresetGroup);
-    row->setContentsMargins(8, 4, 8, 6);
-    row->setSpacing(4);
+    row->setContentsMargins(6, 4, 6, 6);
+    row->setSpacing(3);
     Preset = new QComboBox(PresetGroup);
     Preset->setObjectName(QStringLiteral("Preset"));
     Preset->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -124,6 +126,27 @@ void TForm1::RetranslatePresetBox() {
     PresetExport->setToolTip(tr("Записать настройки, показанные сейчас, в файл набора"));
     PresetImport->setToolTip(tr("Добавить набор из файла"));
     FileManagerMenus->setText(tr("Добавить в меню файлового менеджера"));
+}
+
+int TForm1::FitPresetBox() {
+    // Wide enough for "(не выбран)" and every built-in preset's name; a longer name of the user's
+    // own is cut at the box's end rather than widening the window.
+    QStyleOptionComboBox option;
+    option.initFrom(Preset);
+    option.rect = QRect(0, 0, 200, Preset->sizeHint().height());
+    const int chrome =
+        option.rect.width() -
+        Preset->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, Preset)
+            .width() +
+        2;
+    const QFontMetrics metrics = Preset->fontMetrics();
+    int widest = metrics.horizontalAdvance(tr("(не выбран)"));
+    for (const TPreset& preset : BuiltInPresets())
+        widest = qMax(widest, metrics.horizontalAdvance(PresetShownName(preset)));
+    Preset->setMinimumWidth(widest + chrome);
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    return PresetGroup->minimumSizeHint().width() + margins.left() + margins.right();
 }
 
 void TForm1::FillPresetBox() {
@@ -205,27 +228,7 @@ bool TForm1::ChoosePreset(const QString& name) {
 }
 
 void TForm1::ShowPresetSettings(const TWindowSettings& s) {
-    FDeleteOriginals = s.DeleteOriginals;
-    FStripMetadata = s.StripMetadata;
-    FRawPreview = s.RawPreview;
-    FMaxKilobytes = s.MaxKilobytes;
-    FKeepSmallerOriginal = s.KeepSmallerOriginal;
-    Autoresize->setChecked(s.AutoResize);
-    SetEditText(X, s.X);
-    SetEditText(Y, s.Y);
-    Format->setCurrentIndex(s.Format);
-    Rotate->setCurrentIndex(s.Rotate);
-    ResizeMode->setCurrentIndex(ChoiceIndex(ResizeModeChoices(), s.ResizeMode));
-    Anchor->setCurrentIndex(ChoiceIndex(AnchorChoices(), s.Anchor));
-    FPadColour = s.PadColour;
-    PadColour->setIcon(ColourSwatchIcon(FPadColour));
-    NoEnlarge->setChecked(s.NoEnlarge);
-    Filter->setCurrentIndex(ChoiceIndex(FilterChoices(), s.Filter));
-    Sharpen->setChecked(s.Sharpen);
-    LinearLight->setChecked(s.LinearLight);
-    FKeepDates = s.KeepDates;
-    FEncoder = s.Encoder;
-    ShowResizeState();
+    ShowOptionSettings(s);
     // Last, as a new folder text also decides whether the folder is used (OutputDirChange).
     OutputDir->setText(s.OutputDir);
     FSaveToDir = s.SaveToDir;
