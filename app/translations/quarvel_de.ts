@@ -5,7 +5,7 @@
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Fenster öffnen</translation>
     </message>
 </context>
 <context>
@@ -99,27 +99,27 @@ Ordner: %1</translation>
     <name>Presets</name>
     <message>
         <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name „%1“ ist für eine Voreinstellung nicht zulässig: Er darf weder leer noch „.“ oder „..“ sein und kein „/“ enthalten.</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist eine mitgelieferte Voreinstellung und kann nicht ersetzt werden. Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>Для веба — 1920, JPG 85</source>
-        <translation type="unfinished"></translation>
+        <translation>Für das Web — 1920, JPG 85</translation>
     </message>
     <message>
         <source>Миниатюры — 320</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschaubilder — 320</translation>
     </message>
     <message>
         <source>Архив — PNG без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv — PNG verlustfrei</translation>
     </message>
     <message>
         <source>Отправка по почте — 1280, до 500 КБ</source>
-        <translation type="unfinished"></translation>
+        <translation>Für E-Mail — 1280, bis 500 KB</translation>
     </message>
 </context>
 <context>
@@ -538,112 +538,113 @@ Ordner: %1</translation>
     </message>
     <message>
         <source>ключ «%1»</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssel „%1“</translation>
     </message>
     <message>
         <source>и ещё %1</source>
-        <translation type="unfinished"></translation>
+        <translation>und %1 weitere</translation>
     </message>
     <message>
         <source>В файле набора %1 не всё прочитано; эти значения взяты по умолчанию:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Voreinstellungsdatei %1 konnte nicht vollständig gelesen werden; diese Werte wurden auf ihre Standardwerte gesetzt:
+%2</translation>
     </message>
     <message>
         <source>Набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellung</translation>
     </message>
     <message>
         <source>Выбор набора задаёт формат, его параметры, поворот, размер, папку и прочие настройки конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Voreinstellung legt Format, Formatoptionen, Drehung, Größe, Zielordner und die übrigen Konvertierungseinstellungen fest</translation>
     </message>
     <message>
         <source>Сохранить как…</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter…</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Экспорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportieren…</translation>
     </message>
     <message>
         <source>Импорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Importieren…</translation>
     </message>
     <message>
         <source>Записать настройки, показанные сейчас, в файл набора</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gerade angezeigten Einstellungen in eine Voreinstellungsdatei schreiben</translation>
     </message>
     <message>
         <source>Добавить набор из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Voreinstellung aus einer Datei hinzufügen</translation>
     </message>
     <message>
         <source>Добавить в меню файлового менеджера</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Dateimanager-Menü hinzufügen</translation>
     </message>
     <message>
         <source>(не выбран)</source>
-        <translation type="unfinished"></translation>
+        <translation>(keine)</translation>
     </message>
     <message>
         <source>%1 (изменён)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (geändert)</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор «%1» из файла %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Voreinstellung „%1“ konnte nicht aus der Datei %2 gelesen werden.</translation>
     </message>
     <message>
         <source>Сохранить набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellung speichern</translation>
     </message>
     <message>
         <source>Название набора:</source>
-        <translation type="unfinished"></translation>
+        <translation>Name der Voreinstellung:</translation>
     </message>
     <message>
         <source>Не удалось сохранить набор «%1» в папку %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Voreinstellung „%1“ konnte nicht im Ordner %2 gespeichert werden.</translation>
     </message>
     <message>
         <source>Не удалось удалить набор «%1».</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Voreinstellung „%1“ konnte nicht gelöscht werden.</translation>
     </message>
     <message>
         <source>Экспорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellung exportieren</translation>
     </message>
     <message>
         <source>Наборы настроек (*.ini)</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellungen (*.ini)</translation>
     </message>
     <message>
         <source>Не удалось записать набор в файл %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Voreinstellung konnte nicht in die Datei %1 geschrieben werden.</translation>
     </message>
     <message>
         <source>Импорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellung importieren</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор из файла %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus der Datei %1 konnte keine Voreinstellung gelesen werden.</translation>
     </message>
     <message>
         <source>Набор «%1» уже есть. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Voreinstellung „%1“ gibt es bereits. Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>Не удалось записать %1: пункты меню файлового менеджера добавлены не все.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: Nicht alle Einträge für die Dateimanager-Menüs wurden angelegt.</translation>
     </message>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Voreinstellungen stehen jetzt in den Menüs der Dateimanager: Nautilus (Skripte → Quarvel), Thunar (Einträge „Quarvel → …“), Dolphin und Nemo (Ihre eigenen Voreinstellungen; die mitgelieferten kommen mit der Installation des Programms). Wenn Sie eine neue Voreinstellung angelegt haben, wählen Sie diesen Eintrag erneut.</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>
-        <translation type="unfinished"></translation>
+        <translation>Open in the window</translation>
     </message>
 </context>
 <context>
@@ -99,27 +99,27 @@ Folder: %1</translation>
     <name>Presets</name>
     <message>
         <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation type="unfinished"></translation>
+        <translation>The preset name “%1” cannot be used: it must not be empty, “.” or “..”, and must not contain “/”.</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is a built-in preset and cannot be replaced. Choose another name.</translation>
     </message>
     <message>
         <source>Для веба — 1920, JPG 85</source>
-        <translation type="unfinished"></translation>
+        <translation>For the web — 1920, JPG 85</translation>
     </message>
     <message>
         <source>Миниатюры — 320</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumbnails — 320</translation>
     </message>
     <message>
         <source>Архив — PNG без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive — lossless PNG</translation>
     </message>
     <message>
         <source>Отправка по почте — 1280, до 500 КБ</source>
-        <translation type="unfinished"></translation>
+        <translation>For email — 1280, up to 500 KB</translation>
     </message>
 </context>
 <context>
@@ -538,112 +538,113 @@ Folder: %1</translation>
     </message>
     <message>
         <source>ключ «%1»</source>
-        <translation type="unfinished"></translation>
+        <translation>key “%1”</translation>
     </message>
     <message>
         <source>и ещё %1</source>
-        <translation type="unfinished"></translation>
+        <translation>and %1 more</translation>
     </message>
     <message>
         <source>В файле набора %1 не всё прочитано; эти значения взяты по умолчанию:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Not everything in the preset file %1 could be read; these values were set to their defaults:
+%2</translation>
     </message>
     <message>
         <source>Набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Preset</translation>
     </message>
     <message>
         <source>Выбор набора задаёт формат, его параметры, поворот, размер, папку и прочие настройки конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>Choosing a preset sets the format, its options, rotation, size, output folder and the other conversion settings</translation>
     </message>
     <message>
         <source>Сохранить как…</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as…</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Экспорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Export…</translation>
     </message>
     <message>
         <source>Импорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Import…</translation>
     </message>
     <message>
         <source>Записать настройки, показанные сейчас, в файл набора</source>
-        <translation type="unfinished"></translation>
+        <translation>Write the settings shown now to a preset file</translation>
     </message>
     <message>
         <source>Добавить набор из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Add a preset from a file</translation>
     </message>
     <message>
         <source>Добавить в меню файлового менеджера</source>
-        <translation type="unfinished"></translation>
+        <translation>Add to File Manager Menu</translation>
     </message>
     <message>
         <source>(не выбран)</source>
-        <translation type="unfinished"></translation>
+        <translation>(none)</translation>
     </message>
     <message>
         <source>%1 (изменён)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (modified)</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор «%1» из файла %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not read the preset “%1” from the file %2.</translation>
     </message>
     <message>
         <source>Сохранить набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Preset</translation>
     </message>
     <message>
         <source>Название набора:</source>
-        <translation type="unfinished"></translation>
+        <translation>Preset name:</translation>
     </message>
     <message>
         <source>Не удалось сохранить набор «%1» в папку %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not save the preset “%1” to the folder %2.</translation>
     </message>
     <message>
         <source>Не удалось удалить набор «%1».</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not delete the preset “%1”.</translation>
     </message>
     <message>
         <source>Экспорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Export Preset</translation>
     </message>
     <message>
         <source>Наборы настроек (*.ini)</source>
-        <translation type="unfinished"></translation>
+        <translation>Presets (*.ini)</translation>
     </message>
     <message>
         <source>Не удалось записать набор в файл %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not write the preset to the file %1.</translation>
     </message>
     <message>
         <source>Импорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Import Preset</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор из файла %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not read a preset from the file %1.</translation>
     </message>
     <message>
         <source>Набор «%1» уже есть. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>A preset named “%1” already exists. Choose another name.</translation>
     </message>
     <message>
         <source>Не удалось записать %1: пункты меню файлового менеджера добавлены не все.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not write %1: not all of the file manager menu items were added.</translation>
     </message>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
-        <translation type="unfinished"></translation>
+        <translation>The presets have been added to the file managers’ menus: Nautilus (Scripts → Quarvel), Thunar (the “Quarvel → …” items), Dolphin and Nemo (your own presets; the built-in ones come with the installed program). After creating a new preset, choose this item again.</translation>
     </message>
 </context>
 <context>

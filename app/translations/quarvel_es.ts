@@ -5,7 +5,7 @@
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir en la ventana</translation>
     </message>
 </context>
 <context>
@@ -99,27 +99,27 @@ Carpeta: %1</translation>
     <name>Presets</name>
     <message>
         <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de preajuste «%1» no es válido: no puede estar vacío, ser «.» o «..» ni contener «/».</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» es un preajuste integrado y no se puede reemplazar. Elija otro nombre.</translation>
     </message>
     <message>
         <source>Для веба — 1920, JPG 85</source>
-        <translation type="unfinished"></translation>
+        <translation>Para la web — 1920, JPG 85</translation>
     </message>
     <message>
         <source>Миниатюры — 320</source>
-        <translation type="unfinished"></translation>
+        <translation>Miniaturas — 320</translation>
     </message>
     <message>
         <source>Архив — PNG без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>Para archivar — PNG sin pérdida</translation>
     </message>
     <message>
         <source>Отправка по почте — 1280, до 500 КБ</source>
-        <translation type="unfinished"></translation>
+        <translation>Para correo — 1280, hasta 500 KB</translation>
     </message>
 </context>
 <context>
@@ -538,112 +538,113 @@ Carpeta: %1</translation>
     </message>
     <message>
         <source>ключ «%1»</source>
-        <translation type="unfinished"></translation>
+        <translation>clave «%1»</translation>
     </message>
     <message>
         <source>и ещё %1</source>
-        <translation type="unfinished"></translation>
+        <translation>y %1 más</translation>
     </message>
     <message>
         <source>В файле набора %1 не всё прочитано; эти значения взяты по умолчанию:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo de preajuste %1 no se pudo leer por completo; estos valores quedaron con su valor predeterminado:
+%2</translation>
     </message>
     <message>
         <source>Набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Preajuste</translation>
     </message>
     <message>
         <source>Выбор набора задаёт формат, его параметры, поворот, размер, папку и прочие настройки конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>El preajuste elegido fija el formato, sus opciones, el giro, el tamaño, la carpeta y los demás ajustes de conversión</translation>
     </message>
     <message>
         <source>Сохранить как…</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar como…</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar</translation>
     </message>
     <message>
         <source>Экспорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar…</translation>
     </message>
     <message>
         <source>Импорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar…</translation>
     </message>
     <message>
         <source>Записать настройки, показанные сейчас, в файл набора</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar los ajustes mostrados ahora en un archivo de preajuste</translation>
     </message>
     <message>
         <source>Добавить набор из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir un preajuste desde un archivo</translation>
     </message>
     <message>
         <source>Добавить в меню файлового менеджера</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir al menú del gestor de archivos</translation>
     </message>
     <message>
         <source>(не выбран)</source>
-        <translation type="unfinished"></translation>
+        <translation>(ninguno)</translation>
     </message>
     <message>
         <source>%1 (изменён)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (modificado)</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор «%1» из файла %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo leer el preajuste «%1» del archivo %2.</translation>
     </message>
     <message>
         <source>Сохранить набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar preajuste</translation>
     </message>
     <message>
         <source>Название набора:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre del preajuste:</translation>
     </message>
     <message>
         <source>Не удалось сохранить набор «%1» в папку %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo guardar el preajuste «%1» en la carpeta %2.</translation>
     </message>
     <message>
         <source>Не удалось удалить набор «%1».</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo eliminar el preajuste «%1».</translation>
     </message>
     <message>
         <source>Экспорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar preajuste</translation>
     </message>
     <message>
         <source>Наборы настроек (*.ini)</source>
-        <translation type="unfinished"></translation>
+        <translation>Preajustes (*.ini)</translation>
     </message>
     <message>
         <source>Не удалось записать набор в файл %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo escribir el preajuste en el archivo %1.</translation>
     </message>
     <message>
         <source>Импорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar preajuste</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор из файла %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo leer ningún preajuste del archivo %1.</translation>
     </message>
     <message>
         <source>Набор «%1» уже есть. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya existe un preajuste «%1». Elija otro nombre.</translation>
     </message>
     <message>
         <source>Не удалось записать %1: пункты меню файлового менеджера добавлены не все.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo escribir %1: no se añadieron todas las entradas del menú del gestor de archivos.</translation>
     </message>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
-        <translation type="unfinished"></translation>
+        <translation>Los preajustes se han añadido a los menús de los gestores de archivos: Nautilus (Scripts → Quarvel), Thunar (entradas «Quarvel → …»), Dolphin y Nemo (sus propios preajustes; los integrados vienen con la instalación del programa). Después de crear un preajuste nuevo, vuelva a elegir esta opción.</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir dans la fenêtre</translation>
     </message>
 </context>
 <context>
@@ -99,27 +99,27 @@ Dossier : %1</translation>
     <name>Presets</name>
     <message>
         <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom de préréglage « %1 » ne convient pas : il ne peut être ni vide, ni « . » ou « .. », ni contenir « / ».</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>« %1 » est un préréglage intégré et ne peut pas être remplacé. Choisissez un autre nom.</translation>
     </message>
     <message>
         <source>Для веба — 1920, JPG 85</source>
-        <translation type="unfinished"></translation>
+        <translation>Pour le web — 1920, JPG 85</translation>
     </message>
     <message>
         <source>Миниатюры — 320</source>
-        <translation type="unfinished"></translation>
+        <translation>Miniatures — 320</translation>
     </message>
     <message>
         <source>Архив — PNG без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive — PNG sans perte</translation>
     </message>
     <message>
         <source>Отправка по почте — 1280, до 500 КБ</source>
-        <translation type="unfinished"></translation>
+        <translation>Pour l’e-mail — 1280, 500 Ko max</translation>
     </message>
 </context>
 <context>
@@ -538,112 +538,113 @@ Dossier : %1</translation>
     </message>
     <message>
         <source>ключ «%1»</source>
-        <translation type="unfinished"></translation>
+        <translation>clé « %1 »</translation>
     </message>
     <message>
         <source>и ещё %1</source>
-        <translation type="unfinished"></translation>
+        <translation>et %1 autres</translation>
     </message>
     <message>
         <source>В файле набора %1 не всё прочитано; эти значения взяты по умолчанию:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de préréglage %1 n’a pas pu être lu entièrement ; ces valeurs ont été remises par défaut :
+%2</translation>
     </message>
     <message>
         <source>Набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Préréglage</translation>
     </message>
     <message>
         <source>Выбор набора задаёт формат, его параметры, поворот, размер, папку и прочие настройки конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>Le préréglage choisi fixe le format, ses options, la rotation, la taille, le dossier et les autres paramètres de conversion</translation>
     </message>
     <message>
         <source>Сохранить как…</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer sous…</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Экспорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Exporter…</translation>
     </message>
     <message>
         <source>Импорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Importer…</translation>
     </message>
     <message>
         <source>Записать настройки, показанные сейчас, в файл набора</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer les paramètres affichés dans un fichier de préréglage</translation>
     </message>
     <message>
         <source>Добавить набор из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un préréglage depuis un fichier</translation>
     </message>
     <message>
         <source>Добавить в меню файлового менеджера</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter au menu du gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>(не выбран)</source>
-        <translation type="unfinished"></translation>
+        <translation>(aucun)</translation>
     </message>
     <message>
         <source>%1 (изменён)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (modifié)</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор «%1» из файла %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire le préréglage « %1 » depuis le fichier %2.</translation>
     </message>
     <message>
         <source>Сохранить набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer le préréglage</translation>
     </message>
     <message>
         <source>Название набора:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom du préréglage :</translation>
     </message>
     <message>
         <source>Не удалось сохранить набор «%1» в папку %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’enregistrer le préréglage « %1 » dans le dossier %2.</translation>
     </message>
     <message>
         <source>Не удалось удалить набор «%1».</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de supprimer le préréglage « %1 ».</translation>
     </message>
     <message>
         <source>Экспорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Exporter le préréglage</translation>
     </message>
     <message>
         <source>Наборы настроек (*.ini)</source>
-        <translation type="unfinished"></translation>
+        <translation>Préréglages (*.ini)</translation>
     </message>
     <message>
         <source>Не удалось записать набор в файл %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’écrire le préréglage dans le fichier %1.</translation>
     </message>
     <message>
         <source>Импорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Importer un préréglage</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор из файла %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire un préréglage depuis le fichier %1.</translation>
     </message>
     <message>
         <source>Набор «%1» уже есть. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le préréglage « %1 » existe déjà. Choisissez un autre nom.</translation>
     </message>
     <message>
         <source>Не удалось записать %1: пункты меню файлового менеджера добавлены не все.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’écrire %1 : les entrées de menu du gestionnaire de fichiers n’ont pas toutes été ajoutées.</translation>
     </message>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les préréglages ont été ajoutés aux menus des gestionnaires de fichiers : Nautilus (Scripts → Quarvel), Thunar (entrées « Quarvel → … »), Dolphin et Nemo (vos propres préréglages ; les préréglages intégrés sont installés avec le programme). Après avoir créé un nouveau préréglage, choisissez de nouveau cette commande.</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>
-        <translation type="unfinished"></translation>
+        <translation>Відкрити у вікні</translation>
     </message>
 </context>
 <context>
@@ -99,27 +99,27 @@
     <name>Presets</name>
     <message>
         <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation type="unfinished"></translation>
+        <translation>Назва набору «%1» не підходить: вона не може бути порожньою, «.» чи «..» і не може містити «/».</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>«%1» — вбудований набір, його не можна замінити. Виберіть іншу назву.</translation>
     </message>
     <message>
         <source>Для веба — 1920, JPG 85</source>
-        <translation type="unfinished"></translation>
+        <translation>Для вебу — 1920, JPG 85</translation>
     </message>
     <message>
         <source>Миниатюры — 320</source>
-        <translation type="unfinished"></translation>
+        <translation>Мініатюри — 320</translation>
     </message>
     <message>
         <source>Архив — PNG без потерь</source>
-        <translation type="unfinished"></translation>
+        <translation>Архів — PNG без втрат</translation>
     </message>
     <message>
         <source>Отправка по почте — 1280, до 500 КБ</source>
-        <translation type="unfinished"></translation>
+        <translation>Для пошти — 1280, до 500 КБ</translation>
     </message>
 </context>
 <context>
@@ -538,112 +538,113 @@
     </message>
     <message>
         <source>ключ «%1»</source>
-        <translation type="unfinished"></translation>
+        <translation>ключ «%1»</translation>
     </message>
     <message>
         <source>и ещё %1</source>
-        <translation type="unfinished"></translation>
+        <translation>і ще %1</translation>
     </message>
     <message>
         <source>В файле набора %1 не всё прочитано; эти значения взяты по умолчанию:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>У файлі набору %1 прочитано не все; для цих значень узято типові:
+%2</translation>
     </message>
     <message>
         <source>Набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Набір налаштувань</translation>
     </message>
     <message>
         <source>Выбор набора задаёт формат, его параметры, поворот, размер, папку и прочие настройки конвертации</source>
-        <translation type="unfinished"></translation>
+        <translation>Вибраний набір задає формат, його параметри, поворот, розмір, папку та інші налаштування конвертації</translation>
     </message>
     <message>
         <source>Сохранить как…</source>
-        <translation type="unfinished"></translation>
+        <translation>Зберегти як…</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished"></translation>
+        <translation>Видалити</translation>
     </message>
     <message>
         <source>Экспорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Експорт…</translation>
     </message>
     <message>
         <source>Импорт…</source>
-        <translation type="unfinished"></translation>
+        <translation>Імпорт…</translation>
     </message>
     <message>
         <source>Записать настройки, показанные сейчас, в файл набора</source>
-        <translation type="unfinished"></translation>
+        <translation>Записати показані зараз налаштування у файл набору</translation>
     </message>
     <message>
         <source>Добавить набор из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Додати набір із файлу</translation>
     </message>
     <message>
         <source>Добавить в меню файлового менеджера</source>
-        <translation type="unfinished"></translation>
+        <translation>Додати до меню файлового менеджера</translation>
     </message>
     <message>
         <source>(не выбран)</source>
-        <translation type="unfinished"></translation>
+        <translation>(не вибрано)</translation>
     </message>
     <message>
         <source>%1 (изменён)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (змінено)</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор «%1» из файла %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося прочитати набір «%1» з файлу %2.</translation>
     </message>
     <message>
         <source>Сохранить набор настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Зберегти набір налаштувань</translation>
     </message>
     <message>
         <source>Название набора:</source>
-        <translation type="unfinished"></translation>
+        <translation>Назва набору:</translation>
     </message>
     <message>
         <source>Не удалось сохранить набор «%1» в папку %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося зберегти набір «%1» у папку %2.</translation>
     </message>
     <message>
         <source>Не удалось удалить набор «%1».</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося видалити набір «%1».</translation>
     </message>
     <message>
         <source>Экспорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Експорт набору налаштувань</translation>
     </message>
     <message>
         <source>Наборы настроек (*.ini)</source>
-        <translation type="unfinished"></translation>
+        <translation>Набори налаштувань (*.ini)</translation>
     </message>
     <message>
         <source>Не удалось записать набор в файл %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося записати набір у файл %1.</translation>
     </message>
     <message>
         <source>Импорт набора настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Імпорт набору налаштувань</translation>
     </message>
     <message>
         <source>Не удалось прочитать набор из файла %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося прочитати набір з файлу %1.</translation>
     </message>
     <message>
         <source>Набор «%1» уже есть. Выберите другое название.</source>
-        <translation type="unfinished"></translation>
+        <translation>Набір «%1» уже існує. Виберіть іншу назву.</translation>
     </message>
     <message>
         <source>Не удалось записать %1: пункты меню файлового менеджера добавлены не все.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося записати %1: додано не всі пункти меню файлового менеджера.</translation>
     </message>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
-        <translation type="unfinished"></translation>
+        <translation>Набори налаштувань додано до меню файлових менеджерів: Nautilus (Сценарії → Quarvel), Thunar (пункти «Quarvel → …»), Dolphin і Nemo (ваші набори; вбудовані встановлюються разом із програмою). Після створення нового набору виберіть цей пункт ще раз.</translation>
     </message>
 </context>
 <context>
