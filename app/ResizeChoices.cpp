@@ -8,59 +8,58 @@
 
 const std::vector<TChoice<TResizeMode>>& ResizeModeChoices() {
     static const std::vector<TChoice<TResizeMode>> choices = {
-        {TResizeMode::Classic, "classic",
-         QT_TRANSLATE_NOOP("TChoice", "Как раньше: длинная сторона")},
-        {TResizeMode::Fit, "fit", QT_TRANSLATE_NOOP("TChoice", "Вписать в размер")},
-        {TResizeMode::Long, "long", QT_TRANSLATE_NOOP("TChoice", "По длинной стороне")},
-        {TResizeMode::Short, "short", QT_TRANSLATE_NOOP("TChoice", "По короткой стороне")},
-        {TResizeMode::Width, "width", QT_TRANSLATE_NOOP("TChoice", "По ширине")},
-        {TResizeMode::Height, "height", QT_TRANSLATE_NOOP("TChoice", "По высоте")},
-        {TResizeMode::Percent, "percent", QT_TRANSLATE_NOOP("TChoice", "В процентах")},
-        {TResizeMode::Fill, "fill", QT_TRANSLATE_NOOP("TChoice", "Заполнить и обрезать")},
-        {TResizeMode::Pad, "pad", QT_TRANSLATE_NOOP("TChoice", "Вписать с полями")},
-        {TResizeMode::Exact, "exact", QT_TRANSLATE_NOOP("TChoice", "Точный размер")},
+        {TResizeMode::Classic, QT_TRANSLATE_NOOP("TChoice", "Как раньше: длинная сторона")},
+        {TResizeMode::Fit, QT_TRANSLATE_NOOP("TChoice", "Вписать в размер")},
+        {TResizeMode::Long, QT_TRANSLATE_NOOP("TChoice", "По длинной стороне")},
+        {TResizeMode::Short, QT_TRANSLATE_NOOP("TChoice", "По короткой стороне")},
+        {TResizeMode::Width, QT_TRANSLATE_NOOP("TChoice", "По ширине")},
+        {TResizeMode::Height, QT_TRANSLATE_NOOP("TChoice", "По высоте")},
+        {TResizeMode::Percent, QT_TRANSLATE_NOOP("TChoice", "В процентах")},
+        {TResizeMode::Fill, QT_TRANSLATE_NOOP("TChoice", "Заполнить и обрезать")},
+        {TResizeMode::Pad, QT_TRANSLATE_NOOP("TChoice", "Вписать с полями")},
+        {TResizeMode::Exact, QT_TRANSLATE_NOOP("TChoice", "Точный размер")},
     };
     return choices;
 }
 
 const std::vector<TChoice<TAnchor>>& AnchorChoices() {
     static const std::vector<TChoice<TAnchor>> choices = {
-        {TAnchor::NorthWest, "nw", QT_TRANSLATE_NOOP("TChoice", "Сверху слева")},
-        {TAnchor::North, "n", QT_TRANSLATE_NOOP("TChoice", "Сверху")},
-        {TAnchor::NorthEast, "ne", QT_TRANSLATE_NOOP("TChoice", "Сверху справа")},
-        {TAnchor::West, "w", QT_TRANSLATE_NOOP("TChoice", "Слева")},
-        {TAnchor::Centre, "centre", QT_TRANSLATE_NOOP("TChoice", "По центру")},
-        {TAnchor::East, "e", QT_TRANSLATE_NOOP("TChoice", "Справа")},
-        {TAnchor::SouthWest, "sw", QT_TRANSLATE_NOOP("TChoice", "Снизу слева")},
-        {TAnchor::South, "s", QT_TRANSLATE_NOOP("TChoice", "Снизу")},
-        {TAnchor::SouthEast, "se", QT_TRANSLATE_NOOP("TChoice", "Снизу справа")},
+        {TAnchor::NorthWest, QT_TRANSLATE_NOOP("TChoice", "Сверху слева")},
+        {TAnchor::North, QT_TRANSLATE_NOOP("TChoice", "Сверху")},
+        {TAnchor::NorthEast, QT_TRANSLATE_NOOP("TChoice", "Сверху справа")},
+        {TAnchor::West, QT_TRANSLATE_NOOP("TChoice", "Слева")},
+        {TAnchor::Centre, QT_TRANSLATE_NOOP("TChoice", "По центру")},
+        {TAnchor::East, QT_TRANSLATE_NOOP("TChoice", "Справа")},
+        {TAnchor::SouthWest, QT_TRANSLATE_NOOP("TChoice", "Снизу слева")},
+        {TAnchor::South, QT_TRANSLATE_NOOP("TChoice", "Снизу")},
+        {TAnchor::SouthEast, QT_TRANSLATE_NOOP("TChoice", "Снизу справа")},
     };
     return choices;
 }
 
 const std::vector<TChoice<TResizeFilter>>& FilterChoices() {
     static const std::vector<TChoice<TResizeFilter>> choices = {
-        {TResizeFilter::Lanczos, "lanczos", "Lanczos"},
-        {TResizeFilter::Bicubic, "bicubic", QT_TRANSLATE_NOOP("TChoice", "Бикубический")},
-        {TResizeFilter::Bilinear, "bilinear", QT_TRANSLATE_NOOP("TChoice", "Билинейный")},
-        {TResizeFilter::Nearest, "nearest", QT_TRANSLATE_NOOP("TChoice", "Ближайший сосед")},
+        {TResizeFilter::Lanczos, "Lanczos"},
+        {TResizeFilter::Bicubic, QT_TRANSLATE_NOOP("TChoice", "Бикубический")},
+        {TResizeFilter::Bilinear, QT_TRANSLATE_NOOP("TChoice", "Билинейный")},
+        {TResizeFilter::Nearest, QT_TRANSLATE_NOOP("TChoice", "Ближайший сосед")},
     };
     return choices;
 }
 
 const std::vector<TChoice<TChromaSubsampling>>& SubsamplingChoices() {
     static const std::vector<TChoice<TChromaSubsampling>> choices = {
-        {TChromaSubsampling::S420, "420", QT_TRANSLATE_NOOP("TChoice", "4:2:0 (меньше файл)")},
-        {TChromaSubsampling::S444, "444", QT_TRANSLATE_NOOP("TChoice", "4:4:4 (точнее цвета)")},
+        {TChromaSubsampling::S420, QT_TRANSLATE_NOOP("TChoice", "4:2:0 (меньше файл)")},
+        {TChromaSubsampling::S444, QT_TRANSLATE_NOOP("TChoice", "4:4:4 (точнее цвета)")},
     };
     return choices;
 }
 
 const std::vector<TChoice<TTiffCompression>>& TiffCompressionChoices() {
     static const std::vector<TChoice<TTiffCompression>> choices = {
-        {TTiffCompression::Lzw, "lzw", "LZW"},
-        {TTiffCompression::Deflate, "deflate", "Deflate"},
-        {TTiffCompression::None, "none", QT_TRANSLATE_NOOP("TChoice", "Без сжатия")},
+        {TTiffCompression::Lzw, "LZW"},
+        {TTiffCompression::Deflate, "Deflate"},
+        {TTiffCompression::None, QT_TRANSLATE_NOOP("TChoice", "Без сжатия")},
     };
     return choices;
 }

@@ -16,12 +16,28 @@
 
 struct TWindowSettings;
 
-// One item of a box: the value, the name Settings.ini stores, the text the window shows.
+// One item of a box: the value and the text the window shows.
 template <typename T> struct TChoice {
     T Value;
-    const char* Key;
     const char* Text; // UTF-8
 };
+
+// The name Settings.ini stores a value under: the one presets and quarvel-cli give it.
+inline QString ChoiceName(TResizeMode value) {
+    return ResizeModeName(value);
+}
+inline QString ChoiceName(TAnchor value) {
+    return AnchorName(value);
+}
+inline QString ChoiceName(TResizeFilter value) {
+    return ResizeFilterName(value);
+}
+inline QString ChoiceName(TChromaSubsampling value) {
+    return ChromaSubsamplingName(value);
+}
+inline QString ChoiceName(TTiffCompression value) {
+    return TiffCompressionName(value);
+}
 
 // The items of the resize-mode box, in the box's order (Classic first: what "Обрезать" has always
 // done).
@@ -49,12 +65,12 @@ template <typename T> int ChoiceIndex(const std::vector<TChoice<T>>& choices, T 
 template <typename T>
 std::optional<T> ChoiceByKey(const std::vector<TChoice<T>>& choices, const QString& key) {
     for (const TChoice<T>& choice : choices)
-        if (key.trimmed().compare(QLatin1String(choice.Key), Qt::CaseInsensitive) == 0)
+        if (key.trimmed().compare(ChoiceName(choice.Value), Qt::CaseInsensitive) == 0)
             return choice.Value;
     return std::nullopt;
 }
 template <typename T> QString ChoiceKey(const std::vector<TChoice<T>>& choices, T value) {
-    return QLatin1String(choices[static_cast<std::size_t>(ChoiceIndex(choices, value))].Key);
+    return ChoiceName(choices[static_cast<std::size_t>(ChoiceIndex(choices, value))].Value);
 }
 
 // True for the modes that read only the first size field (long and short edge, width, height,

@@ -39,24 +39,17 @@ QString ReadEncoderCliOptions(const QCommandLineParser& parser, TConvertOptions&
     }
     if (parser.isSet(QStringLiteral("subsampling"))) {
         const QString value = parser.value(QStringLiteral("subsampling"));
-        if (value == QLatin1String("420") || value == QLatin1String("4:2:0"))
-            e.JpegSubsampling = TChromaSubsampling::S420;
-        else if (value == QLatin1String("444") || value == QLatin1String("4:4:4"))
-            e.JpegSubsampling = TChromaSubsampling::S444;
-        else
+        const auto subsampling = ChromaSubsamplingByName(value);
+        if (!subsampling)
             return QStringLiteral("subsampling '%1' is not 420 or 444").arg(value);
+        e.JpegSubsampling = *subsampling;
     }
     if (parser.isSet(QStringLiteral("tiff-compression"))) {
         const QString value = parser.value(QStringLiteral("tiff-compression"));
-        const QString name = value.toLower();
-        if (name == QLatin1String("lzw"))
-            e.TiffCompression = TTiffCompression::Lzw;
-        else if (name == QLatin1String("deflate"))
-            e.TiffCompression = TTiffCompression::Deflate;
-        else if (name == QLatin1String("none"))
-            e.TiffCompression = TTiffCompression::None;
-        else
+        const auto compression = TiffCompressionByName(value);
+        if (!compression)
             return QStringLiteral("tiff-compression '%1' is not lzw, deflate or none").arg(value);
+        e.TiffCompression = *compression;
     }
     if (parser.isSet(QStringLiteral("background"))) {
         const QString value = parser.value(QStringLiteral("background"));

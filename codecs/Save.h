@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TMetadata;
 
@@ -23,6 +25,13 @@ enum class TSaveStatus {
 
 enum class TChromaSubsampling { S420, S444 };
 enum class TTiffCompression { Lzw, Deflate, None };
+
+// The names the settings file, presets and quarvel-cli give these: "420" / "444" ("4:2:0" and
+// "4:4:4" read too) and "lzw" / "deflate" / "none"; reading trims and ignores letter case.
+QString ChromaSubsamplingName(TChromaSubsampling subsampling);
+std::optional<TChromaSubsampling> ChromaSubsamplingByName(const QString& name);
+QString TiffCompressionName(TTiffCompression compression);
+std::optional<TTiffCompression> TiffCompressionByName(const QString& name);
 
 // The settings of each output format that a person may choose; the defaults write what this
 // program has always written.

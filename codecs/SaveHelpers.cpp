@@ -1,4 +1,4 @@
-// What the encoders share: the transparency test and the buffered writer.
+// What the encoders share: the transparency test, the buffered writer, the names of settings.
 #include "Save.h"
 
 bool HasTransparency(const QImage& image) {
@@ -40,4 +40,38 @@ bool TStreamSink::Flush() {
         FFailed = true;
     FBuffer.clear();
     return !FFailed;
+}
+
+QString ChromaSubsamplingName(TChromaSubsampling subsampling) {
+    return subsampling == TChromaSubsampling::S444 ? QStringLiteral("444") : QStringLiteral("420");
+}
+
+std::optional<TChromaSubsampling> ChromaSubsamplingByName(const QString& name) {
+    const QString wanted = name.trimmed();
+    if (wanted == u"420" || wanted == u"4:2:0")
+        return TChromaSubsampling::S420;
+    if (wanted == u"444" || wanted == u"4:4:4")
+        return TChromaSubsampling::S444;
+    return std::nullopt;
+}
+
+QString TiffCompressionName(TTiffCompression compression) {
+    switch (compression) {
+    case TTiffCompression::Deflate:
+        return QStringLiteral("deflate");
+    case TTiffCompression::None:
+        return QStringLiteral("none");
+    case TTiffCompression::Lzw:
+        break;
+    }
+    return QStringLiteral("lzw");
+}
+
+std::optional<TTiffCompression> TiffCompressionByName(const QString& name) {
+    const QString wanted = name.trimmed().toLower();
+    for (const TTiffCompression c :
+         {TTiffCompression::Lzw, TTiffCompression::Deflate, TTiffCompression::None})
+        if (wanted == TiffCompressionName(c))
+            return c;
+    return std::nullopt;
 }

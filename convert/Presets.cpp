@@ -67,22 +67,6 @@ QString FormatName(int formatIndex) {
 
 const char* const kRotations[] = {"0", "90", "180", "270"};
 
-QString SubsamplingName(TChromaSubsampling s) {
-    return s == TChromaSubsampling::S444 ? QStringLiteral("444") : QStringLiteral("420");
-}
-
-QString TiffName(TTiffCompression c) {
-    switch (c) {
-    case TTiffCompression::Deflate:
-        return QStringLiteral("deflate");
-    case TTiffCompression::None:
-        return QStringLiteral("none");
-    case TTiffCompression::Lzw:
-        break;
-    }
-    return QStringLiteral("lzw");
-}
-
 // The numbers of the resize as a preset keeps them: Classic's from the texts the window fills.
 int StoredWidth(const TConvertOptions& o) {
     if (o.ResizeSpec.Mode != TResizeMode::Classic)
@@ -219,16 +203,9 @@ const TKey kKeys[] = {
      },
      "a whole number from 1 to 100"},
     {"JpegSubsampling",
-     [](const TConvertOptions& o) { return SubsamplingName(o.Encoder.JpegSubsampling); },
+     [](const TConvertOptions& o) { return ChromaSubsamplingName(o.Encoder.JpegSubsampling); },
      [](const QString& t, TConvertOptions& o) {
-         const QString v = t.trimmed();
-         if (v == u"420" || v == u"4:2:0")
-             o.Encoder.JpegSubsampling = TChromaSubsampling::S420;
-         else if (v == u"444" || v == u"4:4:4")
-             o.Encoder.JpegSubsampling = TChromaSubsampling::S444;
-         else
-             return false;
-         return true;
+         return Set(ChromaSubsamplingByName(t), o.Encoder.JpegSubsampling);
      },
      "420 or 444"},
     {"JpegProgressive", [](const TConvertOptions& o) { return Flag(o.Encoder.JpegProgressive); },
@@ -238,15 +215,9 @@ const TKey kKeys[] = {
      [](const QString& t, TConvertOptions& o) { return Set(Whole(t, 0, 12), o.Encoder.PngLevel); },
      "a whole number from 0 to 12"},
     {"TiffCompression",
-     [](const TConvertOptions& o) { return TiffName(o.Encoder.TiffCompression); },
+     [](const TConvertOptions& o) { return TiffCompressionName(o.Encoder.TiffCompression); },
      [](const QString& t, TConvertOptions& o) {
-         for (const TTiffCompression c :
-              {TTiffCompression::Lzw, TTiffCompression::Deflate, TTiffCompression::None})
-             if (t.trimmed().toLower() == TiffName(c)) {
-                 o.Encoder.TiffCompression = c;
-                 return true;
-             }
-         return false;
+         return Set(TiffCompressionByName(t), o.Encoder.TiffCompression);
      },
      "lzw, deflate or none"},
     {"WebpQuality", [](const TConvertOptions& o) { return QString::number(o.Encoder.WebpQuality); },

@@ -367,9 +367,9 @@ TEST(ResizeChoices, EveryItemHasItsOwnKeyAndText) {
     const auto check = [](const auto& choices) {
         QStringList keys, texts;
         for (const auto& choice : choices) {
-            keys << QString::fromLatin1(choice.Key);
+            keys << ChoiceName(choice.Value);
             texts << QString::fromUtf8(choice.Text);
-            EXPECT_EQ(ChoiceByKey(choices, QString::fromLatin1(choice.Key)), choice.Value);
+            EXPECT_EQ(ChoiceByKey(choices, ChoiceName(choice.Value)), choice.Value);
         }
         EXPECT_EQ(keys.removeDuplicates(), 0) << keys.join(',').toStdString();
         EXPECT_EQ(texts.removeDuplicates(), 0);

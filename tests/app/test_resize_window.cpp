@@ -104,7 +104,7 @@ void TestResizeWindow::modesEnableWhatTheyUse_data() {
         {TResizeMode::Exact, true, false, false, "Ширина"},
     };
     for (const auto& r : rows)
-        QTest::newRow(ResizeModeChoices()[ModeIndex(r.Mode)].Key)
+        QTest::newRow(qPrintable(ChoiceName(r.Mode)))
             << int(r.Mode) << r.Second << r.Anchor << r.Colour << QString::fromUtf8(r.FirstHint);
 }
 

@@ -71,16 +71,17 @@ TEST(HelpPage, SaysWhatTheOptionsDo) {
 TEST(HelpPage, ASectionAndADrawingPerResizeMode) {
     const QString html = HelpPage();
     for (const auto& mode : ResizeModeChoices()) {
-        const QString key = QString::fromLatin1(mode.Key);
+        const QString key = ChoiceName(mode.Value);
         const QString heading = Element(html, QStringLiteral("mode-") + key, QStringLiteral("h3"));
-        EXPECT_EQ(heading, QString::fromUtf8(mode.Text)) << mode.Key;
+        EXPECT_EQ(heading, QString::fromUtf8(mode.Text)) << key.toStdString();
         const QString picture = QStringLiteral("images/mode-%1.svg").arg(key);
         const qsizetype at = html.indexOf(QStringLiteral("id=\"mode-") + key);
         const qsizetype next = html.indexOf(QStringLiteral("<h"), at + 1);
         EXPECT_TRUE(html.mid(at, next - at).contains(QStringLiteral("src=\"%1\"").arg(picture)))
-            << mode.Key;
+            << key.toStdString();
         const QByteArray svg = ReadFile(QStringLiteral(QUARVEL_DIST_DIR "/help/") + picture);
-        EXPECT_TRUE(svg.startsWith("<svg") && svg.trimmed().endsWith("</svg>")) << mode.Key;
+        EXPECT_TRUE(svg.startsWith("<svg") && svg.trimmed().endsWith("</svg>"))
+            << key.toStdString();
     }
 }
 
@@ -110,7 +111,7 @@ TEST(HelpPage, SaysWhatTheFormatSettingsAndTheFilterDo) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(words), Qt::CaseInsensitive)) << words;
     for (const auto& filter : FilterChoices())
         EXPECT_TRUE(text.contains(QString::fromUtf8(filter.Text), Qt::CaseInsensitive))
-            << filter.Key;
+            << ChoiceName(filter.Value).toStdString();
 }
 
 // The English page, which F1 opens in every other language, tells the same, in the words the
@@ -156,14 +157,15 @@ TEST_F(EnglishHelpPage, SaysWhatTheRussianPageSays) {
         EXPECT_TRUE(text.contains(english, Qt::CaseInsensitive)) << english.toStdString();
     }
     for (const auto& mode : ResizeModeChoices()) {
-        const QString key = QString::fromLatin1(mode.Key);
+        const QString key = ChoiceName(mode.Value);
         EXPECT_EQ(Element(html, QStringLiteral("mode-") + key, QStringLiteral("h3")),
                   ChoiceText(mode))
-            << mode.Key;
+            << key.toStdString();
         EXPECT_TRUE(html.contains(QStringLiteral("src=\"images/mode-%1.svg\"").arg(key)));
     }
     for (const auto& filter : FilterChoices())
-        EXPECT_TRUE(text.contains(ChoiceText(filter), Qt::CaseInsensitive)) << filter.Key;
+        EXPECT_TRUE(text.contains(ChoiceText(filter), Qt::CaseInsensitive))
+            << ChoiceName(filter.Value).toStdString();
 }
 
 } // namespace
