@@ -65,21 +65,7 @@ const std::vector<TChoice<TTiffCompression>>& TiffCompressionChoices() {
 }
 
 bool UsesOneNumber(TResizeMode mode) {
-    switch (mode) {
-    case TResizeMode::Long:
-    case TResizeMode::Short:
-    case TResizeMode::Width:
-    case TResizeMode::Height:
-    case TResizeMode::Percent:
-        return true;
-    case TResizeMode::Classic:
-    case TResizeMode::Fit:
-    case TResizeMode::Fill:
-    case TResizeMode::Pad:
-    case TResizeMode::Exact:
-        break;
-    }
-    return false;
+    return ResizeNumberCount(mode) == 1;
 }
 
 namespace {

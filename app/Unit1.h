@@ -319,6 +319,9 @@ private:
     void RefreshPresetState();
     // Sets every control and kept option a preset holds.
     void ShowPresetSettings(const TWindowSettings& settings);
+    // The name asked for a preset (trimmed), or none when the person cancels or the name is
+    // refused (told in a message box).
+    std::optional<QString> AskPresetName(const QString& title, const QString& start);
     // The options' controls and fields as `settings` has them (not the folder, the language,
     // the preset or the pixel limit).
     void ShowOptionSettings(const TWindowSettings& settings);

@@ -235,6 +235,18 @@ void TForm1::ShowPresetSettings(const TWindowSettings& s) {
     ShowOutputDirState();
 }
 
+std::optional<QString> TForm1::AskPresetName(const QString& title, const QString& start) {
+    const auto answer = Seams().TextInput(this, title, tr("Название набора:"), start);
+    if (!answer)
+        return std::nullopt;
+    const QString name = answer->trimmed();
+    if (const auto refusal = PresetNameRefusal(name)) {
+        Seams().MessageBox(this, QStringLiteral("Quarvel"), *refusal, TMessageIcon::Warning);
+        return std::nullopt;
+    }
+    return name;
+}
+
 void TForm1::PresetSaveAsClick() {
     if (Autoresize->isChecked()) {
         if (const auto problem = ResizeProblem(ShownResizeMode(), X->text(), Y->text())) {
@@ -244,15 +256,10 @@ void TForm1::PresetSaveAsClick() {
     }
     const QString start =
         FPresetName.isEmpty() || BuiltInPreset(FPresetName) ? QString() : FPresetName;
-    const auto answer =
-        Seams().TextInput(this, tr("Сохранить набор настроек"), tr("Название набора:"), start);
-    if (!answer)
+    const auto asked = AskPresetName(tr("Сохранить набор настроек"), start);
+    if (!asked)
         return;
-    const QString name = answer->trimmed();
-    if (const auto refusal = PresetNameRefusal(name)) {
-        Seams().MessageBox(this, QStringLiteral("Quarvel"), *refusal, TMessageIcon::Warning);
-        return;
-    }
+    const QString name = *asked;
     QString error;
     if (!SaveUserPreset(name, ShownPresetOptions(), error)) {
         Seams().MessageBox(
@@ -313,15 +320,10 @@ void TForm1::PresetImportClick() {
                            TMessageIcon::Warning);
         return;
     }
-    const auto answer =
-        Seams().TextInput(this, tr("Импорт набора настроек"), tr("Название набора:"), preset->Name);
-    if (!answer)
+    const auto asked = AskPresetName(tr("Импорт набора настроек"), preset->Name);
+    if (!asked)
         return;
-    const QString name = answer->trimmed();
-    if (const auto refusal = PresetNameRefusal(name)) {
-        Seams().MessageBox(this, QStringLiteral("Quarvel"), *refusal, TMessageIcon::Warning);
-        return;
-    }
+    const QString name = *asked;
     if (QFileInfo::exists(PresetFile(name))) {
         Seams().MessageBox(this, QStringLiteral("Quarvel"),
                            tr("Набор «%1» уже есть. Выберите другое название.").arg(name),
