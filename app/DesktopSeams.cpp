@@ -33,6 +33,13 @@ void TWidgetSeams::MessageBox(QWidget* owner, const QString& caption, const QStr
     box.exec();
 }
 
+bool TWidgetSeams::Ask(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QStringList TWidgetSeams::OpenFileNames(QWidget* owner, const QString& title,
                                         const QString& filters) {
     return QFileDialog::getOpenFileNames(owner, title, QString(), filters, nullptr,

@@ -13,6 +13,7 @@ class TWidgetSeams : public TDesktopSeams {
 public:
     void MessageBox(QWidget* owner, const QString& caption, const QString& text,
                     TMessageIcon icon) override;
+    bool Ask(QWidget* owner, const QString& caption, const QString& text) override;
     QStringList OpenFileNames(QWidget* owner, const QString& title,
                               const QString& filters) override;
     QString ExistingDirectory(QWidget* owner, const QString& title, const QString& start) override;

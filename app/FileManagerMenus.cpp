@@ -59,6 +59,27 @@ QString FileLabel(const QString& label) {
     return name;
 }
 
+// Thunar's command: run by "sh -c" after its "%" codes are expanded ("%%" is a "%"), each word
+// quoted for the shell and the selection's names at the end. (The window takes every argument
+// for a file; quarvel-cli is given "--" before them.)
+QString ThunarCommand(const QStringList& words) {
+    QStringList quoted;
+    for (const QString& word : words)
+        quoted << ShellQuoted(word).replace(u'%', QStringLiteral("%%"));
+    return quoted.join(u' ') + QStringLiteral(" %F");
+}
+
+// A Nemo action's command, before the key file's escapes: Nemo replaces "%F", "%f", "%U", "%P"
+// and its other codes wherever they stand (it knows no "%%") and splits the result into words as
+// a shell would, running no shell. A preset name holding a "%" goes as its bytes in hexadecimal.
+QString NemoCommand(const QString& cli, const QString& preset) {
+    const QString presetWords =
+        preset.contains(u'%')
+            ? QStringLiteral("--preset-hex ") + QString::fromLatin1(preset.toUtf8().toHex())
+            : QStringLiteral("--preset ") + ShellQuoted(preset);
+    return ShellQuoted(cli) + QStringLiteral(" --notify ") + presetWords + QStringLiteral(" -- %F");
+}
+
 bool WriteNautilus(const TMenuPrograms& programs, QString& error) {
     const QString folder = UserDataFolder() + QStringLiteral("/nautilus/scripts/Quarvel");
     QDir(folder).removeRecursively();
@@ -126,12 +147,13 @@ bool WriteThunar(const TMenuPrograms& programs, QString& error) {
     }
     int number = 0;
     for (const TItem& item : Items(true, true))
-        AddThunarAction(document, actions, QString::number(++number), item.Label,
-                        QStringLiteral("%1 --notify --preset %2 %F")
-                            .arg(ShellQuoted(programs.Cli), ShellQuoted(item.Preset)));
+        AddThunarAction(
+            document, actions, QString::number(++number), item.Label,
+            ThunarCommand({programs.Cli, QStringLiteral("--notify"), QStringLiteral("--preset"),
+                           item.Preset, QStringLiteral("--")}));
     AddThunarAction(document, actions, QStringLiteral("window"),
                     QCoreApplication::translate("FileManagerMenus", "Открыть в окне"),
-                    ShellQuoted(programs.Window) + QStringLiteral(" %F"));
+                    ThunarCommand({programs.Window}));
     return Write(path, document.toByteArray(1), false, error);
 }
 
@@ -158,16 +180,15 @@ bool WriteDolphinAndNemo(const TMenuPrograms& programs, QString& error) {
     for (const TItem& item : items) {
         const QString id = QStringLiteral("user-%1").arg(++number);
         ids << id;
-        QString label = item.Label;
-        label.replace(u'\\', QStringLiteral("\\\\"));
         groups += QStringLiteral("\n[Desktop Action %1]\nName=%2\nIcon=%3\nExec=%4 --notify "
-                                 "--preset %5 %F\n")
-                      .arg(id, label, kAppId, DesktopExecQuoted(programs.Cli),
+                                 "--preset %5 -- %F\n")
+                      .arg(id, KeyFileValue(item.Label), kAppId, DesktopExecQuoted(programs.Cli),
                            DesktopExecQuoted(item.Preset));
         const QString action =
-            QStringLiteral("[Nemo Action]\nName=Quarvel → %1\nExec=%2 --notify --preset %3 %F\n"
-                           "Icon-Name=%4\nSelection=notnone\nMimetypes=image/*;\n")
-                .arg(label, ShellQuoted(programs.Cli), ShellQuoted(item.Preset), kAppId);
+            QStringLiteral("[Nemo Action]\nName=%1\nExec=%2\nIcon-Name=%3\nSelection=notnone\n"
+                           "Mimetypes=image/*;\nEscapeSpaces=true\n")
+                .arg(KeyFileValue(QStringLiteral("Quarvel → ") + item.Label),
+                     KeyFileValue(NemoCommand(programs.Cli, item.Preset)), kAppId);
         if (!Write(nemo.filePath(kAppId + u'.' + id + QStringLiteral(".nemo_action")),
                    action.toUtf8(), false, error))
             return false;
@@ -199,10 +220,34 @@ QString DesktopExecQuoted(const QString& word) {
             quoted += u'\\';
         quoted += c;
     }
-    // The key's value has escapes of its own: a backslash is written twice; "%" is a field code.
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    quoted.replace(u'%', QStringLiteral("%%"));
-    return u'"' + quoted + u'"';
+    // The key's value has escapes of its own; "%" starts a field code.
+    return KeyFileValue(u'"' + quoted.replace(u'%', QStringLiteral("%%")) + u'"');
+}
+
+QString KeyFileValue(const QString& value) {
+    QString escaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        switch (value[i].unicode()) {
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case u' ':
+            escaped += i == 0 ? QStringLiteral("\\s") : QStringLiteral(" ");
+            break;
+        default:
+            escaped += value[i];
+        }
+    }
+    return escaped;
 }
 
 bool WriteFileManagerMenus(const TMenuPrograms& programs, QString& error) {

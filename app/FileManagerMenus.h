@@ -30,3 +30,6 @@ QString ShellQuoted(const QString& word);
 // An argument of a desktop entry's Exec key, quoted as the desktop entry rules say (the value
 // as written in the file, with its own escapes).
 QString DesktopExecQuoted(const QString& word);
+// A value as a key file (desktop entry, Nemo action) holds it: "\\", "\n", "\r", "\t" and a
+// leading "\s" escaped, so that no value starts a line or a key of its own.
+QString KeyFileValue(const QString& value);

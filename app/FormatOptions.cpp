@@ -1,5 +1,6 @@
 #include "FormatOptions.h"
 
+#include "DecimalSpinBox.h"
 #include "FormatTable.h"
 #include "ResizeChoices.h"
 #include "Seams.h"
@@ -139,7 +140,7 @@ TFormatOptions::TFormatOptions(QWidget* parent) : QDialog(parent) {
     avif->addRow(new QLabel, AvifSpeed);
 
     QFormLayout* jxl = FormPage(Pages);
-    JxlDistance = Named(new QDoubleSpinBox(Pages), "JxlDistance");
+    JxlDistance = Named(new TDecimalSpinBox(Pages), "JxlDistance");
     JxlDistance->setDecimals(1);
     JxlDistance->setRange(0.1, 15.0);
     JxlDistance->setSingleStep(0.1);

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 // QUARVEL_HOME_PAGE and QUARVEL_SUPPORT_MAIL come from the build settings.
 
 bool IsRejectedDimensionCode(unsigned char c) {
@@ -178,6 +180,19 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
 
 QString NoSuchFileText(const QString& argument) {
     return QCoreApplication::translate("MainWindowRules", "нет такого файла: %1").arg(argument);
+}
+
+QString RefusedArgumentText(const QString& argument, const QString& workingDir) {
+    const QString path = argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                             ? LocalFileOf(QUrl(argument))
+                             : argument;
+    struct stat st {};
+    if (!path.isEmpty() &&
+        ::stat(NativeName(QDir(workingDir).absoluteFilePath(path)).constData(), &st) == 0)
+        return QCoreApplication::translate("MainWindowRules",
+                                           "не обычный файл (канал, устройство или сокет): %1")
+            .arg(argument);
+    return NoSuchFileText(argument);
 }
 
 QString NoRunningInstanceText() {

@@ -58,6 +58,9 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
 // What the program prints for an argument that names no file, and when the running instance does
 // not take the files of a later start.
 QString NoSuchFileText(const QString& argument);
+// What the program prints for an argument FileArguments did not take: NoSuchFileText, or that
+// the name is there but no regular file or folder (a FIFO, a device, a socket).
+QString RefusedArgumentText(const QString& argument, const QString& workingDir);
 QString NoRunningInstanceText();
 // What a drop adds: each dropped file with an accepted extension, and for each dropped folder the
 // pictures inside it and its sub-folders (folders reached through symbolic links are not entered),

@@ -90,7 +90,8 @@ std::optional<QString> PresetNameRefusal(const QString& name) {
     if (!PresetNameProblem(name).isEmpty())
         return QCoreApplication::translate(
                    "Presets", "Название набора «%1» не подходит: оно не может быть пустым, «.» "
-                              "или «..» и не может содержать «/».")
+                              "или «..», не может содержать «/», переводы строк и другие "
+                              "управляющие символы и не может оканчиваться на «.ini».")
             .arg(name);
     if (BuiltInPreset(name))
         return QCoreApplication::translate(

@@ -182,7 +182,11 @@ std::optional<QString> ApplyResizeAndOutput(const TWindowSettings& settings,
     options.LinearLight = settings.LinearLight;
     options.Encoder = settings.Encoder;
     options.KeepDates = settings.KeepDates;
+    return ApplyResizeNumbers(options);
+}
 
+std::optional<QString> ApplyResizeNumbers(TConvertOptions& options) {
+    TResizeSpec& resize = options.ResizeSpec;
     if (!options.Resize || resize.Mode == TResizeMode::Classic)
         return std::nullopt;
     if (auto problem = ResizeProblem(resize.Mode, options.XText, options.YText)) {

@@ -106,3 +106,5 @@ std::optional<QRgb> ColourFromText(const QString& text);
 // Classic.
 std::optional<QString> ApplyResizeAndOutput(const TWindowSettings& settings,
                                             TConvertOptions& options);
+// The numbers part of it: the mode's numbers from XText and YText, for the mode `options` has.
+std::optional<QString> ApplyResizeNumbers(TConvertOptions& options);

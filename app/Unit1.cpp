@@ -1058,9 +1058,10 @@ void TForm1::ConvertClick() {
     SetPanelText(1, ProcessedPanelText(0, EntryCount()));
     FSizeProblem.clear();
     Processing = 1;
-    // Each entry takes the options the controls show when its turn comes.
+    // The options are taken now for the whole batch; the width, height, the output folder switch
+    // and the deletion of originals, which stay open to change, apply from the next picture on.
     FBatchView->Start(sources, FBatchInFlight, FBatchConversion,
-                      [this, format](int) { return BatchOptions(format); });
+                      [this, batch = BatchOptions(format)](int) { return EntryOptions(batch); });
 }
 
 void TForm1::stopClick() {
@@ -1113,6 +1114,22 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     return options;
 }
 
+TConvertOptions TForm1::EntryOptions(const TConvertOptions& batch) {
+    TConvertOptions options = batch;
+    options.XText = X->text();
+    options.YText = Y->text();
+    options.SaveToDir = FSaveToDir;
+    options.DeleteOriginals = FDeleteOriginals;
+    // Sizes changed to ones the mode cannot use end the batch; the window then says why.
+    if (options.Resize) {
+        if (const auto problem = DimensionProblem(options.XText, options.YText))
+            FSizeProblem = *problem;
+    }
+    if (const auto problem = ApplyResizeNumbers(options))
+        FSizeProblem = *problem;
+    return options;
+}
+
 void TForm1::SetBatchControls(bool running) {
     // The buttons follow their menu items.
     for (QAction* command : {N2, N4, N5})
@@ -1121,8 +1138,9 @@ void TForm1::SetBatchControls(bool running) {
     Rotate->setEnabled(!running);
     stop->setVisible(running);
     stop->setEnabled(true);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Format, change, Autoresize, FormatSettings, GroupBox5})
+    // A preset chosen or imported would change options the batch has taken already.
+    for (QWidget* control : std::initializer_list<QWidget*>{Format, change, Autoresize,
+                                                            FormatSettings, GroupBox5, PresetGroup})
         control->setEnabled(!running);
     OutputDir->setEnabled(!running && FSaveToDir);
     if (!running)

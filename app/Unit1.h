@@ -285,6 +285,8 @@ private:
     // The options of an entry as the controls show them; sizes that are no numbers are noted in
     // FSizeProblem.
     TConvertOptions BatchOptions(int formatIndex);
+    // An entry's options: the batch's, with what may change while it runs read anew.
+    TConvertOptions EntryOptions(const TConvertOptions& batch);
     void SetBatchControls(bool running);
     // No entry starts any more, but those in hand are still converted: until the batch ends the
     // window stays busy, with the stop already given, and says what it waits for.

@@ -158,6 +158,11 @@ void TForm1::FillPresetBox() {
         Preset->setItemData(Preset->count() - 1, text, kTextRole);
     };
     add(tr("(не выбран)"), QString());
+    // Choosing no preset changes no control: say so where the choice is made.
+    Preset->setItemData(0,
+                        tr("Без набора: настройки остаются такими, как показаны; их можно "
+                           "сохранить как новый набор"),
+                        Qt::ToolTipRole);
     for (const TPreset& preset : BuiltInPresets())
         add(PresetShownName(preset), preset.Name);
     for (const QString& name : UserPresetNames())
@@ -277,6 +282,9 @@ void TForm1::PresetSaveAsClick() {
 
 void TForm1::PresetDeleteClick() {
     if (FPresetName.isEmpty() || BuiltInPreset(FPresetName))
+        return;
+    if (!Seams().Ask(this, QStringLiteral("Quarvel"),
+                     tr("Удалить набор настроек «%1»? Файл набора будет удалён.").arg(FPresetName)))
         return;
     QString error;
     if (!DeleteUserPreset(FPresetName, error)) {

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     QStringList missing;
     const QStringList files = FileArguments(arguments, QDir::currentPath(), missing);
     for (const QString& name : missing)
-        std::fprintf(stderr, "quarvel: %s\n", qPrintable(NoSuchFileText(name)));
+        std::fprintf(stderr, "quarvel: %s\n",
+                     qPrintable(RefusedArgumentText(name, QDir::currentPath())));
     TForm1 form(TForm1Options{QString(), /*SingleInstance=*/true});
     if (form.StoppedByGuard()) {
         // No second window: the running one takes the files (or only comes to the front).

@@ -372,6 +372,9 @@ QString CliUsage() {
          "start from a preset: a built-in one (its name or web, thumbnails, archive, email), one "
          "saved under NAME, or a preset FILE (a name with / or ending in .ini); every option given "
          "on the command line wins over the preset's"},
+        {"    --preset-hex HEX",
+         "the same as --preset NAME for a preset saved under NAME, with NAME given as the "
+         "hexadecimal digits of its UTF-8 bytes (file-manager entries use it for names with %)"},
         {"    --save-preset NAME",
          "save the options given (over --preset, if any) as the preset NAME in "
          "$XDG_CONFIG_HOME/Quarvel/presets/NAME.ini; without FILEs nothing is converted"},

@@ -134,7 +134,7 @@ QString TKeptFolders::Prepare(const QString& keptFolder) {
                 break;
             }
         } else if (!info.exists()) {
-            if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdir(NativeName(path).constData(), 0777) != 0 && errno != EEXIST) {
                 answer = QStringLiteral("could not make the folder '%1': %2")
                              .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
                 break;

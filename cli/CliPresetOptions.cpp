@@ -5,6 +5,7 @@
 QList<QCommandLineOption> CliPresetOptions() {
     return {
         QCommandLineOption(QStringLiteral("preset"), {}, QStringLiteral("NAME|FILE")),
+        QCommandLineOption(QStringLiteral("preset-hex"), {}, QStringLiteral("HEX")),
         QCommandLineOption(QStringLiteral("save-preset"), {}, QStringLiteral("NAME")),
         QCommandLineOption(QStringLiteral("list-presets")),
         QCommandLineOption(QStringLiteral("watch"), {}, QStringLiteral("DIR")),
@@ -17,8 +18,25 @@ QString ReadCliPresetOptions(const QCommandLineParser& parser, TCliCommand& comm
         command.Kind = TCliCommand::TKind::ListPresets;
         return {};
     }
-    if (parser.isSet(QStringLiteral("preset"))) {
-        const QString value = parser.value(QStringLiteral("preset"));
+    const bool byHex = parser.isSet(QStringLiteral("preset-hex"));
+    if (byHex && parser.isSet(QStringLiteral("preset")))
+        return QStringLiteral("give either --preset or --preset-hex");
+    if (parser.isSet(QStringLiteral("preset")) || byHex) {
+        QString value = parser.value(QStringLiteral("preset"));
+        if (byHex) {
+            // A preset's name as the hexadecimal of its UTF-8 bytes: what a file manager's
+            // command line cannot carry as it is ("%").
+            const QByteArray hex = parser.value(QStringLiteral("preset-hex")).toLatin1();
+            const auto decoded = QByteArray::fromHex(hex);
+            value = QString::fromUtf8(decoded);
+            if (hex.isEmpty() || hex.size() % 2 != 0 || decoded.toHex() != hex.toLower() ||
+                value.toUtf8() != decoded)
+                return QStringLiteral("--preset-hex wants the preset's name in UTF-8 as "
+                                      "hexadecimal digits: '%1'")
+                    .arg(QString::fromLatin1(hex));
+            if (const QString problem = PresetNameProblem(value); !problem.isEmpty())
+                return problem;
+        }
         std::vector<TPresetWarning> warnings;
         QString error;
         const auto preset = FindPreset(value, warnings, error);

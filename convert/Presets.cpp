@@ -2,6 +2,7 @@
 
 #include "FormatTable.h"
 #include "IniFile.h"
+#include "NativeNames.h"
 #include "SizeTarget.h"
 
 #include <QColor>
@@ -12,8 +13,13 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -365,8 +371,17 @@ QString PresetNameProblem(const QString& name) {
         return QStringLiteral("a preset needs a name");
     if (name == u"." || name == u"..")
         return QStringLiteral("'%1' cannot name a preset").arg(name);
-    if (name.contains(u'/') || name.contains(QChar(0)))
+    if (name.contains(u'/'))
         return QStringLiteral("a preset name cannot hold '/': '%1'").arg(name);
+    // A name goes into file-manager entries and command lines: a line break or another control
+    // character could start a line or a key of its own there.
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return QStringLiteral("a preset name cannot hold control characters or line breaks");
+    // quarvel-cli takes a name ending in ".ini" for the path of a preset file.
+    if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+        return QStringLiteral("a preset name cannot end in '.ini': '%1'").arg(name);
     return {};
 }
 
@@ -419,21 +434,57 @@ QStringList UserPresetNames() {
     const QFileInfoList files =
         QDir(PresetFolder())
             .entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo& file : files)
-        if (!file.completeBaseName().startsWith(u'.'))
-            names << file.fileName().chopped(4);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName().chopped(4);
+        // A file put there by hand under a name no preset may have is not offered.
+        if (!name.startsWith(u'.') && PresetNameProblem(name).isEmpty())
+            names << name;
+    }
     return names;
 }
 
-std::optional<TPreset> ReadPresetFile(const QString& file, std::vector<TPresetWarning>& warnings,
-                                      QString& error) {
-    QFile raw(file);
-    if (!raw.open(QIODevice::ReadOnly)) {
+namespace {
+
+// A preset holds a few dozen short lines; anything much larger is no preset.
+constexpr qint64 kMaxPresetBytes = 1 << 20;
+
+// The bytes of a preset file. Only a regular file of at most kMaxPresetBytes is read: a FIFO is
+// not waited on, and a device or a huge file is not read without end.
+std::optional<QByteArray> ReadPresetBytes(const QString& file, QString& error) {
+    const int fd = ::open(NativeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("cannot read the preset '%1': %2")
+                    .arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    QFile raw;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPresetBytes ||
+        !raw.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = S_ISREG(st.st_mode)
+                    ? QStringLiteral("cannot read the preset '%1': larger than %2 bytes")
+                          .arg(file)
+                          .arg(kMaxPresetBytes)
+                    : QStringLiteral("cannot read the preset '%1': not a regular file").arg(file);
+        return std::nullopt;
+    }
+    QByteArray bytes = raw.read(kMaxPresetBytes + 1);
+    if (raw.error() != QFileDevice::NoError || bytes.size() > kMaxPresetBytes) {
         error = QStringLiteral("cannot read the preset '%1': %2").arg(file, raw.errorString());
         return std::nullopt;
     }
-    const QByteArray bytes = raw.readAll();
-    raw.close();
+    return bytes;
+}
+
+} // namespace
+
+std::optional<TPreset> ReadPresetFile(const QString& file, std::vector<TPresetWarning>& warnings,
+                                      QString& error) {
+    const auto read = ReadPresetBytes(file, error);
+    if (!read)
+        return std::nullopt;
+    const QByteArray& bytes = *read;
     TPreset preset;
     preset.Name = QFileInfo(file).fileName();
     if (preset.Name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
@@ -496,8 +547,7 @@ bool WritePresetFile(const QString& file, const TConvertOptions& options, QStrin
                     .arg(file, QString::fromLocal8Bit(e.what()));
         return false;
     }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) !=
-        0) {
+    if (std::rename(NativeName(fresh).constData(), NativeName(file).constData()) != 0) {
         QFile::remove(fresh);
         error = QStringLiteral("cannot write the preset '%1'").arg(file);
         return false;

@@ -35,8 +35,9 @@ struct TPresetWarning {
 // variable is not set or not absolute. Not made here.
 QString PresetFolder();
 
-// Why `name` cannot name a preset file, in English (empty when it can): empty, "." or "..", a
-// "/" or a NUL in it. A name never leads out of the presets folder.
+// Why `name` cannot name a preset, in English (empty when it can): empty, "." or "..", a "/", a
+// control character or line break in it, or ending in ".ini". A name never leads out of the
+// presets folder, and never starts a line of its own in a file that names it.
 QString PresetNameProblem(const QString& name);
 
 // The file of the user's preset `name` (checked with PresetNameProblem first).
@@ -47,7 +48,8 @@ const std::vector<TPreset>& BuiltInPresets();
 // The built-in preset of that name or id; nullptr when none.
 const TPreset* BuiltInPreset(const QString& nameOrId);
 
-// The names of the user's presets in the presets folder, in name order.
+// The names of the user's presets in the presets folder, in name order (files whose names
+// PresetNameProblem refuses are left out).
 QStringList UserPresetNames();
 
 // Reads a preset file. Each key falls back alone to the program's default (TConvertOptions{}):

@@ -26,6 +26,11 @@ void TDesktopSeams::MessageBox(QWidget*, const QString& caption, const QString& 
     qWarning().noquote() << IconName(icon) << caption << ":" << text;
 }
 
+bool TDesktopSeams::Ask(QWidget*, const QString& caption, const QString& text) {
+    qWarning().noquote() << "question" << caption << ":" << text << "(no)";
+    return false;
+}
+
 QStringList TDesktopSeams::OpenFileNames(QWidget*, const QString&, const QString&) {
     return {};
 }

@@ -23,6 +23,9 @@ public:
     // A box with one OK button; by default a line in the log.
     virtual void MessageBox(QWidget* owner, const QString& caption, const QString& text,
                             TMessageIcon icon);
+    // A question with Yes and No (No the default); true for Yes. By default a line in the log and
+    // No.
+    virtual bool Ask(QWidget* owner, const QString& caption, const QString& text);
     // Several files; empty when cancelled.
     virtual QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filters);
     // One folder; empty when cancelled.

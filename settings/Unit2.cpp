@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -144,6 +145,9 @@ void TForm2::MakeSizeOptions() {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(280, top + 24, 65, 21);
     Edit1->setMaxLength(7);
+    // Kilobytes are whole numbers: anything else is refused where it is typed.
+    Edit1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit1));
     Label1->setBuddy(Edit1);
     Button1->move(Button1->x(), top + 52);
     setFixedSize(width(), height() + 52);

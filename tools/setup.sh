@@ -25,6 +25,7 @@ packages=(
   parallel
   # a private session bus for the test of the file managers' menus and their notifications
   dbus-daemon
+  libglib2.0-dev # tests: GLib reads the file managers' entries and command lines as they do
   libheif-dev libheif-examples # HEIC and AVIF reading; heif-enc makes the test pictures
   libavif-dev libavif-bin # AVIF writing; avifenc makes the AVIF test pictures
   libjxl-dev libjxl-tools # JPEG XL reading; cjxl makes the test pictures

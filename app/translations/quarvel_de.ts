@@ -94,12 +94,16 @@ Hilfedatei: %1</translation>
         <translation>Der Ordner konnte nicht geöffnet werden: Auf dem System wurde keine Dateiverwaltung gefunden.
 Ordner: %1</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет): %1</source>
+        <translation>keine gewöhnliche Datei (Pipe, Gerät oder Socket): %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
-        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation>Der Name „%1“ ist für eine Voreinstellung nicht zulässig: Er darf weder leer noch „.“ oder „..“ sein und kein „/“ enthalten.</translation>
+        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..», не может содержать «/», переводы строк и другие управляющие символы и не может оканчиваться на «.ini».</source>
+        <translation>Der Name „%1“ ist für eine Voreinstellung nicht zulässig: Er darf weder leer noch „.“ oder „..“ sein, kein „/“, keine Zeilenumbrüche oder anderen Steuerzeichen enthalten und nicht auf „.ini“ enden.</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
@@ -645,6 +649,14 @@ Ordner: %1</translation>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
         <translation>Die Voreinstellungen stehen jetzt in den Menüs der Dateimanager: Nautilus (Skripte → Quarvel), Thunar (Einträge „Quarvel → …“), Dolphin und Nemo (Ihre eigenen Voreinstellungen; die mitgelieferten kommen mit der Installation des Programms). Wenn Sie eine neue Voreinstellung angelegt haben, wählen Sie diesen Eintrag erneut.</translation>
+    </message>
+    <message>
+        <source>Без набора: настройки остаются такими, как показаны; их можно сохранить как новый набор</source>
+        <translation>Keine Voreinstellung: Die Einstellungen bleiben wie angezeigt; sie lassen sich als neue Voreinstellung speichern</translation>
+    </message>
+    <message>
+        <source>Удалить набор настроек «%1»? Файл набора будет удалён.</source>
+        <translation>Die Voreinstellung „%1“ löschen? Ihre Datei wird gelöscht.</translation>
     </message>
 </context>
 <context>

@@ -94,12 +94,16 @@ Help file: %1</translation>
         <translation>Could not open the folder: no file manager was found on this system.
 Folder: %1</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет): %1</source>
+        <translation>not a regular file (a pipe, device or socket): %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
-        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation>The preset name “%1” cannot be used: it must not be empty, “.” or “..”, and must not contain “/”.</translation>
+        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..», не может содержать «/», переводы строк и другие управляющие символы и не может оканчиваться на «.ini».</source>
+        <translation>The preset name “%1” cannot be used: it must not be empty, “.” or “..”, must not contain “/”, line breaks or other control characters, and must not end in “.ini”.</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
@@ -645,6 +649,14 @@ Folder: %1</translation>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
         <translation>The presets have been added to the file managers’ menus: Nautilus (Scripts → Quarvel), Thunar (the “Quarvel → …” items), Dolphin and Nemo (your own presets; the built-in ones come with the installed program). After creating a new preset, choose this item again.</translation>
+    </message>
+    <message>
+        <source>Без набора: настройки остаются такими, как показаны; их можно сохранить как новый набор</source>
+        <translation>No preset: the settings stay as shown; they can be saved as a new preset</translation>
+    </message>
+    <message>
+        <source>Удалить набор настроек «%1»? Файл набора будет удалён.</source>
+        <translation>Delete the preset “%1”? Its file will be deleted.</translation>
     </message>
 </context>
 <context>

@@ -94,12 +94,16 @@ Archivo de ayuda: %1</translation>
         <translation>No se pudo abrir la carpeta: no se encontró ningún explorador de archivos en el sistema.
 Carpeta: %1</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет): %1</source>
+        <translation>no es un archivo normal (tubería, dispositivo o socket): %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
-        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation>El nombre de preajuste «%1» no es válido: no puede estar vacío, ser «.» o «..» ni contener «/».</translation>
+        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..», не может содержать «/», переводы строк и другие управляющие символы и не может оканчиваться на «.ini».</source>
+        <translation>El nombre de preajuste «%1» no es válido: no puede estar vacío, ser «.» o «..», contener «/», saltos de línea u otros caracteres de control ni terminar en «.ini».</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
@@ -645,6 +649,14 @@ Carpeta: %1</translation>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
         <translation>Los preajustes se han añadido a los menús de los gestores de archivos: Nautilus (Scripts → Quarvel), Thunar (entradas «Quarvel → …»), Dolphin y Nemo (sus propios preajustes; los integrados vienen con la instalación del programa). Después de crear un preajuste nuevo, vuelva a elegir esta opción.</translation>
+    </message>
+    <message>
+        <source>Без набора: настройки остаются такими, как показаны; их можно сохранить как новый набор</source>
+        <translation>Sin preajuste: los ajustes se quedan como se muestran; pueden guardarse como un preajuste nuevo</translation>
+    </message>
+    <message>
+        <source>Удалить набор настроек «%1»? Файл набора будет удалён.</source>
+        <translation>¿Eliminar el preajuste «%1»? Su archivo se eliminará.</translation>
     </message>
 </context>
 <context>

@@ -94,12 +94,16 @@ Fichier d’aide : %1</translation>
         <translation>Impossible d’ouvrir le dossier : aucun gestionnaire de fichiers n’a été trouvé sur le système.
 Dossier : %1</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет): %1</source>
+        <translation>pas un fichier ordinaire (tube, périphérique ou socket) : %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>
     <message>
-        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..» и не может содержать «/».</source>
-        <translation>Le nom de préréglage « %1 » ne convient pas : il ne peut être ni vide, ni « . » ou « .. », ni contenir « / ».</translation>
+        <source>Название набора «%1» не подходит: оно не может быть пустым, «.» или «..», не может содержать «/», переводы строк и другие управляющие символы и не может оканчиваться на «.ini».</source>
+        <translation>Le nom de préréglage « %1 » ne convient pas : il ne peut être ni vide, ni « . » ou « .. », ni contenir « / », des sauts de ligne ou d’autres caractères de contrôle, ni se terminer par « .ini ».</translation>
     </message>
     <message>
         <source>«%1» — встроенный набор, его нельзя заменить. Выберите другое название.</source>
@@ -645,6 +649,14 @@ Dossier : %1</translation>
     <message>
         <source>Наборы настроек добавлены в меню файловых менеджеров: Nautilus (Сценарии → Quarvel), Thunar (пункты «Quarvel → …»), Dolphin и Nemo (ваши наборы; встроенные приходят с установкой программы). После нового набора выберите этот пункт ещё раз.</source>
         <translation>Les préréglages ont été ajoutés aux menus des gestionnaires de fichiers : Nautilus (Scripts → Quarvel), Thunar (entrées « Quarvel → … »), Dolphin et Nemo (vos propres préréglages ; les préréglages intégrés sont installés avec le programme). Après avoir créé un nouveau préréglage, choisissez de nouveau cette commande.</translation>
+    </message>
+    <message>
+        <source>Без набора: настройки остаются такими, как показаны; их можно сохранить как новый набор</source>
+        <translation>Aucun préréglage : les réglages restent tels qu’affichés ; ils peuvent être enregistrés comme nouveau préréglage</translation>
+    </message>
+    <message>
+        <source>Удалить набор настроек «%1»? Файл набора будет удалён.</source>
+        <translation>Supprimer le préréglage « %1 » ? Son fichier sera supprimé.</translation>
     </message>
 </context>
 <context>

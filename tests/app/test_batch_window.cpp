@@ -3,6 +3,7 @@
 // exception, which fails only its entry), and what the user may do while a batch runs. Outputs are
 // opened with ImageMagick's identify, a decoder of its own.
 #include "MainWindowRules.h"
+#include "Presets.h"
 #include "Seams.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -99,6 +101,7 @@ private slots:
     void windingDownOnASlowPicture();
     void noFormatChosen();
     void sizeChangedDuringABatchAppliesFromTheNextEntry();
+    void presetChosenDuringABatchChangesNoEntry();
     void theClickReturnsWithTheBatchInHand();
 
 private:
@@ -851,6 +854,39 @@ void TestBatchWindow::sizeChangedDuringABatchAppliesFromTheNextEntry() {
     QCOMPARE(Identify(FDir->filePath("src/a.png")), QString("32 24"));
     QCOMPARE(Identify(FDir->filePath("src/b.png")), QString("16 12"));
     QCOMPARE(Identify(FDir->filePath("src/c.png")), QString("16 12"));
+}
+
+// The preset box is locked with the format box while a batch runs, and a preset chosen all the
+// same (as a later start or a script could) changes no entry of the batch: the options are taken
+// at its start.
+void TestBatchWindow::presetChosenDuringABatchChangesNoEntry() {
+    TForm1& f = *FForm;
+    qputenv("XDG_CONFIG_HOME", FDir->filePath("config").toUtf8());
+    TConvertOptions small;
+    small.FormatIndex = 1; // jpg
+    small.Resize = true;
+    small.ResizeSpec.Mode = TResizeMode::Long;
+    small.ResizeSpec.Width = 20;
+    small.StripMetadata = true;
+    QString error;
+    QVERIFY2(SaveUserPreset("small", small, error), qPrintable(error));
+    f.SetBatchInFlight(1);
+    f.Format->setCurrentIndex(2);
+    AddSources({"a.bmp", "b.bmp", "c.bmp"});
+    bool locked = false;
+    When(1, [&] {
+        locked =
+            !f.Preset->isEnabled() && !f.PresetImport->isEnabled() && !f.PresetSaveAs->isEnabled();
+        QVERIFY(f.ChoosePreset("small"));
+    });
+    Run();
+
+    QVERIFY(locked);
+    QCOMPARE(Icons(), QList<int>(3, kIconDone));
+    for (const char* name : {"src/a.png", "src/b.png", "src/c.png"})
+        QCOMPARE(Identify(FDir->filePath(name)), QString("64 48"));
+    QVERIFY(f.Preset->isEnabled());
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // The click starts the batch and returns: the pictures are converted while the window serves its

@@ -1,7 +1,11 @@
 // "Добавить в меню файлового менеджера": the window writes each file manager's per-user entries,
 // and every entry of a saved preset, run as its file manager runs it, converts the selection as
 // "quarvel-cli --preset NAME" does, also for a name that needs quoting; the user's own Thunar
-// actions are kept, and a second run replaces its entries instead of adding them again.
+// actions are kept, and a second run replaces its entries instead of adding them again. Hostile
+// preset names and file names, expanded by each file manager's rules (key files and command lines
+// read by GLib itself), run nothing but the converter, which gets the name and the files intact.
+#include <glib.h>
+
 #include "FileManagerMenus.h"
 #include "Presets.h"
 #include "TestPictures.h"
@@ -18,84 +22,180 @@ namespace {
 
 const QString kName = QStringLiteral("Мой 'набор' $HOME \"x\" 100%");
 
-// Runs a program with arguments until it ends; its exit code.
-int Run(const QString& program, const QStringList& arguments) {
+// Runs a program with arguments until it ends, in `folder` when one is given; its exit code.
+int Run(const QString& program, const QStringList& arguments, const QString& folder = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     process.start(program, arguments);
     if (!process.waitForFinished(120000))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// A command line as a POSIX shell (and GLib's parser) reads it, with the files for %F.
-int RunShellCommand(QString command, const QStringList& files) {
-    QStringList quoted;
-    for (const QString& file : files)
-        quoted << ShellQuoted(file);
-    command.replace(QStringLiteral("%F"), quoted.join(u' '));
-    return Run(QStringLiteral("/bin/sh"), {"-c", command});
+// A line split into words by GLib's shell rules, as Nemo and GLib's desktop entries do (no shell
+// runs); empty when GLib refuses the line.
+QStringList GShellWords(const QString& line) {
+    int count = 0;
+    gchar** words = nullptr;
+    QStringList result;
+    if (!g_shell_parse_argv(line.toUtf8().constData(), &count, &words, nullptr))
+        return result;
+    for (int i = 0; i < count; ++i)
+        result << QString::fromUtf8(words[i]);
+    g_strfreev(words);
+    return result;
 }
 
-// A desktop entry's Exec value as its rules read it: the value's escapes, then words with
-// double-quoted parts whose \", \`, \$ and \\ stand for the character; %F the files.
-int RunDesktopExec(const QString& value, const QStringList& files) {
-    QString exec;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[++i];
-            exec += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next;
-        } else
-            exec += value[i];
-    }
-    QStringList words;
-    QString word;
-    bool inWord = false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted) {
-            if (c == u'\\' && i + 1 < exec.size())
-                word += exec[++i];
-            else if (c == u'"')
-                quoted = false;
-            else
-                word += c;
-        } else if (c == u'"') {
-            quoted = inWord = true;
-        } else if (c == u' ') {
-            if (inWord)
-                words << word;
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
+QString GShellQuoted(const QString& word) {
+    gchar* quoted = g_shell_quote(word.toUtf8().constData());
+    const QString result = QString::fromUtf8(quoted);
+    g_free(quoted);
+    return result;
+}
+
+// A key's value as GLib's key-file reader gives it (Nemo, GLib's desktop entries); null when the
+// file or the value is refused.
+QString KeyOf(const QString& file, const QString& group, const QString& key) {
+    GKeyFile* keys = g_key_file_new();
+    QString value;
+    if (g_key_file_load_from_file(keys, QFile::encodeName(file).constData(), G_KEY_FILE_NONE,
+                                  nullptr)) {
+        if (gchar* text = g_key_file_get_string(keys, group.toUtf8().constData(),
+                                                key.toUtf8().constData(), nullptr)) {
+            value = QString::fromUtf8(text);
+            g_free(text);
         }
     }
-    if (inWord)
-        words << word;
-    QStringList arguments;
-    for (const QString& w : words)
-        if (w == u"%F")
-            arguments += files;
-        else
-            arguments << QString(w).replace(QStringLiteral("%%"), QStringLiteral("%"));
-    const QString program = arguments.takeFirst();
-    return Run(program, arguments);
+    g_key_file_free(keys);
+    return value;
 }
 
-QString KeyOf(const QString& file, const QString& group, const QString& key) {
-    QString current;
-    for (const QString& line : QString::fromUtf8(ReadFile(file)).split(u'\n')) {
-        if (line.startsWith(u'['))
-            current = line.mid(1, line.indexOf(u']') - 1);
-        else if (current == group && line.startsWith(key + u'='))
-            return line.mid(key.size() + 1);
+// The groups of a key file with the given key and value.
+QString GroupWith(const QString& file, const QString& key, const QString& value) {
+    GKeyFile* keys = g_key_file_new();
+    QString found;
+    if (g_key_file_load_from_file(keys, QFile::encodeName(file).constData(), G_KEY_FILE_NONE,
+                                  nullptr)) {
+        gchar** groups = g_key_file_get_groups(keys, nullptr);
+        for (gchar** g = groups; *g; ++g)
+            if (KeyOf(file, QString::fromUtf8(*g), key) == value)
+                found = QString::fromUtf8(*g);
+        g_strfreev(groups);
     }
-    return {};
+    g_key_file_free(keys);
+    return found;
+}
+
+// Thunar: its codes expanded in the command (each name quoted for the shell, "%%" a "%", codes it
+// does not know dropped), then "sh -c".
+int RunThunar(const QString& command, const QStringList& files, const QString& folder = {}) {
+    QStringList quoted;
+    for (const QString& file : files)
+        quoted << GShellQuoted(file);
+    QString line;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        if (command[i] != u'%' || i + 1 == command.size()) {
+            line += command[i];
+            continue;
+        }
+        const QChar code = command[++i];
+        if (code == u'%')
+            line += u'%';
+        else if (code == u'f' || code == u'u')
+            line += quoted.value(0);
+        else if (code == u'F' || code == u'U')
+            line += quoted.join(u' ');
+        else if (code == u'n' || code == u'N' || code == u'd' || code == u'D')
+            line += quoted.join(u' ');
+    }
+    return Run(QStringLiteral("/bin/sh"), {"-c", line}, folder);
+}
+
+// Nemo: from the first "%" on, each code it knows is replaced by the names (quotes, tabs and
+// backslashes escaped, and spaces with EscapeSpaces=true); it stops at a "%" that starts no code
+// of its. The line is then split by GLib's shell rules and run without a shell.
+int RunNemo(const QString& action, const QStringList& files, const QString& folder = {}) {
+    const QString exec = KeyOf(action, "Nemo Action", "Exec");
+    if (exec.isNull())
+        return -2;
+    const bool escapeSpaces = KeyOf(action, "Nemo Action", "EscapeSpaces") == u"true";
+    QStringList escaped;
+    for (const QString& file : files) {
+        QString name;
+        for (const QChar c : file) {
+            if (c == u'\'' || c == u'"' || c == u'\t' || c == u'\\')
+                name += u'\\';
+            if (c == u' ' && escapeSpaces)
+                name += u'\\';
+            name += c;
+        }
+        escaped << name;
+    }
+    QString line = exec;
+    for (qsizetype at = line.indexOf(u'%'); at >= 0 && at + 1 < line.size();) {
+        const QChar code = line[at + 1];
+        QString insert;
+        if (code == u'F' || code == u'U' || code == u'D')
+            insert = escaped.join(u' ');
+        else if (code == u'f' || code == u'N' || code == u'P' || code == u'p')
+            insert = escaped.value(0);
+        else
+            break;
+        line.replace(at, 2, insert);
+        at = line.indexOf(u'%', at + insert.size());
+    }
+    QStringList words = GShellWords(line);
+    if (words.isEmpty())
+        return -3;
+    const QString program = words.takeFirst();
+    return Run(program, words, folder);
+}
+
+// A desktop entry's Exec (Dolphin's service menus) as GLib's desktop entries run it: "%f", "%F",
+// "%u", "%U" become the names quoted for the shell, "%%" a "%", other codes go; then split into
+// words by the shell rules and run without a shell.
+int RunDesktopExec(const QString& exec, const QStringList& files, const QString& folder = {}) {
+    if (exec.isNull())
+        return -2;
+    QStringList quoted;
+    for (const QString& file : files)
+        quoted << GShellQuoted(file);
+    QString line;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        if (exec[i] != u'%' || i + 1 == exec.size()) {
+            line += exec[i];
+            continue;
+        }
+        const QChar code = exec[++i];
+        if (code == u'%')
+            line += u'%';
+        else if (code == u'F' || code == u'U')
+            line += quoted.join(u' ');
+        else if (code == u'f' || code == u'u')
+            line += quoted.value(0);
+    }
+    QStringList words = GShellWords(line);
+    if (words.isEmpty())
+        return -3;
+    const QString program = words.takeFirst();
+    return Run(program, words, folder);
+}
+
+// The Thunar actions of uca.xml: name -> command.
+QMap<QString, QString> ThunarCommands(const QString& file) {
+    QMap<QString, QString> commands;
+    QDomDocument uca;
+    QFile ucaFile(file);
+    if (!ucaFile.open(QIODevice::ReadOnly) || !uca.setContent(&ucaFile))
+        return commands;
+    for (QDomElement a = uca.documentElement().firstChildElement("action"); !a.isNull();
+         a = a.nextSiblingElement("action"))
+        commands.insert(a.firstChildElement("name").text(), a.firstChildElement("command").text());
+    return commands;
 }
 
 } // namespace
@@ -124,6 +224,7 @@ class TestFileManagerMenus : public QObject {
 
 private slots:
     void everyEntryConvertsAsThePreset();
+    void hostileNamesRunOnlyTheConverter();
 };
 
 void TestFileManagerMenus::everyEntryConvertsAsThePreset() {
@@ -179,7 +280,7 @@ void TestFileManagerMenus::everyEntryConvertsAsThePreset() {
     QCOMPARE(names.count("Mine"), 1);
     QCOMPARE(names.count("Quarvel → " + kName), 1);
     QCOMPARE(names.size(), 1 + int(BuiltInPresets().size()) + 2);
-    QCOMPARE(RunShellCommand(command, Pictures("thunar")), 0);
+    QCOMPARE(RunThunar(command, Pictures("thunar")), 0);
     SameAsPreset("thunar");
 
     // Dolphin: the user's service menu, valid as far as a desktop validator knows service menus.
@@ -205,7 +306,7 @@ void TestFileManagerMenus::everyEntryConvertsAsThePreset() {
     // Nemo: the user's action.
     const QString nemo = P("data/nemo/actions/org.example.quarvel.user-1.nemo_action");
     QCOMPARE(KeyOf(nemo, "Nemo Action", "Name"), "Quarvel → " + kName);
-    QCOMPARE(RunShellCommand(KeyOf(nemo, "Nemo Action", "Exec"), Pictures("nemo")), 0);
+    QCOMPARE(RunNemo(nemo, Pictures("nemo")), 0);
     SameAsPreset("nemo");
 
     // With no preset of the user's left, their Dolphin and Nemo entries go.
@@ -214,6 +315,106 @@ void TestFileManagerMenus::everyEntryConvertsAsThePreset() {
     QVERIFY(!QFileInfo::exists(serviceMenu));
     QVERIFY(!QFileInfo::exists(nemo));
     QVERIFY(!QFileInfo::exists(script));
+}
+
+void TestFileManagerMenus::hostileNamesRunOnlyTheConverter() {
+    qputenv("XDG_CONFIG_HOME", P("hostile/config").toUtf8());
+    qputenv("XDG_DATA_HOME", P("hostile/data").toUtf8());
+    // Names that once made an entry run a command, split its words or lose its name.
+    const QStringList presets{"p%fq%F",         "Quality 100%", "Mom's photos",
+                              "back\\slash\\n", "$(touch y)",   "`touch z`",
+                              "a;touch x;b",    " spaced ",     "--delete-originals",
+                              "%%F %U",         "\"dq\" & <x>"};
+    // Names no preset may have: each could start a line, a key or a path of its own.
+    const QStringList refused{"nl\nExec=touch pwned\nSelection=any",
+                              "tab\there",
+                              "cr\rx",
+                              "x.ini",
+                              "site.INI",
+                              QStringLiteral("a\u2028b"),
+                              "a/b"};
+    const QStringList fileNames{"a;touch x;b.jpg", "$(touch y).jpg", "`touch z`.jpg",
+                                "it's.jpg",        "sp ace.jpg",     "--delete-originals.jpg",
+                                "pct%F%%.jpg",     "q\"uote.jpg",    "back\\slash.jpg"};
+    QVERIFY(QDir().mkpath(P("hostile/files")));
+    QVERIFY(QDir().mkpath(P("hostile/cwd")));
+    QStringList files;
+    for (const QString& name : fileNames) {
+        files << P("hostile/files/" + name);
+        QVERIFY(WriteFile(files.last(), "x"));
+    }
+    // The converter and the window stand-ins write their arguments down, one per line of NULs.
+    const QString record = P("hostile/record");
+    const QString recorder = P("hostile/bin/convert it");
+    QVERIFY(QDir().mkpath(P("hostile/bin")));
+    QVERIFY(WriteFile(recorder, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > " +
+                                 ShellQuoted(record) + "\n")
+                                    .toUtf8()));
+    QFile::setPermissions(recorder, QFile::permissions(recorder) | QFile::ExeOwner);
+    const auto recorded = [&] {
+        QStringList words = QString::fromUtf8(ReadFile(record)).split(QChar(0));
+        words.removeLast();
+        QFile::remove(record);
+        // A name given by its bytes in hexadecimal is read back as quarvel-cli reads it.
+        if (words.size() > 2 && words[1] == u"--preset-hex") {
+            words[1] = QStringLiteral("--preset");
+            words[2] = QString::fromUtf8(QByteArray::fromHex(words[2].toLatin1()));
+        }
+        return words;
+    };
+
+    QString error;
+    for (const QString& name : refused) {
+        QVERIFY2(!PresetNameProblem(name).isEmpty(), qPrintable(name));
+        QVERIFY2(!SaveUserPreset(name, TConvertOptions{}, error), qPrintable(name));
+    }
+    // A file put into the presets folder by hand under such a name is not offered.
+    QVERIFY(QDir().mkpath(PresetFolder()));
+    QVERIFY(WriteFile(PresetFile(refused[0]), "[Preset]\n"));
+    for (const QString& name : presets)
+        QVERIFY2(SaveUserPreset(name, TConvertOptions{}, error), qPrintable(error));
+    QCOMPARE(UserPresetNames().size(), presets.size());
+    TMenuPrograms programs;
+    programs.Cli = recorder;
+    programs.Window = recorder;
+    QVERIFY2(WriteFileManagerMenus(programs, error), qPrintable(error));
+
+    const QString serviceMenu = P("hostile/data/kio/servicemenus/org.example.quarvel.user.desktop");
+    const QMap<QString, QString> thunar = ThunarCommands(P("hostile/config/Thunar/uca.xml"));
+    const QDir nemoFolder(P("hostile/data/nemo/actions"));
+    QStringList nemoActions;
+    for (const QString& file : nemoFolder.entryList({"*.nemo_action"}, QDir::Files))
+        nemoActions << nemoFolder.filePath(file);
+    QCOMPARE(nemoActions.size(), presets.size());
+    for (const QString& name : presets) {
+        const QStringList expected = QStringList{"--notify", "--preset", name, "--"} + files;
+        // Nautilus runs the script with the selection.
+        QCOMPARE(Run(P("hostile/data/nautilus/scripts/Quarvel/" + name), files, P("hostile/cwd")),
+                 0);
+        QCOMPARE(recorded(), expected);
+        QVERIFY2(thunar.contains("Quarvel → " + name), qPrintable(name));
+        QCOMPARE(RunThunar(thunar["Quarvel → " + name], files, P("hostile/cwd")), 0);
+        QCOMPARE(recorded(), expected);
+        const QString group = GroupWith(serviceMenu, "Name", name);
+        QVERIFY2(!group.isEmpty(), qPrintable(name));
+        QCOMPARE(RunDesktopExec(KeyOf(serviceMenu, group, "Exec"), files, P("hostile/cwd")), 0);
+        QCOMPARE(recorded(), expected);
+        QString nemo;
+        for (const QString& action : nemoActions)
+            if (KeyOf(action, "Nemo Action", "Name") == "Quarvel → " + name)
+                nemo = action;
+        QVERIFY2(!nemo.isEmpty(), qPrintable(name));
+        QCOMPARE(RunNemo(nemo, files, P("hostile/cwd")), 0);
+        QCOMPARE(recorded(), expected);
+    }
+    // The window's item hands it the files alone.
+    QCOMPARE(RunThunar(thunar[QStringLiteral("Quarvel → Открыть в окне")], files, P("hostile/cwd")),
+             0);
+    QCOMPARE(recorded(), files);
+    // Nothing else ran: no command of a name left a file behind.
+    QCOMPARE(QDir(P("hostile/cwd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(QDir(P("hostile/files")).entryList(QDir::Files).size(), fileNames.size());
 }
 
 QTEST_MAIN(TestFileManagerMenus)

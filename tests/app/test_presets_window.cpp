@@ -281,11 +281,21 @@ void TestPresetsWindow::deleteExportImport() {
     QVERIFY(warnings.empty());
     QCOMPARE(PresetValues(exported->Options), PresetValues(form->ShownPresetOptions()));
 
+    // Deleting asks first; "No" keeps the preset.
+    seams.Fake.AskAnswer = false;
+    form->PresetDelete->click();
+    QCOMPARE(seams.Fake.Questions,
+             QStringList{"Удалить набор настроек «Мой»? Файл набора будет удалён."});
+    QVERIFY(QFile::exists(PresetFile("Мой")));
+    QCOMPARE(form->PresetName(), QString("Мой"));
+    seams.Fake.AskAnswer = true;
     form->PresetDelete->click();
     QVERIFY(!QFile::exists(PresetFile("Мой")));
     QCOMPARE(form->PresetName(), QString());
     QCOMPARE(ItemOf(*form, "Мой"), -1);
-    QCOMPARE(form->Rotate->currentIndex(), 2); // the controls stay
+    QCOMPARE(form->Rotate->currentIndex(), 2); // the controls stay, and the box says so
+    QCOMPARE(form->Preset->currentIndex(), 0);
+    QVERIFY(form->Preset->itemData(0, Qt::ToolTipRole).toString().contains("остаются"));
 
     form->Rotate->setCurrentIndex(0);
     seams.Fake.FilesAnswer = {dir.filePath("exported.ini")};

@@ -2,6 +2,7 @@
 // would, offscreen: which fields and boxes each mode uses, the refusals before a batch, the
 // dialog's values per format, the colour buttons, what the settings file keeps, and the options
 // a batch is given when "Конвертировать" is clicked.
+#include "DecimalSpinBox.h"
 #include "FormatOptions.h"
 #include "ResizeChoices.h"
 #include "WindowFixture.h"
@@ -79,6 +80,8 @@ private slots:
     void theBatchIsGivenTheShownOptions();
     void aPercentChangedDuringABatchEndsIt();
     void anAvifBatchUsesTheDialogsQuality();
+    void decimalsTakeEitherSeparator_data();
+    void decimalsTakeEitherSeparator();
 };
 
 void TestResizeWindow::modesEnableWhatTheyUse_data() {
@@ -600,3 +603,31 @@ void TestResizeWindow::anAvifBatchUsesTheDialogsQuality() {
 
 QTEST_MAIN(TestResizeWindow)
 #include "test_resize_window.moc"
+
+void TestResizeWindow::decimalsTakeEitherSeparator_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    for (const char* language : {"ru", "de", "en"})
+        for (const char* typed : {"1.5", "1,5", "12,3"})
+            QTest::addRow("%s %s", language, typed)
+                << QString::fromLatin1(language) << QString::fromLatin1(typed)
+                << QString::fromLatin1(typed).replace(u',', u'.').toDouble();
+}
+
+// The JPEG XL distance typed with a point in a Russian window is 1.5, not 15.
+void TestResizeWindow::decimalsTakeEitherSeparator() {
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    TDecimalSpinBox box;
+    box.setLocale(QLocale(language));
+    box.setDecimals(1);
+    box.setRange(0.1, 15.0);
+    box.setValue(2.5);
+    box.show();
+    box.findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(&box, typed);
+    box.interpretText();
+    QCOMPARE(box.value(), value);
+}

@@ -102,6 +102,15 @@ TEST(CommandLine, FileArgumentsBecomeFullPaths) {
     EXPECT_EQ(files, QStringList({dir.filePath("a.jpg"), dir.filePath("sub/b c.png"), photo, photo,
                                   dir.filePath("sub"), dir.filePath("a.jpg")}));
     EXPECT_EQ(missing, QStringList({"gone.png", "", "https://example.org/x.png"}));
+    EXPECT_EQ(RefusedArgumentText("gone.png", dir.path()), "нет такого файла: gone.png");
+
+    // A FIFO is there, but no file to convert: it is refused with the reason.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.jpg")).constData(), 0600), 0);
+    missing.clear();
+    EXPECT_TRUE(FileArguments({"pipe.jpg"}, dir.path(), missing).isEmpty());
+    EXPECT_EQ(missing, QStringList{"pipe.jpg"});
+    EXPECT_EQ(RefusedArgumentText("pipe.jpg", dir.path()),
+              "не обычный файл (канал, устройство или сокет): pipe.jpg");
 }
 
 // A name whose bytes are not UTF-8 (an old archive's "café" in Latin-1) keeps its bytes from the

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 class PresetsTest : public TTempFolderTest {
@@ -184,10 +186,33 @@ TEST_F(PresetsTest, UnreadableFileIsAnErrorNotAPreset) {
     EXPECT_TRUE(error.contains(P("none.ini")));
     EXPECT_FALSE(FindPreset("nothing such", warnings, error));
     EXPECT_TRUE(error.contains("no preset named 'nothing such'"));
+
+    // Only a regular file of a preset's size is read: a FIFO nobody writes into is not waited
+    // on, and a device (also behind a link named like a preset) or a huge file is not read
+    // without end.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(P("fifo.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", P("zero.ini")));
+    Write("huge.ini", "[Preset]\n" + QByteArray(2 << 20, ';'));
+    const struct {
+        const char* File;
+        const char* Reason;
+    } refused[] = {{"fifo.ini", "not a regular file"},
+                   {"zero.ini", "not a regular file"},
+                   {"huge.ini", "larger than"}};
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.File);
+        error.clear();
+        EXPECT_FALSE(FindPreset(P(file.File), warnings, error));
+        EXPECT_TRUE(error.contains(file.Reason)) << error.toStdString();
+    }
 }
 
 TEST_F(PresetsTest, NamesNeverLeaveThePresetsFolder) {
-    const char* refused[] = {"", "  ", ".", "..", "a/b", "../x", "/etc/passwd"};
+    // Also names that could start a line of their own in a file-manager entry, or that
+    // quarvel-cli would take for a file.
+    const char* refused[] = {"",        "  ",          ".",        "..",     "a/b",
+                             "../x",    "/etc/passwd", "a\nb",     "tab\tx", "cr\rx",
+                             "nul\x01", "del\x7f",     "site.ini", "x.INI",  "ls\u2028x"};
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         QString error;

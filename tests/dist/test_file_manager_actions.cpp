@@ -140,7 +140,7 @@ void TestFileManagerActions::menusListTheBuiltInPresets() {
         ids << preset.Id;
         const auto dolphin = menu.at("Desktop Action " + preset.Id);
         QCOMPARE(dolphin.at("Name[ru]"), preset.Name);
-        QCOMPARE(dolphin.at("Exec"), "quarvel-cli --notify --preset " + preset.Id + " %F");
+        QCOMPARE(dolphin.at("Exec"), "quarvel-cli --notify --preset " + preset.Id + " -- %F");
         const TGroups nemo =
             ReadGroups(DistFile("org.example.quarvel." + preset.Id + ".nemo_action"));
         QCOMPARE(nemo.at("Nemo Action").at("Name[ru]"), "Quarvel → " + preset.Name);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -193,6 +194,21 @@ private slots:
         QVERIFY(!form->windowIcon().pixmap(32, 32).isNull());
         QVERIFY(form->findChildren<QPushButton*>().size() == 1); // no Cancel button
         QVERIFY(!form->isVisible());
+    }
+
+    // The size target takes whole kilobytes only, refused as they are typed.
+    void sizeTargetTakesDigitsOnly() {
+        auto form = makeDialog();
+        QString kilobytes;
+        bool keep = false;
+        form->BindSizeOptions(kilobytes, keep);
+        form->show();
+        for (const auto& [typed, shown] :
+             {std::pair{"abc", ""}, {"12a3", "123"}, {"-5", "5"}, {"1.5", "15"}}) {
+            form->Edit1->clear();
+            QTest::keyClicks(form->Edit1, QString::fromLatin1(typed));
+            QCOMPARE(form->Edit1->text(), QString::fromLatin1(shown));
+        }
     }
 
     void tabOrder() {

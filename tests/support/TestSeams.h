@@ -35,6 +35,12 @@ public:
                     TMessageIcon icon) override {
         Boxes.append({caption, text, icon, owner});
     }
+    QStringList Questions; // the questions asked
+    bool AskAnswer = true; // the answer to every question
+    bool Ask(QWidget*, const QString&, const QString& text) override {
+        Questions << text;
+        return AskAnswer;
+    }
     QStringList OpenFileNames(QWidget*, const QString& title, const QString& filters) override {
         DialogTitles << title;
         LastFilters = filters;
