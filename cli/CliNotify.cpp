@@ -24,6 +24,11 @@ TRunNotice RunNotice(int converted, int skipped, int failed, const QStringList& 
     notice.Body = failures.mid(0, kShownFailures).join(u'\n');
     if (failures.size() > kShownFailures)
         notice.Body += QStringLiteral("\n... and %1 more").arg(failures.size() - kShownFailures);
+    // The body is markup to the services that show markup: a file name's "&", "<" and ">" are
+    // text.
+    notice.Body.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
     return notice;
 }
 

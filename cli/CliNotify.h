@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // The notification's text: "3 pictures converted" / "2 converted, 1 failed", with the failures'
-// lines (at most five) as its body.
+// lines (at most five) as its body, with "&", "<" and ">" escaped as the body's markup wants.
 struct TRunNotice {
     QString Summary;
     QString Body;

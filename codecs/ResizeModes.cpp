@@ -371,7 +371,13 @@ std::optional<TResizeSpec> ParseResizeSpec(const QString& text, QString& error) 
             spec.PadColour = *colour;
         }
     }
-    if (const QString problem = ResizeSpecProblem(spec); !problem.isEmpty()) {
+    QString problem = ResizeSpecProblem(spec);
+    // Classic keeps its numbers as texts elsewhere; given here they take the same limits.
+    if (*mode == TResizeMode::Classic && (spec.Width < 1 || spec.Width > MaxResizeSide ||
+                                          spec.Height < 1 || spec.Height > MaxResizeSide))
+        problem = QStringLiteral("classic: a side must be a whole number from 1 to %1")
+                      .arg(MaxResizeSide);
+    if (!problem.isEmpty()) {
         error = QStringLiteral("resize '%1': %2").arg(text, problem);
         return std::nullopt;
     }

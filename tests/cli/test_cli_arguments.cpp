@@ -280,6 +280,8 @@ TEST(CliArguments, BadResizeValuesAreUsageErrors) {
         {{"--resize", "long:0", "a.png"}, "from 1 to 30000"},
         {{"--resize", "long:-5", "a.png"}, "'-5' is not a whole number"},
         {{"--resize", "width:30001", "a.png"}, "from 1 to 30000"},
+        {{"--resize", "classic:0x0", "a.png"}, "from 1 to 30000"},
+        {{"--resize", "classic:30001x1", "a.png"}, "from 1 to 30000"},
         {{"--resize", "percent:1001", "a.png"}, "from 1 to 1000"},
         {{"--resize", "fit:800", "a.png"}, "WIDTHxHEIGHT"},
         {{"--resize", "zoom:2", "a.png"}, "does not start with a mode"},

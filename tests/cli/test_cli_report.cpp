@@ -1,4 +1,5 @@
 // The JSON lines of quarvel-cli's report, read back by Qt's JSON reader, and its progress bar.
+#include "CliNotify.h"
 #include "CliReport.h"
 #include "NativeNames.h"
 #include "TestFiles.h"
@@ -119,4 +120,14 @@ TEST(CliReport, ProgressBarShowsCountRateAndTimeLeft) {
         EXPECT_EQ(line, QString::fromUtf8(c.Line));
         EXPECT_LT(line.size(), c.Columns);
     }
+}
+
+// The notification's body is markup to the desktop's service: names holding "&", "<" or ">" are
+// shown as they are, never as markup or a link.
+TEST(CliReport, NotificationBodyEscapesMarkup) {
+    const TRunNotice notice =
+        RunNotice(1, 0, 2, {"/p/a&b.jpg: could not read", "/p/<b>x</b>.png: could not read"});
+    EXPECT_EQ(notice.Summary, QStringLiteral("Quarvel: 1 converted, 2 failed"));
+    EXPECT_EQ(notice.Body, QStringLiteral("/p/a&amp;b.jpg: could not read\n"
+                                          "/p/&lt;b&gt;x&lt;/b&gt;.png: could not read"));
 }
