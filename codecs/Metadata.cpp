@@ -19,6 +19,16 @@ struct TMetadata::TData {
     Exiv2::ExifData Exif;
     Exiv2::IptcData Iptc;
     Exiv2::XmpData Xmp;
+    // The XMP packet as read, parsed again under XmpLock() right before it is written.
+    std::string XmpPacket;
+
+    // The XMP to write; call with XmpLock() held.
+    Exiv2::XmpData FreshXmp() const {
+        Exiv2::XmpData xmp;
+        if (!XmpPacket.empty() && Exiv2::XmpParser::decode(xmp, XmpPacket) == 0)
+            return xmp;
+        return Xmp;
+    }
 };
 
 namespace {
@@ -44,6 +54,17 @@ void SetUpExiv2() {
         return true;
     }();
     (void)ready;
+}
+
+// The XMP toolkit's namespace registry is process-wide: parsing a packet registers its prefixes
+// there, and writing one takes the prefixes registered at that moment. A packet parsed on another
+// thread between the reading of a picture and the writing of its output could give that output
+// the other prefix of a namespace ("xap:" for "xmp:"), so that the same picture gave other bytes.
+// Every step that parses or writes XMP holds this lock (not the toolkit's own, which Exiv2 takes
+// inside those steps), and a packet is written right after it was parsed again (FreshXmp).
+std::mutex& XmpLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 // The tags of IFD0 that describe the stored picture, not the photograph: the output has its own.
@@ -325,10 +346,12 @@ std::shared_ptr<const TMetadata> TMetadata::Read(const QByteArray& file, const Q
         const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(readable.constData()), long(readable.size()));
         if (image.get()) {
+            const std::lock_guard xmp(XmpLock());
             image->readMetadata();
             data->Exif = image->exifData();
             data->Iptc = image->iptcData();
             data->Xmp = image->xmpData();
+            data->XmpPacket = image->xmpPacket();
         }
     } catch (...) {
         // Unreadable metadata (or a format Exiv2 does not know) gives none; the picture is
@@ -358,8 +381,9 @@ std::shared_ptr<const TMetadata> TMetadata::Read(const QByteArray& file, const Q
 TMetadataBlocks TMetadata::Blocks(QSize size, bool iptcInXmp) const {
     TMetadataBlocks blocks;
     try {
+        const std::lock_guard lock(XmpLock());
         Exiv2::ExifData exif = FData->Exif;
-        Exiv2::XmpData xmp = FData->Xmp;
+        Exiv2::XmpData xmp = FData->FreshXmp();
         if (iptcInXmp && !FData->Iptc.empty())
             Exiv2::copyIptcToXmp(FData->Iptc, xmp);
         SetOutputGeometry(exif, xmp, size);
@@ -391,9 +415,10 @@ bool TMetadata::WriteIntoTiff(QByteArray& tiff, QSize size) const {
             reinterpret_cast<const Exiv2::byte*>(tiff.constData()), long(tiff.size()));
         if (!image.get())
             return false;
+        const std::lock_guard lock(XmpLock());
         image->readMetadata(); // the file's own structure and profile
         Exiv2::ExifData& exif = image->exifData();
-        Exiv2::XmpData xmp = FData->Xmp;
+        Exiv2::XmpData xmp = FData->FreshXmp();
         Exiv2::ExifData source = FData->Exif;
         SetOutputGeometry(source, xmp, size);
         // Each datum of the source replaces the first of the file's with its key, or is added.

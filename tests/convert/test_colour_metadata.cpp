@@ -1,12 +1,16 @@
 // Colour profiles and metadata through whole conversions, on files made here from Debian's free
 // profiles with ImageMagick and exiftool. ImageMagick (its own colour conversion) and exiftool
 // (its own metadata reader) are the oracles: outputs are checked by them, not by our readers.
+#include "Batch.h"
+#include "BatchRun.h"
 #include "ConvertImage.h"
 #include "Save.h"
 #include "TestFolder.h"
 #include "TestPictures.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -418,4 +422,66 @@ TEST_F(ColourMetadataTest, ProfileTooLargeForJpegIsLeftOutAndPixelsBecomeSrgb) {
         EXPECT_LE(DeltaE2000(PatchCentre(out, i), PatchCentre(reference, i)), 2.0)
             << "patch " << i << ": " << PatchCentre(out, i).name().toStdString() << " for "
             << PatchCentre(reference, i).name().toStdString();
+}
+
+// The same pictures give the same bytes whatever is converted beside them: XMP packets naming
+// one namespace by different prefixes ("xap:" and "xmp:" for the same one, and two prefixes of a
+// namespace of their own), converted two at a time, ten times over.
+TEST_F(ColourMetadataTest, XmpOutputsDoNotDependOnWhatRunsBeside) {
+    const auto packet = [](const char* prefix, const char* own) {
+        return QByteArray("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf="
+                          "\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                          "rdf:about=\"\" xmlns:") +
+               prefix + "=\"http://ns.adobe.com/xap/1.0/\" xmlns:" + own +
+               "=\"http://example.org/own/1.0/\"><" + prefix + ":CreatorTool>Tool</" + prefix +
+               ":CreatorTool><" + own + ":Thing>x</" + own +
+               ":Thing></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    };
+    const QByteArray plain = [&] {
+        QImage image = PatchImage();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+        return bytes;
+    }();
+    QStringList sources;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/") + '\0' +
+                               packet(i % 2 ? "xap" : "xmp", i % 4 < 2 ? "own" : "mine");
+        const int length = int(xmp.size()) + 2;
+        QByteArray app1("\xFF\xE1");
+        app1 += char(length >> 8);
+        app1 += char(length & 0xFF);
+        sources << P(QStringLiteral("p%1.jpg").arg(i));
+        ASSERT_TRUE(WriteFile(sources.last(), plain.left(2) + app1 + xmp + plain.mid(2)));
+    }
+    QList<QByteArray> first;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = P(QStringLiteral("round%1/").arg(round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TBatch batch(sources, 2, [](const QString& source, const TConvertOptions& options,
+                                    TOutputPlanner* planner) {
+            return ConvertOneImage(source, options, planner);
+        });
+        RunToEnd(batch, [&](int) {
+            TConvertOptions o;
+            o.FormatIndex = 2; // png
+            o.SaveToDir = true;
+            o.OutputDir = folder;
+            return o;
+        });
+        ASSERT_EQ(batch.Processed(), int(sources.size()));
+        QList<QByteArray> outputs;
+        for (int i = 0; i < sources.size(); ++i)
+            outputs << ReadFile(folder + QStringLiteral("p%1.png").arg(i));
+        if (round == 0) {
+            first = outputs;
+            ASSERT_TRUE(first[0].contains("CreatorTool"));
+        }
+        for (int i = 0; i < sources.size(); ++i)
+            EXPECT_EQ(outputs[i], first[i]) << "p" << i;
+    }
 }
