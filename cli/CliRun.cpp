@@ -75,6 +75,8 @@ QString KeptReason(const TConvertOutcome& outcome) {
 
 // The longest name a list may hold: the longest path the system takes (PATH_MAX).
 constexpr qsizetype MaxListedName = PATH_MAX;
+// Empty names in a row that make a list no list (the endless NULs of /dev/zero with -0).
+constexpr qsizetype MaxEmptyNamesInARow = 65536;
 
 // The names of a --files-from list; false, with the reason, when it cannot be read or holds a
 // name longer than any path.
@@ -94,6 +96,7 @@ bool ReadNameList(const QString& list, bool nullSeparated, QStringList& names, Q
     const char separator = nullSeparated ? '\0' : '\n';
     QByteArray bytes;
     qsizetype nameStart = 0; // where the name being read begins
+    qsizetype emptyRun = 0;  // empty names just before it
     char piece[65536];
     for (;;) {
         const qint64 got = file.read(piece, sizeof piece);
@@ -109,7 +112,14 @@ bool ReadNameList(const QString& list, bool nullSeparated, QStringList& names, Q
         for (qsizetype end = bytes.indexOf(separator, scanned); end >= 0 && !tooLong;
              end = bytes.indexOf(separator, nameStart)) {
             tooLong = end - nameStart > MaxListedName;
+            emptyRun = end == nameStart ? emptyRun + 1 : 0;
             nameStart = end + 1;
+            if (emptyRun > MaxEmptyNamesInARow) {
+                error = QStringLiteral("it holds more than %1 empty names in a row: not a list "
+                                       "of names")
+                            .arg(MaxEmptyNamesInARow);
+                return false;
+            }
         }
         if (tooLong || bytes.size() - nameStart > MaxListedName) {
             error = QStringLiteral("a name in it is longer than %1 bytes").arg(MaxListedName);

@@ -433,6 +433,9 @@ TEST_F(CliRunTest, ListWithANameLongerThanAnyPathIsRefused) {
             << Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(P("good.jpg")));
     }
+    // With -0, /dev/zero is an endless run of empty names: refused too, without reading on.
+    EXPECT_EQ(Run({"-f", "jpg", "--files-from", "/dev/zero", "-0"}), 2);
+    EXPECT_TRUE(Err.contains("more than 65536 empty names in a row")) << Err.toStdString();
 }
 
 // Two runs over the halves of a list write what one run over the whole list writes, also for
