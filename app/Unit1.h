@@ -148,6 +148,8 @@ public:
     void TakeFilesOfLaterStart(const QStringList& files);
     // The status bar's note on refused files; empty while none is shown.
     QString RefusedNoteText() const;
+    // The timer that hides it (five seconds after the last refusal), for tests to hurry.
+    QTimer* RefusedNoteTimer() const { return FRefusedNoteTimer; }
     // The batch: ConvertClick checks the options, starts the batch and returns; the batch view
     // shows what it reports, and the window shows its end (BatchFinished).
     void ConvertClick();

@@ -889,8 +889,11 @@ void TestWindow::dropFiles() {
     QCOMPARE(form->RefusedNoteText(),
              QString::fromUtf8("Не добавлено файлов неизвестного формата: 2"));
     QCOMPARE(form->PanelText(0), QString::fromUtf8("Всего: 9"));
-    // The note goes after a few seconds.
-    QTRY_COMPARE_WITH_TIMEOUT(form->RefusedNoteText(), QString(), 8000);
+    // The note goes after five seconds; the test does not wait for them.
+    QVERIFY(form->RefusedNoteTimer()->isActive());
+    QCOMPARE(form->RefusedNoteTimer()->interval(), 5000);
+    form->RefusedNoteTimer()->setInterval(0);
+    QTRY_COMPARE(form->RefusedNoteText(), QString());
 }
 
 void TestWindow::deleteEntries() {
