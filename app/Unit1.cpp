@@ -266,9 +266,8 @@ void TForm1::BuildControls() {
     connect(FormatSettings, &QPushButton::clicked, this, [this] { FormatSettingsClick(); });
     connect(stop, &QToolButton::clicked, this, [this] { stopClick(); });
     connect(FBatchView, &TBatchView::EntryStarted, this, &TForm1::ShowEntryStarted);
-    connect(FBatchView, &TBatchView::ChangesShown, this, [this](int processed) {
-        SetPanelText(1, ProcessedPanelText(processed, EntryCount()));
-    });
+    connect(FBatchView, &TBatchView::ChangesShown, this,
+            [this](int processed) { ShowProcessed(processed); });
     connect(FBatchView, &TBatchView::Finished, this, &TForm1::ShowBatchFinished);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -493,7 +492,9 @@ void TForm1::RetranslateUi() {
         button->setToolTip(QString());
 
     FEntries->Retranslate();
-    RefreshCounters();
+    // The counts in the new language: the processed count stays what it was.
+    SetPanelText(0, TotalPanelText(EntryCount()));
+    ShowProcessed(FShownProcessed);
 }
 
 void TForm1::BuildMenu() {
@@ -896,9 +897,13 @@ void TForm1::AppendEntries(const QStringList& paths) {
 }
 
 void TForm1::RefreshCounters() {
-    const int total = EntryCount();
-    SetPanelText(0, TotalPanelText(total));
-    SetPanelText(1, ProcessedPanelText(BatchRunning() ? FBatchView->Processed() : 0, total));
+    SetPanelText(0, TotalPanelText(EntryCount()));
+    ShowProcessed(BatchRunning() ? FBatchView->Processed() : 0);
+}
+
+void TForm1::ShowProcessed(int processed) {
+    FShownProcessed = processed;
+    SetPanelText(1, ProcessedPanelText(processed, EntryCount()));
 }
 
 QString TForm1::PanelText(int panel) const {
@@ -1055,7 +1060,7 @@ void TForm1::ConvertClick() {
     SetBatchControls(true);
     Progress->setValue(0);
     Progress->setMaximum(EntryCount());
-    SetPanelText(1, ProcessedPanelText(0, EntryCount()));
+    ShowProcessed(0);
     FSizeProblem.clear();
     Processing = 1;
     // The options are taken now for the whole batch; the width, height, the output folder switch
@@ -1159,7 +1164,7 @@ void TForm1::ShowBatchFinished(const TBatchSummary& summary) {
     Processing = 0;
     // The bar shows how many entries were taken in hand, the panel how many were converted.
     Progress->setValue(std::min(Progress->maximum(), summary.Processed + summary.Failed));
-    SetPanelText(1, ProcessedPanelText(summary.Processed, EntryCount()));
+    ShowProcessed(summary.Processed);
     if (summary.Error) {
         try {
             std::rethrow_exception(summary.Error);

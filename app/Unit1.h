@@ -97,6 +97,8 @@ public:
     void AppendEntries(const QStringList& paths);
     // Both status-bar panels anew, with nothing processed.
     void RefreshCounters();
+    // "Обработано: N \\ total", kept for a change of language.
+    void ShowProcessed(int processed);
     QString PanelText(int panel) const;
     void SetPanelText(int panel, const QString& text);
 
@@ -303,6 +305,7 @@ private:
     std::unique_ptr<TInstanceServer> FInstanceServer;
     TForm2* FSettingsDialog = nullptr;
     QLabel* FPanels[2] = {nullptr, nullptr};
+    int FShownProcessed = 0; // the processed count the second panel shows
     // "Способ:", "Привязка:", "Фильтр:" of the resize group.
     QLabel* FResizeLabels[3] = {nullptr, nullptr, nullptr};
     // The note on files a drop refused, at the right of the status bar while it is shown.

@@ -2,6 +2,7 @@
 // the state of the controls, icons, texts, progress and counts, stop, failures (one through an
 // exception, which fails only its entry), and what the user may do while a batch runs. Outputs are
 // opened with ImageMagick's identify, a decoder of its own.
+#include "Languages.h"
 #include "MainWindowRules.h"
 #include "Presets.h"
 #include "Seams.h"
@@ -102,6 +103,7 @@ private slots:
     void noFormatChosen();
     void sizeChangedDuringABatchAppliesFromTheNextEntry();
     void presetChosenDuringABatchChangesNoEntry();
+    void languageChangeKeepsTheProcessedCount();
     void theClickReturnsWithTheBatchInHand();
 
 private:
@@ -887,6 +889,23 @@ void TestBatchWindow::presetChosenDuringABatchChangesNoEntry() {
         QCOMPARE(Identify(FDir->filePath(name)), QString("64 48"));
     QVERIFY(f.Preset->isEnabled());
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The counts after a batch are told in the new language, not set back to none processed.
+void TestBatchWindow::languageChangeKeepsTheProcessedCount() {
+    TForm1& f = *FForm;
+    f.Format->setCurrentIndex(2);
+    AddSources({"a.bmp", "b.bmp", "c.bmp"});
+    Run();
+    QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 3"));
+    ApplyLanguage("en");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    const QString english = f.PanelText(1);
+    ApplyLanguage("ru");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QVERIFY2(english.contains("3") && !english.contains("Обработано"), qPrintable(english));
+    QVERIFY2(!english.contains("0"), qPrintable(english));
+    QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 3"));
 }
 
 // The click starts the batch and returns: the pictures are converted while the window serves its
