@@ -41,9 +41,12 @@ TOutputPlanner::TOutputPlanner(const std::vector<TNativeName>& sources)
 }
 
 void TOutputPlanner::AddSource(const TNativeName& source) {
-    if (const auto id = ExistingFileId(source))
+    const auto id = ExistingFileId(source);
+    const std::vector<QString> keys = PlaceKeys(source);
+    std::lock_guard guard(FState->Lock);
+    if (id)
         FState->SourceIds.insert(*id);
-    for (const QString& key : PlaceKeys(source))
+    for (const QString& key : keys)
         FState->SourceKeys.insert(key);
 }
 

@@ -31,10 +31,11 @@ public:
                     bool mayReplaceSource = true);
     // Gives back a reservation whose file was not written.
     void Release(const QString& path);
-
-private:
+    // A source that came after the planning (a new picture in a watched folder): outputs avoid
+    // it as they avoid the sources given at the start.
     void AddSource(const TNativeName& source);
 
+private:
     struct TState;
     std::unique_ptr<TState> FState;
 };
