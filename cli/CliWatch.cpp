@@ -237,7 +237,7 @@ bool TFolderWatcher::Wanted(const QString& path) const {
 
 void TFolderWatcher::See(const QString& path) {
     if (FSeen.insert(path).second)
-        FPlanner->AddSource(TNativeName(path));
+        FPlanner->AddSourceName(TNativeName(path));
 }
 
 void TFolderWatcher::Expect(const QString& path, TWatchClock::time_point now) {

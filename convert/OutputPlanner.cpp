@@ -41,11 +41,15 @@ TOutputPlanner::TOutputPlanner(const std::vector<TNativeName>& sources)
 }
 
 void TOutputPlanner::AddSource(const TNativeName& source) {
-    const auto id = ExistingFileId(source);
+    if (const auto id = ExistingFileId(source))
+        FState->SourceIds.insert(*id);
+    for (const QString& key : PlaceKeys(source))
+        FState->SourceKeys.insert(key);
+}
+
+void TOutputPlanner::AddSourceName(const TNativeName& source) {
     const std::vector<QString> keys = PlaceKeys(source);
     std::lock_guard guard(FState->Lock);
-    if (id)
-        FState->SourceIds.insert(*id);
     for (const QString& key : keys)
         FState->SourceKeys.insert(key);
 }

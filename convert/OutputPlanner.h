@@ -31,11 +31,13 @@ public:
                     bool mayReplaceSource = true);
     // Gives back a reservation whose file was not written.
     void Release(const QString& path);
-    // A source that came after the planning (a new picture in a watched folder): outputs avoid
-    // it as they avoid the sources given at the start.
-    void AddSource(const TNativeName& source);
+    // A source that came after the planning (a picture in a watched folder), known by its place
+    // alone: no output takes its name, nor the name of the file it links to, also once it is gone.
+    void AddSourceName(const TNativeName& source);
 
 private:
+    void AddSource(const TNativeName& source);
+
     struct TState;
     std::unique_ptr<TState> FState;
 };
