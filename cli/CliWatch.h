@@ -68,7 +68,7 @@ private:
 class TFolderWatcher {
 public:
     // inotify: a non-blocking inotify descriptor; stop: a descriptor that becomes readable when the
-    // watcher is to stop.
+    // watcher is to stop (-1: none).
     TFolderWatcher(const TCliCommand& command, QTextStream& out, QTextStream& err,
                    const TConvertFunction& convert, int inotify, int stop,
                    std::chrono::milliseconds settle);
@@ -80,7 +80,8 @@ public:
     bool Start();
     // Reads the events that are waiting and acts on them; false when the watch cannot go on.
     bool Serve(TWatchClock::time_point now);
-    // Acts on one event: watch descriptor, mask and name as inotify gives them.
+    // Acts on one event: watch descriptor, mask and name as inotify gives them. IN_Q_OVERFLOW
+    // looks through the folder for what the lost events told.
     bool Handle(int watch, std::uint32_t mask, const QByteArray& name, TWatchClock::time_point now);
     // Takes the candidates whose wait is over, in the order their waits began. Before each one it
     // looks at the stop descriptor: false, with the rest left, once a stop was asked for.
