@@ -47,6 +47,13 @@ void TOutputPlanner::AddSource(const TNativeName& source) {
         FState->SourceKeys.insert(key);
 }
 
+void TOutputPlanner::AddSourceName(const TNativeName& source) {
+    const std::vector<QString> keys = PlaceKeys(source);
+    std::lock_guard guard(FState->Lock);
+    for (const QString& key : keys)
+        FState->SourceKeys.insert(key);
+}
+
 TOutputPlanner::~TOutputPlanner() = default;
 
 namespace {

@@ -31,6 +31,9 @@ public:
                     bool mayReplaceSource = true);
     // Gives back a reservation whose file was not written.
     void Release(const QString& path);
+    // A source that came after the planning (a picture in a watched folder), known by its place
+    // alone: no output takes its name, nor the name of the file it links to, also once it is gone.
+    void AddSourceName(const TNativeName& source);
 
 private:
     void AddSource(const TNativeName& source);
