@@ -266,11 +266,18 @@ bool TFolderWatcher::StopAsked() const {
 void TFolderWatcher::Take(const QString& path, const TFileState& state) {
     if (const auto done = FDone.find(path); done != FDone.end() && done->second == state)
         return;
+    // An output's name stays held for its own source alone: a later version of the same source
+    // writes it again, and another source's output (a.png beside a.jpg, both to a.webp) takes a
+    // name of its own instead of replacing it, also once that first source is gone.
+    const auto earlier = FOutputOf.find(path);
+    if (earlier != FOutputOf.end())
+        FPlanner->Release(earlier->second);
     const TConvertOutcome outcome = FConvert(path, FCommand.Options, &*FPlanner);
+    if (earlier != FOutputOf.end() && outcome.OutputPath != earlier->second)
+        FPlanner->Reserve(earlier->second, path); // not written over: still held
     if (outcome.Result == TConvertResult::Converted) {
-        // The name is not held: a later version of the same source may write it again. Its
-        // place is kept, so that the output itself is never taken as a source.
-        FPlanner->Release(outcome.OutputPath);
+        FOutputOf[path] = outcome.OutputPath;
+        // Its place is kept too, so that the output itself is never taken as a source.
         FOutputs.insert(PlaceKey(outcome.OutputPath));
         FOut << path << " -> " << outcome.OutputPath << "\n";
         FOut.flush();

@@ -120,6 +120,7 @@ private:
     int FParentWatch = -1;
     int FFolderWatch = -1;
     std::set<QString> FOutputs;             // places (PlaceKey) of the outputs written
+    std::map<QString, QString> FOutputOf;   // each converted source's output, whose name it holds
     std::map<QString, TFileState> FDone;    // converted sources as they were afterwards
     std::set<QString> FSeen;                // every source seen in the folder
     std::optional<TOutputPlanner> FPlanner; // names outputs around the sources seen

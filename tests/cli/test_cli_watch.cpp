@@ -184,6 +184,25 @@ TEST_F(CliWatchTest, AnOutputNeverReplacesAPictureSeenAsASource) {
     EXPECT_EQ(Out.count(" -> "), 3) << Out.toStdString();
 }
 
+// Two sources of one name in different formats: the second output takes a name of its own
+// instead of replacing the first, whose source is already deleted.
+TEST_F(CliWatchTest, AnOutputNeverReplacesAnotherSourcesOutput) {
+    ASSERT_TRUE(QDir().mkpath(P("in")));
+    ASSERT_TRUE(QDir().mkpath(P("out")));
+    ASSERT_TRUE(StartWatching({"-f", "png", "-o", P("out"), "--delete-originals"}))
+        << Out.toStdString();
+    ASSERT_TRUE(WriteFile(P("in/a.jpg"), Jpeg(1)));
+    ASSERT_TRUE(WaitFor(P("in/a.jpg") + " -> " + P("out/a.png") + "\n")) << Out.toStdString();
+    const QByteArray first = ReadFile(P("out/a.png"));
+    ASSERT_TRUE(WriteFile(P("in/a.bmp"), Encoded(2, "BMP")));
+    ASSERT_TRUE(WaitFor(P("in/a.bmp") + " -> ")) << Out.toStdString();
+    EXPECT_EQ(Out.count(P("in/a.bmp") + " -> " + P("out/a (2).png") + "\n"), 1)
+        << Out.toStdString();
+    EXPECT_EQ(ReadFile(P("out/a.png")), first);
+    EXPECT_EQ(QDir(P("out")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"a (2).png", "a.png"}));
+}
+
 // -o names the watched folder through a symbolic link: the outputs land in the folder and are
 // still known as the watcher's own (before, each output was converted again, without end).
 TEST_F(CliWatchTest, OutputsReachedThroughALinkAreNotConvertedAgain) {
