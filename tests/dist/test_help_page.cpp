@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -261,10 +262,12 @@ TEST(HelpPages, NameEveryControlInTheirLanguage) {
                         form.FStripMetadata);
         settings.BindSizeOptions(form.FMaxKilobytes, form.FKeepSmallerOriginal);
         const std::vector<TControlText> controls = ControlTexts(form);
-        // The widgets speak the page's language.
-        EXPECT_EQ(
-            settings.Button1->text(),
-            QString::fromUtf8(page.Language == std::string_view("ru") ? "Сохранить" : "Save"));
+        // The settings dialog's button is among them, in the page's language.
+        const QString save =
+            QString::fromUtf8(page.Language == std::string_view("ru") ? "Сохранить" : "Save");
+        EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const TControlText& c) {
+            return c.Where == QLatin1String("Button1") && c.Text == save;
+        })) << page.Language;
         for (const TControlText& control : controls)
             EXPECT_TRUE(text.contains(control.Text, Qt::CaseInsensitive))
                 << page.File << ": " << control.Where.toStdString() << " \""
