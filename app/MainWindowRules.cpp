@@ -5,6 +5,7 @@
 #include "FormatTable.h"
 #include "Formats.h"
 #include "NativeNames.h"
+#include "ResizeChoices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -351,11 +352,16 @@ QString AboutText() {
             .arg(read.join(QStringLiteral(", "))),
         QCoreApplication::translate("MainWindowRules", "Записывает: %1").arg(OutputFormatNames()),
         QString(),
+        // The mode's and the switch's names as the window shows them.
         QCoreApplication::translate(
             "MainWindowRules",
-            "«Обрезать» не отрезает края: длинная сторона изображения становится равной "
-            "меньшему из двух чисел, другая сторона меняется в той же пропорции; "
-            "изображения меньше этого размера увеличиваются."),
+            "«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не "
+            "отрезает края: длинная сторона изображения становится равной меньшему из двух "
+            "чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного "
+            "размера увеличиваются, если этого требует способ и не включено «%3».")
+            .arg(QCoreApplication::translate("TForm1", "Изменение размера"),
+                 ChoiceText(ResizeModeChoices().front()),
+                 QCoreApplication::translate("TForm1", "Не увеличивать")),
         QCoreApplication::translate(
             "MainWindowRules",
             "Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не "

@@ -67,10 +67,6 @@
         <translation>Schreibt: %1</translation>
     </message>
     <message>
-        <source>«Обрезать» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции; изображения меньше этого размера увеличиваются.</source>
-        <translation>„Skalieren“ schneidet nichts ab: Die längere Bildseite wird auf die kleinere der beiden Zahlen gebracht, die andere Seite ändert sich im gleichen Verhältnis; kleinere Bilder werden vergrößert.</translation>
-    </message>
-    <message>
         <source>Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не включено «Удалять метаданные (EXIF, GPS) из изображений».</source>
         <translation>Metadaten (EXIF, IPTC, XMP) werden in %1 übernommen, sofern in den Einstellungen „Metadaten (EXIF, GPS) aus Bildern entfernen“ nicht eingeschaltet ist.</translation>
     </message>
@@ -97,6 +93,10 @@ Ordner: %1</translation>
     <message>
         <source>не обычный файл (канал, устройство или сокет): %1</source>
         <translation>keine gewöhnliche Datei (Pipe, Gerät oder Socket): %1</translation>
+    </message>
+    <message>
+        <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
+        <translation>„Skalieren“ ändert die Größe im Modus, der in der Gruppe „%1“ gewählt ist. Der Modus „%2“ schneidet nichts ab: Die längere Bildseite wird auf die kleinere der beiden Zahlen gebracht, die andere Seite ändert sich im gleichen Verhältnis. Bilder, die kleiner als die angegebene Größe sind, werden vergrößert, wenn der Modus es verlangt und „%3“ nicht aktiviert ist.</translation>
     </message>
 </context>
 <context>

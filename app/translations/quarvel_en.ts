@@ -67,10 +67,6 @@
         <translation>Writes: %1</translation>
     </message>
     <message>
-        <source>«Обрезать» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции; изображения меньше этого размера увеличиваются.</source>
-        <translation>“Resize” does not crop: the longer side of the image becomes the smaller of the two numbers and the other side follows in proportion; smaller images are enlarged.</translation>
-    </message>
-    <message>
         <source>Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не включено «Удалять метаданные (EXIF, GPS) из изображений».</source>
         <translation>Metadata (EXIF, IPTC, XMP) is carried over into %1 unless “Remove metadata (EXIF, GPS) from images” is on in the settings.</translation>
     </message>
@@ -97,6 +93,10 @@ Folder: %1</translation>
     <message>
         <source>не обычный файл (канал, устройство или сокет): %1</source>
         <translation>not a regular file (a pipe, device or socket): %1</translation>
+    </message>
+    <message>
+        <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
+        <translation>“Resize” changes the size in the mode chosen in the “%1” group. The “%2” mode does not crop: the longer side of the image becomes the smaller of the two numbers and the other side follows in proportion. Images smaller than the given size are enlarged when the mode calls for it and “%3” is not ticked.</translation>
     </message>
 </context>
 <context>

@@ -67,10 +67,6 @@
         <translation>Escribe: %1</translation>
     </message>
     <message>
-        <source>«Обрезать» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции; изображения меньше этого размера увеличиваются.</source>
-        <translation>«Ajustar» no recorta: el lado largo de la imagen pasa a medir el menor de los dos números y el otro lado cambia en la misma proporción; las imágenes más pequeñas se amplían.</translation>
-    </message>
-    <message>
         <source>Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не включено «Удалять метаданные (EXIF, GPS) из изображений».</source>
         <translation>Los metadatos (EXIF, IPTC, XMP) se conservan en %1, salvo que esté activado «Quitar metadatos (EXIF, GPS) de las imágenes» en los ajustes.</translation>
     </message>
@@ -97,6 +93,10 @@ Carpeta: %1</translation>
     <message>
         <source>не обычный файл (канал, устройство или сокет): %1</source>
         <translation>no es un archivo normal (tubería, dispositivo o socket): %1</translation>
+    </message>
+    <message>
+        <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
+        <translation>«Ajustar» cambia el tamaño con el modo elegido en el grupo «%1». El modo «%2» no recorta: el lado largo de la imagen pasa a medir el menor de los dos números y el otro lado cambia en la misma proporción. Las imágenes más pequeñas que el tamaño indicado se amplían si el modo lo requiere y «%3» no está marcado.</translation>
     </message>
 </context>
 <context>

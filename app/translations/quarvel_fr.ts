@@ -67,10 +67,6 @@
         <translation>Écrit : %1</translation>
     </message>
     <message>
-        <source>«Обрезать» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции; изображения меньше этого размера увеличиваются.</source>
-        <translation>« Ajuster » ne rogne pas : le grand côté de l’image prend la plus petite des deux valeurs, l’autre côté suit proportionnellement ; les images plus petites sont agrandies.</translation>
-    </message>
-    <message>
         <source>Метаданные (EXIF, IPTC, XMP) переносятся в %1, если в настройках не включено «Удалять метаданные (EXIF, GPS) из изображений».</source>
         <translation>Les métadonnées (EXIF, IPTC, XMP) sont reprises dans %1, sauf si « Supprimer les métadonnées (EXIF, GPS) des images » est activé dans les paramètres.</translation>
     </message>
@@ -97,6 +93,10 @@ Dossier : %1</translation>
     <message>
         <source>не обычный файл (канал, устройство или сокет): %1</source>
         <translation>pas un fichier ordinaire (tube, périphérique ou socket) : %1</translation>
+    </message>
+    <message>
+        <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
+        <translation>« Ajuster » change la taille selon le mode choisi dans le groupe « %1 ». Le mode « %2 » ne rogne pas : le grand côté de l’image prend la plus petite des deux valeurs, l’autre côté suit proportionnellement. Les images plus petites que la taille donnée sont agrandies si le mode le demande et que « %3 » n’est pas coché.</translation>
     </message>
 </context>
 <context>

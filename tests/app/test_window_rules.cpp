@@ -196,9 +196,12 @@ TEST(Texts, StatusBarAndAbout) {
     const QString read = about.filter(QString::fromUtf8("Читает: ")).value(0);
     for (const TReadableFormat& format : ReadableFormats())
         EXPECT_TRUE(read.contains(format.Name)) << format.Name.toStdString();
-    // The fit of "Обрезать" as it is, and the metadata option.
+    // The fit of "Обрезать" as it is: its default mode's rule, and small pictures enlarged only
+    // as the chosen mode and the no-enlarge switch have it.
     EXPECT_TRUE(AboutText().contains(QString::fromUtf8("меньшему из двух чисел")));
-    EXPECT_TRUE(AboutText().contains(QString::fromUtf8("увеличиваются")));
+    EXPECT_TRUE(AboutText().contains(QString::fromUtf8("«Как раньше: длинная сторона»")));
+    EXPECT_TRUE(AboutText().contains(QString::fromUtf8(
+        "увеличиваются, если этого требует способ и не включено «Не увеличивать»")));
     EXPECT_TRUE(AboutText().contains(QString::fromUtf8("Удалять метаданные")));
 }
 

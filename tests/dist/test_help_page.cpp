@@ -1,19 +1,35 @@
 // The help page that F1 opens tells what the program does: every format it writes and reads, from
 // the engine's own tables, the fit of "Обрезать" as it is, the turn's direction and the metadata
-// option.
+// option; and each page names every control the window shows, in the page's language.
+#include "FormatOptions.h"
 #include "FormatTable.h"
 #include "Formats.h"
 #include "Languages.h"
 #include "ResizeChoices.h"
 #include "TestFiles.h"
+#include "TestSeams.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,4 +184,94 @@ TEST_F(EnglishHelpPage, SaysWhatTheRussianPageSays) {
             << ChoiceName(filter.Value).toStdString();
 }
 
+// The words a control shows: its text without the mnemonic's '&' ("&&" is a plain '&') and
+// without the colon that ends a field's label.
+QString Shown(const QString& text) {
+    static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
+    QString shown = QString(text).replace(mnemonic, QStringLiteral("\\1")).simplified();
+    if (shown.endsWith(QLatin1Char(':')))
+        shown.chop(1);
+    return shown;
+}
+
+struct TControlText {
+    QString Where; // the control's object name, or its class
+    QString Text;
+};
+
+// What a user meets in the window and its settings dialog, as the widgets show it now: every
+// main-menu title and item, every button and check box (the preset box's too), every label but
+// the status bar's, and each resize mode's name. The format-settings dialog is left out: its
+// words are checked with the format settings above.
+std::vector<TControlText> ControlTexts(const TForm1& form) {
+    std::vector<TControlText> texts;
+    const auto add = [&texts](const QObject* control, const QString& text) {
+        const QString shown = Shown(text);
+        if (shown.isEmpty())
+            return;
+        const QString name = control->objectName().isEmpty()
+                                 ? QString::fromLatin1(control->metaObject()->className())
+                                 : control->objectName();
+        texts.push_back({name, shown});
+    };
+    for (const QAction* title : form.MainMenu1->actions()) {
+        add(title, title->text());
+        if (title->menu())
+            for (const QAction* item : title->menu()->actions())
+                if (!item->isSeparator())
+                    add(item, item->text());
+    }
+    const auto shownWith = [&form](const QWidget* widget) {
+        return !form.FormatDialog->isAncestorOf(widget) && !form.Status->isAncestorOf(widget);
+    };
+    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (shownWith(button))
+            add(button, button->text());
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        if (shownWith(label))
+            add(label, label->text());
+    for (int i = 0; i < form.ResizeMode->count(); ++i)
+        add(form.ResizeMode, form.ResizeMode->itemText(i));
+    return texts;
+}
+
 } // namespace
+
+// Each help page names every control of the real window and its settings dialog, made in the
+// page's language, with the window's own words: a control added or renamed without its help is
+// found here.
+TEST(HelpPages, NameEveryControlInTheirLanguage) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    struct TPage {
+        const char* Language;
+        const char* File;
+    };
+    for (const TPage page : {TPage{"ru", "Help.html"}, TPage{"en", "Help.en.html"}}) {
+        ApplyLanguage(QString::fromLatin1(page.Language));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QString text = PlainText(HelpPage(page.File));
+        ASSERT_FALSE(text.isEmpty()) << page.File;
+        QTemporaryDir dir;
+        TSeamsScope seams;
+        TForm1 form(TForm1Options{dir.filePath(QStringLiteral("Settings.ini")), false});
+        // The settings dialog, as the window's child like the one the window opens.
+        TForm2 settings(&form, form.FSaveToDir, form.FDeleteOriginals, form.FOpenOutputDir,
+                        form.FStripMetadata);
+        settings.BindSizeOptions(form.FMaxKilobytes, form.FKeepSmallerOriginal);
+        const std::vector<TControlText> controls = ControlTexts(form);
+        // The settings dialog's button is among them, in the page's language.
+        const QString save =
+            QString::fromUtf8(page.Language == std::string_view("ru") ? "Сохранить" : "Save");
+        EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const TControlText& c) {
+            return c.Where == QLatin1String("Button1") && c.Text == save;
+        })) << page.Language;
+        for (const TControlText& control : controls)
+            EXPECT_TRUE(text.contains(control.Text, Qt::CaseInsensitive))
+                << page.File << ": " << control.Where.toStdString() << " \""
+                << control.Text.toStdString() << "\"";
+    }
+    ApplyLanguage(QStringLiteral("ru"));
+}
