@@ -125,7 +125,7 @@ void TForm1::RetranslatePresetBox() {
     PresetImport->setText(tr("Импорт…"));
     PresetExport->setToolTip(tr("Записать настройки, показанные сейчас, в файл набора"));
     PresetImport->setToolTip(tr("Добавить набор из файла"));
-    FileManagerMenus->setText(tr("Добавить в меню файлового менеджера"));
+    FileManagerMenus->setText(tr("&Добавить в меню файлового менеджера"));
 }
 
 int TForm1::FitPresetBox() {

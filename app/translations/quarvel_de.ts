@@ -587,8 +587,8 @@ Ordner: %1</translation>
         <translation>Eine Voreinstellung aus einer Datei hinzufügen</translation>
     </message>
     <message>
-        <source>Добавить в меню файлового менеджера</source>
-        <translation>Zum Dateimanager-Menü hinzufügen</translation>
+        <source>&amp;Добавить в меню файлового менеджера</source>
+        <translation>Zum &amp;Dateimanager-Menü hinzufügen</translation>
     </message>
     <message>
         <source>(не выбран)</source>

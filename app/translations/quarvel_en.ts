@@ -587,8 +587,8 @@ Folder: %1</translation>
         <translation>Add a preset from a file</translation>
     </message>
     <message>
-        <source>Добавить в меню файлового менеджера</source>
-        <translation>Add to File Manager Menu</translation>
+        <source>&amp;Добавить в меню файлового менеджера</source>
+        <translation>&amp;Add to File Manager Menu</translation>
     </message>
     <message>
         <source>(не выбран)</source>

@@ -587,8 +587,8 @@ Carpeta: %1</translation>
         <translation>Añadir un preajuste desde un archivo</translation>
     </message>
     <message>
-        <source>Добавить в меню файлового менеджера</source>
-        <translation>Añadir al menú del gestor de archivos</translation>
+        <source>&amp;Добавить в меню файлового менеджера</source>
+        <translation>Añadir al &amp;menú del gestor de archivos</translation>
     </message>
     <message>
         <source>(не выбран)</source>

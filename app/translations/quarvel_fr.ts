@@ -587,8 +587,8 @@ Dossier : %1</translation>
         <translation>Ajouter un préréglage depuis un fichier</translation>
     </message>
     <message>
-        <source>Добавить в меню файлового менеджера</source>
-        <translation>Ajouter au menu du gestionnaire de fichiers</translation>
+        <source>&amp;Добавить в меню файлового менеджера</source>
+        <translation>&amp;Ajouter au menu du gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>(не выбран)</source>

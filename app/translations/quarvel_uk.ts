@@ -587,8 +587,8 @@
         <translation>Додати набір із файлу</translation>
     </message>
     <message>
-        <source>Добавить в меню файлового менеджера</source>
-        <translation>Додати до меню файлового менеджера</translation>
+        <source>&amp;Добавить в меню файлового менеджера</source>
+        <translation>&amp;Додати до меню файлового менеджера</translation>
     </message>
     <message>
         <source>(не выбран)</source>

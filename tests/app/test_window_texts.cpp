@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -355,6 +356,20 @@ private slots:
             }
             cut.removeDuplicates();
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
+        // Every item of the main menu has a mnemonic of its own within its menu.
+        for (QMenu* menu : form->MainMenu1->findChildren<QMenu*>()) {
+            QList<QChar> keys;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || action->menu())
+                    continue;
+                const QString text = QString(action->text()).replace("&&", "");
+                const qsizetype at = text.indexOf(u'&');
+                QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(action->text()));
+                const QChar key = text[at + 1].toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(action->text()));
+                keys << key;
+            }
         }
     }
 };
