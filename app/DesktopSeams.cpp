@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 QMessageBox::Icon BoxIcon(TMessageIcon icon) {
@@ -72,9 +74,15 @@ QString TWidgetSeams::SaveFileName(QWidget* owner, const QString& title, const Q
 
 std::optional<QString> TWidgetSeams::TextInput(QWidget* owner, const QString& title,
                                                const QString& label, const QString& text) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(owner, title, label, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    // Wide enough for its title, which the window manager would cut otherwise ("Сохра… троек"):
+    // the title's width and room for the title bar's buttons.
+    dialog.setMinimumWidth(std::max(dialog.sizeHint().width(),
+                                    dialog.fontMetrics().horizontalAdvance(title) + 160));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
