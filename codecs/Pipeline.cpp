@@ -61,13 +61,8 @@ TDecodedPicture DecodeAndFit(const QByteArray& bytes, const TPictureRequest& req
         if (size.width() <= 0 || size.height() <= 0)
             return Failed(FailedWith(TResultStatus::Undecodable));
         const std::optional<TResizePlan> plan = PlanResize(size, request.Spec);
-        if (!plan) {
-            const QString why = ResizePlanProblem(size, request.Spec);
-            return Failed(FailedWith(why.contains(QLatin1String("pixel limit"))
-                                         ? TResultStatus::TooLarge
-                                         : TResultStatus::Failed,
-                                     why));
-        }
+        if (!plan)
+            return Failed(ResizePlanProblem(size, request.Spec));
         if (picture.Image.isNull()) {
             // Decoded at reduced size where the format allows and the scale shrinks enough; the
             // nearest filter copies pixels of the picture itself, never of a smoothed reduction.

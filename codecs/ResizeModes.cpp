@@ -213,17 +213,19 @@ std::optional<TResizePlan> PlanResize(QSize source, const TResizeSpec& spec) {
     return plan;
 }
 
-QString ResizePlanProblem(QSize source, const TResizeSpec& spec) {
+TResult ResizePlanProblem(QSize source, const TResizeSpec& spec) {
     if (PlanResize(source, spec))
         return {};
     if (const QString problem = ResizeSpecProblem(spec); !problem.isEmpty())
-        return problem;
+        return FailedWith(TResultStatus::Failed, problem);
     if (source.width() <= 0 || source.height() <= 0)
-        return QStringLiteral("the picture has no size");
+        return FailedWith(TResultStatus::Failed, QStringLiteral("the picture has no size"));
     const TRawPlan p = RawPlan(source, spec);
     if (p.W == 0 || p.H == 0)
-        return QStringLiteral("the resize gives a side of 0 pixels");
-    return QStringLiteral("the resize gives a picture beyond the pixel limit");
+        return FailedWith(TResultStatus::Failed,
+                          QStringLiteral("the resize gives a side of 0 pixels"));
+    return FailedWith(TResultStatus::TooLarge,
+                      QStringLiteral("the resize gives a picture beyond the pixel limit"));
 }
 
 QString ResizeSpecProblem(const TResizeSpec& spec) {

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include "Result.h"
+
 #include <optional>
 
 enum class TResizeMode {
@@ -76,9 +78,9 @@ int ResizeNumberCount(TResizeMode mode);
 // percent of a very small picture) or a picture beyond the pixel limit.
 std::optional<TResizePlan> PlanResize(QSize source, const TResizeSpec& spec);
 
-// Why PlanResize gives nullopt, in English ("the resize gives a side of 0 pixels", "the resize
-// gives a picture beyond the pixel limit"); empty when it gives a plan.
-QString ResizePlanProblem(QSize source, const TResizeSpec& spec);
+// Why PlanResize gives nullopt: TooLarge for a picture beyond the pixel limit, Failed for a side
+// of 0 or numbers out of range, with the reason in English; Ok when it gives a plan.
+TResult ResizePlanProblem(QSize source, const TResizeSpec& spec);
 
 // Why a spec cannot be used, in English for quarvel-cli (empty when it can): a number out of its
 // range (0, negative, over MaxResizeSide, a percent outside 1..MaxResizePercent). Classic takes

@@ -134,22 +134,27 @@ TEST(PlanResize, NoPlanAndWhy) {
         QSize Source;
         TResizeSpec Spec;
         const char* Why;
+        TResultStatus Status;
     } cases[] = {
-        {{1, 100}, Spec(TResizeMode::Percent, 10), "a side of 0 pixels"},
-        {{1000, 4}, Spec(TResizeMode::Percent, 12), "a side of 0 pixels"}, // 0.48
-        {{30000, 30000}, Spec(TResizeMode::Percent, 1000), "beyond the pixel limit"},
-        {{1, 30000}, Spec(TResizeMode::Fill, 30000, 30000), "beyond the pixel limit"},
-        {{100, 100}, Spec(TResizeMode::Long, 0), "from 1 to 30000"},
+        {{1, 100}, Spec(TResizeMode::Percent, 10), "a side of 0 pixels", TResultStatus::Failed},
+        {{1000, 4}, Spec(TResizeMode::Percent, 12), "a side of 0 pixels", // 0.48
+         TResultStatus::Failed},
+        {{30000, 30000}, Spec(TResizeMode::Percent, 1000), "beyond the pixel limit",
+         TResultStatus::TooLarge},
+        {{1, 30000}, Spec(TResizeMode::Fill, 30000, 30000), "beyond the pixel limit",
+         TResultStatus::TooLarge},
+        {{100, 100}, Spec(TResizeMode::Long, 0), "from 1 to 30000", TResultStatus::Failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Why);
         EXPECT_FALSE(PlanResize(c.Source, c.Spec));
-        EXPECT_TRUE(ResizePlanProblem(c.Source, c.Spec).contains(QLatin1String(c.Why)))
-            << ResizePlanProblem(c.Source, c.Spec).toStdString();
+        const TResult problem = ResizePlanProblem(c.Source, c.Spec);
+        EXPECT_EQ(problem.Status, c.Status);
+        EXPECT_TRUE(problem.Reason.contains(QLatin1String(c.Why))) << problem.Reason.toStdString();
     }
     // A percent that keeps a pixel plans, and says nothing.
     EXPECT_TRUE(PlanResize({1000, 5}, Spec(TResizeMode::Percent, 10)));
-    EXPECT_TRUE(ResizePlanProblem({1000, 5}, Spec(TResizeMode::Percent, 10)).isEmpty());
+    EXPECT_TRUE(ResizePlanProblem({1000, 5}, Spec(TResizeMode::Percent, 10)).IsOk());
 }
 
 TEST(ResizeSpecProblem, NumbersOutOfRange) {
