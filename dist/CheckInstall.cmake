@@ -81,7 +81,9 @@ expect("systemd user unit quarvel-watch@.service missing" EXISTS ${unit})
 if(EXISTS ${unit})
   file(READ ${unit} text)
   expect("unit does not watch with the instance's preset"
-         text MATCHES "\nExecStart=/[^\n]*/quarvel-cli --watch [^\n]* --preset \"%I\"\n")
+         text MATCHES "\nExecStart=/[^\n]*/quarvel-cli --watch [^\n]* --preset \"%i\"\n")
+  # %I would turn each "-" of the instance into "/" ("web-small" into "web/small").
+  expect("unit unescapes the instance's dashes" NOT text MATCHES "%I")
   expect("unit has an unfilled folder" NOT text MATCHES "@[A-Z_]+@")
 endif()
 
