@@ -39,6 +39,7 @@ void TBatchView::Start(const QStringList& sources, int inFlight, TConvertFunctio
         FBatch.release()->deleteLater();
     }
     FBatch = std::make_unique<TBatch>(sources, inFlight, std::move(convert));
+    FFirstOutput.clear();
     connect(FBatch.get(), &TBatch::EntryStarted, this, &TBatchView::ShowStarted);
     connect(FBatch.get(), &TBatch::EntryFinished, this, &TBatchView::ShowResult);
     connect(FBatch.get(), &TBatch::BatchFinished, this, &TBatchView::ShowFinished);
@@ -76,6 +77,8 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
     } else {
         switch (result.Outcome.Result) {
         case TConvertResult::Converted:
+            if (FFirstOutput.isEmpty())
+                FFirstOutput = result.Outcome.OutputPath;
             // A remark of the engine (a colour profile the format could not hold) in the tooltip.
             FEntries.SetState(index, kIconDone,
                               result.Outcome.SourceKept ? texts.DoneSourceKept : texts.Done,
@@ -101,6 +104,7 @@ void TBatchView::ShowFinished() {
     summary.Stopped = FBatch->Stopped();
     summary.CloseRequested = FBatch->CloseRequested();
     summary.Error = FBatch->Error();
+    summary.FirstOutput = FFirstOutput;
     emit Finished(summary);
 }
 

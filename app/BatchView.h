@@ -23,6 +23,8 @@ struct TBatchSummary {
     bool CloseRequested = false;
     // The exception that ended the batch (sizes that are no numbers), if one did.
     std::exception_ptr Error;
+    // The first output written (empty when none was): where the outputs went.
+    QString FirstOutput;
 };
 
 class TBatchView : public QObject {
@@ -69,6 +71,7 @@ private:
     // The batch running, or the last one (kept until the next starts, as its end is reported
     // from inside it, and then let go once its stack is left).
     std::unique_ptr<TBatch> FBatch;
+    QString FFirstOutput; // of the running batch
     // The list is told of changes together, at most every few milliseconds.
     QTimer FShowTimer;
 };

@@ -1183,9 +1183,16 @@ void TForm1::ShowBatchFinished(const TBatchSummary& summary) {
             BatchEndBox(summary.Processed, summary.Failed, summary.Total, summary.Stopped);
         Seams().MessageBox(this, kCaption, box.Text,
                            box.Warning ? TMessageIcon::Warning : TMessageIcon::Information);
-        if (FOpenOutputDir && !OutputDir->text().isEmpty()) {
-            if (!Seams().OpenUrl(QUrl::fromLocalFile(OutputDir->text())))
-                Warn(this, FolderNotOpenedText(OutputDir->text()));
+        // The folder the outputs went into: the chosen one, or beside the sources the first
+        // output's.
+        const QString folder =
+            FSaveToDir ? OutputDir->text()
+                       : (summary.FirstOutput.isEmpty()
+                              ? QString()
+                              : QFileInfo(summary.FirstOutput).absolutePath() + u'/');
+        if (FOpenOutputDir && !folder.isEmpty()) {
+            if (!Seams().OpenUrl(QUrl::fromLocalFile(folder)))
+                Warn(this, FolderNotOpenedText(folder));
         }
     }
     // A close asked for while the batch ran happens now that the images in hand are done.

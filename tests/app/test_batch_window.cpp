@@ -104,6 +104,7 @@ private slots:
     void sizeChangedDuringABatchAppliesFromTheNextEntry();
     void presetChosenDuringABatchChangesNoEntry();
     void languageChangeKeepsTheProcessedCount();
+    void openedFolderIsWhereTheOutputsWent();
     void theClickReturnsWithTheBatchInHand();
 
 private:
@@ -906,6 +907,18 @@ void TestBatchWindow::languageChangeKeepsTheProcessedCount() {
     QVERIFY2(english.contains("3") && !english.contains("Обработано"), qPrintable(english));
     QVERIFY2(!english.contains("0"), qPrintable(english));
     QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 3"));
+}
+
+// With the outputs beside their sources, "open the folder" opens theirs, not a folder chosen
+// earlier and not used.
+void TestBatchWindow::openedFolderIsWhereTheOutputsWent() {
+    TForm1& f = *FForm;
+    f.FOpenOutputDir = true;
+    f.OutputDir->setText(FDir->filePath("out") + "/");
+    f.FSaveToDir = false;
+    AddSources({"a.png"});
+    Run();
+    QCOMPARE(FDesktop->Opened, (QList<QUrl>{QUrl::fromLocalFile(FDir->filePath("src") + "/")}));
 }
 
 // The click starts the batch and returns: the pictures are converted while the window serves its
