@@ -75,12 +75,17 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
         FEntries.SetState(index, kIconNotDone, texts.NotDone);
     } else {
         switch (result.Outcome.Result) {
-        case TConvertResult::Converted:
+        case TConvertResult::Converted: {
             // A remark of the engine (a colour profile the format could not hold) in the tooltip.
-            FEntries.SetState(index, kIconDone,
-                              result.Outcome.SourceKept ? texts.DoneSourceKept : texts.Done,
-                              result.Outcome.Note);
+            const TConvertOutcome& outcome = result.Outcome;
+            const QString& status =
+                outcome.Caveat == TSourceCaveat::Damaged           ? texts.DoneDamagedKept
+                : outcome.Caveat == TSourceCaveat::JpegNotRepacked ? texts.DoneJpegNotRepacked
+                : outcome.SourceKept                               ? texts.DoneSourceKept
+                                                                   : texts.Done;
+            FEntries.SetState(index, kIconDone, status, outcome.Note);
             break;
+        }
         case TConvertResult::ReadFailed:
             FEntries.SetState(index, kIconNotDone, texts.ReadError, ReasonOf(result));
             break;

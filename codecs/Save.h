@@ -72,7 +72,8 @@ struct TSaveParams {
 
     // JPEG XL: the source's JPEG file when the picture is its pixels unchanged (no fit, no turn, no
     // colour change, its metadata kept); with Encoder.JxlLosslessJpeg it is repacked without loss
-    // instead of encoded from the pixels. Empty otherwise.
+    // instead of encoded from the pixels, and when libjxl cannot repack it the pixels are encoded
+    // without loss (JxlRepackJpeg). Empty otherwise.
     QByteArray SourceJpeg;
 };
 
@@ -90,6 +91,12 @@ TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParam
 TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus AvifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+
+// A JPEG file repacked into JPEG XL byte for byte (its DCT coefficients and the data to rebuild it)
+// at the effort of `settings`. InvalidInput, with nothing written, when libjxl cannot rebuild the
+// file exactly: no end marker, arithmetic coding, CMYK, data cut short or otherwise broken.
+TSaveStatus JxlRepackJpeg(const QByteArray& jpeg, TCodecStream& stream,
+                          const TEncoderSettings& settings);
 
 // The longest side of an AVIF file written. AV1 itself allows 65536, but libavif and libheif (the
 // engine's own reader among them) refuse to read a side above 32768: a longer one is refused as
