@@ -14,6 +14,19 @@ QString ReasonOf(const TEntryResult& result) {
     return result.Outcome.Reason;
 }
 
+// The status of a converted entry: why its source stays, when it does.
+const QString& DoneText(const TStatusTexts& texts, const TConvertOutcome& outcome) {
+    switch (outcome.Caveat) {
+    case TSourceCaveat::Damaged:
+        return texts.DoneDamagedKept;
+    case TSourceCaveat::JpegNotRepacked:
+        return texts.DoneJpegNotRepacked;
+    case TSourceCaveat::None:
+        break;
+    }
+    return outcome.SourceKept ? texts.DoneSourceKept : texts.Done;
+}
+
 } // namespace
 
 TBatchView::TBatchView(TEntriesModel& entries, QObject* parent)
@@ -75,17 +88,11 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
         FEntries.SetState(index, kIconNotDone, texts.NotDone);
     } else {
         switch (result.Outcome.Result) {
-        case TConvertResult::Converted: {
+        case TConvertResult::Converted:
             // A remark of the engine (a colour profile the format could not hold) in the tooltip.
-            const TConvertOutcome& outcome = result.Outcome;
-            const QString& status =
-                outcome.Caveat == TSourceCaveat::Damaged           ? texts.DoneDamagedKept
-                : outcome.Caveat == TSourceCaveat::JpegNotRepacked ? texts.DoneJpegNotRepacked
-                : outcome.SourceKept                               ? texts.DoneSourceKept
-                                                                   : texts.Done;
-            FEntries.SetState(index, kIconDone, status, outcome.Note);
+            FEntries.SetState(index, kIconDone, DoneText(texts, result.Outcome),
+                              result.Outcome.Note);
             break;
-        }
         case TConvertResult::ReadFailed:
             FEntries.SetState(index, kIconNotDone, texts.ReadError, ReasonOf(result));
             break;

@@ -29,12 +29,12 @@ struct TReadError {
 // The warnings libjpeg gives for data that is cut short or corrupt, as opposed to unusual markers.
 bool DamageWarning(int code) {
     switch (code) {
-    case JWRN_JPEG_EOF:         // premature end of JPEG file
-    case JWRN_HIT_MARKER:       // corrupt data: premature end of data segment
-    case JWRN_MUST_RESYNC:      // corrupt data: found a marker instead of the restart marker due
-    case JWRN_EXTRANEOUS_DATA:  // corrupt data: extraneous bytes before a marker
-    case JWRN_HUFF_BAD_CODE:    // corrupt data: bad Huffman code
-    case JWRN_ARITH_BAD_CODE:   // corrupt data: bad arithmetic code
+    case JWRN_JPEG_EOF:          // premature end of JPEG file
+    case JWRN_HIT_MARKER:        // corrupt data: premature end of data segment
+    case JWRN_MUST_RESYNC:       // corrupt data: another marker where a restart marker was due
+    case JWRN_EXTRANEOUS_DATA:   // corrupt data: extraneous bytes before a marker
+    case JWRN_HUFF_BAD_CODE:     // corrupt data: bad Huffman code
+    case JWRN_ARITH_BAD_CODE:    // corrupt data: bad arithmetic code
     case JWRN_BOGUS_PROGRESSION: // inconsistent progression sequence
         return true;
     default:

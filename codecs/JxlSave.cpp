@@ -14,6 +14,8 @@
 #include <jxl/encode.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -60,6 +62,19 @@ constexpr float ThinPictureMaxDistance = 4.4F;
 bool CrashesLibjxlWhenCoarse(int width, int height, int effort) {
     const int blocks = (width + 7) / 8;
     return effort >= 4 && (blocks == 1 || blocks == 3) && height > 2048 && height <= 4104;
+}
+
+struct TFree {
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+
+// True when `bytes` can be had now. They are given back at once, untouched: what the encoder then
+// takes for itself comes from the same room.
+bool MemoryAvailable(std::int64_t bytes) {
+    const std::unique_ptr<void, TFree> room(std::malloc(std::size_t(bytes)));
+    // Kept: a compiler may otherwise drop an allocation nothing reads.
+    asm volatile("" : : "r"(room.get()) : "memory");
+    return room != nullptr;
 }
 
 // The JPEG file repacked without loss; false (nothing written) when libjxl does not take it.
@@ -149,11 +164,10 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     float distance = std::clamp(params.Encoder.JxlDistance, 0.1F, 15.0F);
     if (CrashesLibjxlWhenCoarse(image.width(), image.height(), effort))
         distance = std::min(distance, ThinPictureMaxDistance);
-    const bool set =
-        JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, effort) ==
-            JXL_ENC_SUCCESS &&
-        (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
-                  : JxlEncoderSetFrameDistance(settings, distance)) == JXL_ENC_SUCCESS;
+    const bool set = JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
+                                                      effort) == JXL_ENC_SUCCESS &&
+                     (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
+                               : JxlEncoderSetFrameDistance(settings, distance)) == JXL_ENC_SUCCESS;
     if (!set)
         return TSaveStatus::Failed;
 
@@ -175,7 +189,9 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     // libjxl takes the channels in the order R, G, B (, A).
     const QImage pixels =
         image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels.isNull())
+    if (pixels.isNull() ||
+        !MemoryAvailable(std::int64_t(image.width()) * image.height() *
+                         (lossless ? JxlLosslessBytesPerPixel : JxlLossyBytesPerPixel)))
         return TSaveStatus::OutOfMemory;
     const JxlPixelFormat format{alpha ? 4U : 3U, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
                                 std::size_t(pixels.bytesPerLine())};

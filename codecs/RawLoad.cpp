@@ -330,7 +330,8 @@ TOpened OpenRaw(const QByteArray& bytes) {
         }
     }
     if (const QString beyond = SensorDataBeyondEnd(bytes); !beyond.isEmpty()) {
-        opened.Refusal = QStringLiteral("damaged camera RAW: its data is cut short (%1)").arg(beyond);
+        opened.Refusal =
+            QStringLiteral("damaged camera RAW: its data is cut short (%1)").arg(beyond);
         return opened;
     }
     // The size of the developed picture: pixels that are not square are stretched, and the file's

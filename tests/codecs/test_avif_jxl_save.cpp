@@ -157,8 +157,8 @@ TEST(AvifJxlSaving, AvifWritesOnlySidesItsReadersTake) {
 TEST(AvifJxlSaving, ThinPicturesAtCoarseDistancesAreWritten) {
     for (const QSize size : {QSize(1, 2049), QSize(4, 3000), QSize(8, 4104), QSize(24, 4096)}) {
         for (const float distance : {4.5F, 8.0F, 15.0F}) {
-            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << " at "
-                                            << distance);
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << " x " << size.height() << " at " << distance);
             TSaveParams params;
             params.Encoder.JxlDistance = distance;
             params.Encoder.JxlEffort = 7;

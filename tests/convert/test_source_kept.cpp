@@ -151,15 +151,15 @@ TEST_F(SourceKept, DamagedSourceIsNeverDeleted) {
     tiled.TileSize = 16;
     const QByteArray dng = MakeDng(tiled);
     ASSERT_FALSE(dng.isEmpty());
-    const QByteArray png = ReadFile(QStringLiteral(QUARVEL_CORPUS_DIR "/png/pngsuite/basn2c08.png"));
+    const QByteArray png =
+        ReadFile(QStringLiteral(QUARVEL_CORPUS_DIR "/png/pngsuite/basn2c08.png"));
     ASSERT_FALSE(png.isEmpty());
     // The DNG's 16 tiles follow its directory; the lower half from the ninth on. Whole, it is
     // grey to its last pixel.
     ASSERT_GT(DngTileStart(dng, 8), 0);
     const QImage whole = DecodeEncoded(dng);
     ASSERT_FALSE(whole.isNull());
-    EXPECT_NEAR(qGreen(whole.pixel(whole.width() - 1, whole.height() - 1)),
-                SrgbOfLinear(0.18), 3);
+    EXPECT_NEAR(qGreen(whole.pixel(whole.width() - 1, whole.height() - 1)), SrgbOfLinear(0.18), 3);
     const struct {
         const char* Name;
         const char* Extension;
@@ -168,11 +168,10 @@ TEST_F(SourceKept, DamagedSourceIsNeverDeleted) {
         bool Converted;
     } cases[] = {
         {"JPEG cut to a fifth", "jpg", jpeg.left(jpeg.size() / 5), JxlIndex, true},
-        {"JPEG cut to a fifth, into JPEG under its own name", "jpg", jpeg.left(jpeg.size() / 5),
-         1, true},
-        {"JPEG with corrupt data", "jpg", WrongRestartIndex(MakeJpeg(PhotoLike(64, 64),
-                                                                      TJpegKind::Restarts)),
-         PngIndex, true},
+        {"JPEG cut to a fifth, into JPEG under its own name", "jpg", jpeg.left(jpeg.size() / 5), 1,
+         true},
+        {"JPEG with corrupt data", "jpg",
+         WrongRestartIndex(MakeJpeg(PhotoLike(64, 64), TJpegKind::Restarts)), PngIndex, true},
         {"DNG cut at a tile boundary", "dng", dng.left(DngTileStart(dng, 8)), PngIndex, false},
         {"PNG cut short", "png", png.left(png.size() / 2), JxlIndex, false},
     };

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -241,9 +241,9 @@ QByteArray MakeDng(const TDngSpec& spec) {
                                 data[std::size_t(ty + y) * std::size_t(width) +
                                      std::size_t(tx + x)];
                     QByteArray jpeg = LosslessJpeg(part, tile, tile);
-                    if (TIFFWriteRawTile(t, TIFFComputeTile(t, std::uint32_t(tx), std::uint32_t(ty),
-                                                            0, 0),
-                                         jpeg.data(), tmsize_t(jpeg.size())) < 0)
+                    if (TIFFWriteRawTile(
+                            t, TIFFComputeTile(t, std::uint32_t(tx), std::uint32_t(ty), 0, 0),
+                            jpeg.data(), tmsize_t(jpeg.size())) < 0)
                         return {};
                 }
             if (!TIFFForceStrileArrayWriting(t))
