@@ -54,9 +54,10 @@ TEncoder MakeEncoder() {
 
 // libjxl 0.7 crashes (SIGSEGV) on lossy pictures one or three blocks of 8 pixels wide (1-8 or
 // 17-24 pixels) and 2049 to 4104 pixels tall at effort 4 and above once the distance reaches 4.5;
-// other widths, heights, efforts and distances, alpha and the colour space make no difference
-// (measured over widths 1-64 and heights 256-32768 at distances 0.5-15). Such pictures are
-// encoded just below that distance.
+// other widths and heights are safe, and alpha, the colour space and the content make no
+// difference (measured at efforts 1-9 over widths 1-64 and heights 256-32768, distances 0.5-15).
+// Such pictures are encoded just below that distance. (At efforts 8 and 9 libjxl also aborts on
+// some flat pictures from distance 4.5 on, at sizes with no pattern; that is not avoided here.)
 constexpr float ThinPictureMaxDistance = 4.4F;
 
 bool CrashesLibjxlWhenCoarse(int width, int height, int effort) {
