@@ -14,6 +14,19 @@ QString ReasonOf(const TEntryResult& result) {
     return result.Outcome.Reason;
 }
 
+// The status of a converted entry: why its source stays, when it does.
+const QString& DoneText(const TStatusTexts& texts, const TConvertOutcome& outcome) {
+    switch (outcome.Caveat) {
+    case TSourceCaveat::Damaged:
+        return texts.DoneDamagedKept;
+    case TSourceCaveat::JpegNotRepacked:
+        return texts.DoneJpegNotRepacked;
+    case TSourceCaveat::None:
+        break;
+    }
+    return outcome.SourceKept ? texts.DoneSourceKept : texts.Done;
+}
+
 } // namespace
 
 TBatchView::TBatchView(TEntriesModel& entries, QObject* parent)
@@ -80,8 +93,7 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
             if (FFirstOutput.isEmpty())
                 FFirstOutput = result.Outcome.OutputPath;
             // A remark of the engine (a colour profile the format could not hold) in the tooltip.
-            FEntries.SetState(index, kIconDone,
-                              result.Outcome.SourceKept ? texts.DoneSourceKept : texts.Done,
+            FEntries.SetState(index, kIconDone, DoneText(texts, result.Outcome),
                               result.Outcome.Note);
             break;
         case TConvertResult::ReadFailed:

@@ -17,6 +17,11 @@ const TStatusTexts& StatusTexts() {
         QString::fromUtf8(QT_TRANSLATE_NOOP("TEntriesModel", "Ошибка записи")),
         QString::fromUtf8(
             QT_TRANSLATE_NOOP("TEntriesModel", "Выполнено! Оригинал изменился и не удалён")),
+        QString::fromUtf8(
+            QT_TRANSLATE_NOOP("TEntriesModel", "Выполнено! Повреждённый оригинал не удалён")),
+        QString::fromUtf8(QT_TRANSLATE_NOOP(
+            "TEntriesModel",
+            "Выполнено! JPEG не перепакован: пиксели сохранены без потерь, оригинал не удалён")),
     };
     return texts;
 }

@@ -72,5 +72,9 @@ struct TStatusTexts {
     QString WriteError;
     // An original that changed during its conversion is kept, and the entry says so.
     QString DoneSourceKept;
+    // Converted, and the source stays whatever the options (TSourceCaveat): the decoder found it
+    // damaged, or a JPEG could not be repacked into JPEG XL.
+    QString DoneDamagedKept;
+    QString DoneJpegNotRepacked;
 };
 const TStatusTexts& StatusTexts();

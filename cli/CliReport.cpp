@@ -84,7 +84,11 @@ QString JsonEntryLine(const TEntryReport& entry) {
                     QString::number(entry.Milliseconds)) +
            ExactName("source", entry.Source) + ExactName("output", entry.Output) +
            (entry.Quality >= 0 ? QStringLiteral(",\"quality\":%1").arg(entry.Quality) : QString()) +
-           (entry.OriginalCopied ? QStringLiteral(",\"original_copied\":true") : QString()) + u'}';
+           (entry.OriginalCopied ? QStringLiteral(",\"original_copied\":true") : QString()) +
+           (entry.SourceKept.isEmpty()
+                ? QString()
+                : QStringLiteral(",\"source_kept\":%1").arg(JsonString(entry.SourceKept))) +
+           u'}';
 }
 
 QString JsonSummaryLine(const TRunCounts& counts, std::int64_t milliseconds) {

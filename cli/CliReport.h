@@ -24,6 +24,10 @@ struct TEntryReport {
     // when they apply.
     int Quality = -1;
     bool OriginalCopied = false;
+    // Converted, but the source is never deleted, whatever the options: "damaged" (the decoder
+    // found its data cut short or broken) or "jpeg-not-repacked" (a JPEG for JPEG XL whose pixels
+    // went out without loss as it could not be repacked); "source_kept" in JSON, only when set.
+    QString SourceKept;
 };
 
 // "converted", "skipped", "read-failed", "write-failed".

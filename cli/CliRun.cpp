@@ -63,6 +63,20 @@ QString FailureReason(const QString& source, const TEntryResult& result) {
     return QStringLiteral("could not read: not a picture it can decode");
 }
 
+// The JSON report's name of why a converted file's source stays whatever the options; empty for
+// none.
+QString CaveatName(TSourceCaveat caveat) {
+    switch (caveat) {
+    case TSourceCaveat::Damaged:
+        return QStringLiteral("damaged");
+    case TSourceCaveat::JpegNotRepacked:
+        return QStringLiteral("jpeg-not-repacked");
+    case TSourceCaveat::None:
+        break;
+    }
+    return {};
+}
+
 // Why a converted file's original was not deleted.
 QString KeptReason(const TConvertOutcome& outcome) {
     if (!outcome.Reason.isEmpty())
@@ -369,12 +383,14 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, boo
                     err << files[index] << ": " << outcome.Note << "\n";
                     err.flush();
                 }
-                if (outcome.SourceKept) {
+                // The note says it already when the source stays for what the conversion found.
+                if (outcome.SourceKept && outcome.Caveat == TSourceCaveat::None) {
                     err << files[index] << ": " << KeptReason(outcome) << "\n";
                     err.flush();
                 }
                 report.Quality = outcome.TargetQuality;
                 report.OriginalCopied = outcome.OriginalCopied;
+                report.SourceKept = CaveatName(outcome.Caveat);
                 if (command.JsonReport)
                     MeasureOutput(outcome.OutputPath, report);
             } else {

@@ -24,7 +24,7 @@ constexpr std::array<TOutputFormat, 8> Rows{{
     {"AVIF", "avif", ".avif", u"image/avif", u"*.AVIF", u"Built-in AVIF Codec", AvifSave, true, 0,
      true, 8, "AVIF - AV1 Image File Format (*.avif)"},
     {"JPEG XL", "jxl", ".jxl", u"image/jxl", u"*.JXL", u"Built-in JPEG XL Codec", JxlSave, true, 0,
-     true, 16, "JPEG XL - JPEG XL Image (*.jxl)"},
+     true, JxlLossyBytesPerPixel, "JPEG XL - JPEG XL Image (*.jxl)"},
 }};
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace {
 
@@ -21,7 +23,24 @@ struct TReadError {
     jpeg_error_mgr Manager;
     std::jmp_buf Jump;
     bool Warned;
+    bool Damaged; // a warning about the data itself: cut short or corrupt
 };
+
+// The warnings libjpeg gives for data that is cut short or corrupt, as opposed to unusual markers.
+bool DamageWarning(int code) {
+    switch (code) {
+    case JWRN_JPEG_EOF:          // premature end of JPEG file
+    case JWRN_HIT_MARKER:        // corrupt data: premature end of data segment
+    case JWRN_MUST_RESYNC:       // corrupt data: another marker where a restart marker was due
+    case JWRN_EXTRANEOUS_DATA:   // corrupt data: extraneous bytes before a marker
+    case JWRN_HUFF_BAD_CODE:     // corrupt data: bad Huffman code
+    case JWRN_ARITH_BAD_CODE:    // corrupt data: bad arithmetic code
+    case JWRN_BOGUS_PROGRESSION: // inconsistent progression sequence
+        return true;
+    default:
+        return false;
+    }
+}
 
 [[noreturn]] void ReadErrorExit(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<TReadError*>(cinfo->err)->Jump, 1);
@@ -29,8 +48,11 @@ struct TReadError {
 
 // Level -1 is a warning about the data (corrupt or cut short); higher levels are trace messages.
 void ReadMessage(j_common_ptr cinfo, int level) {
-    if (level < 0)
-        reinterpret_cast<TReadError*>(cinfo->err)->Warned = true;
+    if (level < 0) {
+        auto* error = reinterpret_cast<TReadError*>(cinfo->err);
+        error->Warned = true;
+        error->Damaged = error->Damaged || DamageWarning(error->Manager.msg_code);
+    }
 }
 
 // Everything libjpeg touches. It has no destructors, so an error may jump out of the scopes that
@@ -69,6 +91,7 @@ bool ReadHeader(TReadJob& job, const QByteArray& bytes, TJpegHeader& header,
     job.Error.Manager.error_exit = ReadErrorExit;
     job.Error.Manager.emit_message = ReadMessage;
     job.Error.Warned = false;
+    job.Error.Damaged = false;
     if (setjmp(job.Error.Jump))
         return false;
     jpeg_create_decompress(&job.Info);
@@ -154,9 +177,16 @@ TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImag
     TReadJob job{};
     TReadJobOwner owner{job};
     bool cmyk = false, inverted = false;
+    // Data the decoder calls cut short or corrupt is left to the general reader (NotMine), as
+    // always, but the picture it gives is marked damaged.
+    const auto declined = [&] {
+        if (request.Tags && job.Error.Damaged)
+            request.Tags->Damaged = true;
+        return TLoadResult::NotMine;
+    };
     // A CMYK picture needs its profile even when nobody asks for it.
     if (!Begin(job, bytes, request.Target, true, cmyk, inverted))
-        return TLoadResult::NotMine;
+        return declined();
     QByteArray profile;
     if (job.Profile)
         profile =
@@ -168,7 +198,7 @@ TLoadResult JpegLoad(const QByteArray& bytes, const TLoadRequest& request, QImag
     if (decoded.isNull() || decoded.bytesPerLine() != qsizetype(size.width()) * 4)
         return TLoadResult::NotMine;
     if (!ReadRows(job, decoded.bits(), decoded.bytesPerLine()))
-        return TLoadResult::NotMine;
+        return declined();
     if (cmyk) {
         ConvertCmykToSrgb(decoded, profile, inverted);
         profile.clear(); // the pixels are sRGB now

@@ -4,8 +4,9 @@
 // EXIF and XMP as "Exif" and "xml " boxes. A JPEG source whose pixels are unchanged
 // (TSaveParams::SourceJpeg) is repacked instead: its DCT coefficients and the data to rebuild the
 // JPEG byte for byte go into the file, so nothing is lost and its own markers travel with it. A
-// JPEG that libjxl cannot repack is encoded from the pixels. The work is spread over the engine's
-// pool (JxlPool.h).
+// JPEG that libjxl cannot repack (no end marker, arithmetic coding, CMYK, cut short...) is encoded
+// from its decoded pixels without loss instead (JxlRepackJpeg). The work is spread over the
+// engine's pool (JxlPool.h).
 #include "JxlPool.h"
 #include "Metadata.h"
 #include "Save.h"
@@ -13,6 +14,8 @@
 #include <jxl/encode.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -49,8 +52,34 @@ TEncoder MakeEncoder() {
     return enc;
 }
 
+// libjxl 0.7 crashes (SIGSEGV) on lossy pictures one or three blocks of 8 pixels wide (1-8 or
+// 17-24 pixels) and 2049 to 4104 pixels tall at effort 4 and above once the distance reaches 4.5;
+// other widths and heights are safe, and alpha, the colour space and the content make no
+// difference (measured at efforts 1-9 over widths 1-64 and heights 256-32768, distances 0.5-15).
+// Such pictures are encoded just below that distance. (At efforts 8 and 9 libjxl also aborts on
+// some flat pictures from distance 4.5 on, at sizes with no pattern; that is not avoided here.)
+constexpr float ThinPictureMaxDistance = 4.4F;
+
+bool CrashesLibjxlWhenCoarse(int width, int height, int effort) {
+    const int blocks = (width + 7) / 8;
+    return effort >= 4 && (blocks == 1 || blocks == 3) && height > 2048 && height <= 4104;
+}
+
+struct TFree {
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+
+// True when `bytes` can be had now. They are given back at once, untouched: what the encoder then
+// takes for itself comes from the same room.
+bool MemoryAvailable(std::int64_t bytes) {
+    const std::unique_ptr<void, TFree> room(std::malloc(std::size_t(bytes)));
+    // Kept: a compiler may otherwise drop an allocation nothing reads.
+    asm volatile("" : : "r"(room.get()) : "memory");
+    return room != nullptr;
+}
+
 // The JPEG file repacked without loss; false (nothing written) when libjxl does not take it.
-bool RepackJpeg(const QByteArray& jpeg, const TSaveParams& params, QByteArray& file) {
+bool RepackJpeg(const QByteArray& jpeg, const TEncoderSettings& encoder, QByteArray& file) {
     const TEncoder enc = MakeEncoder();
     if (!enc || JxlEncoderUseContainer(enc.get(), JXL_TRUE) != JXL_ENC_SUCCESS ||
         JxlEncoderStoreJPEGMetadata(enc.get(), JXL_TRUE) != JXL_ENC_SUCCESS)
@@ -58,8 +87,7 @@ bool RepackJpeg(const QByteArray& jpeg, const TSaveParams& params, QByteArray& f
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc.get(), nullptr);
     if (!settings ||
         JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
-                                         std::clamp(params.Encoder.JxlEffort, 1, 9)) !=
-            JXL_ENC_SUCCESS ||
+                                         std::clamp(encoder.JxlEffort, 1, 9)) != JXL_ENC_SUCCESS ||
         JxlEncoderAddJPEGFrame(settings, reinterpret_cast<const uint8_t*>(jpeg.constData()),
                                std::size_t(jpeg.size())) != JXL_ENC_SUCCESS)
         return false;
@@ -73,20 +101,28 @@ bool RepackJpeg(const QByteArray& jpeg, const TSaveParams& params, QByteArray& f
 
 } // namespace
 
+TSaveStatus JxlRepackJpeg(const QByteArray& jpeg, TCodecStream& stream,
+                          const TEncoderSettings& settings) {
+    QByteArray file;
+    if (!RepackJpeg(jpeg, settings, file))
+        return TSaveStatus::InvalidInput;
+    TStreamSink sink(stream);
+    sink.Put(file.constData(), std::size_t(file.size()));
+    return sink.Flush() ? TSaveStatus::Ok : TSaveStatus::WriteFailed;
+}
+
 TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams& params) {
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         return TSaveStatus::InvalidInput;
+    bool lossless = params.Encoder.JxlLossless;
     if (!params.SourceJpeg.isEmpty() && params.Encoder.JxlLosslessJpeg) {
-        QByteArray file;
-        if (RepackJpeg(params.SourceJpeg, params, file)) {
-            TStreamSink sink(stream);
-            sink.Put(file.constData(), std::size_t(file.size()));
-            return sink.Flush() ? TSaveStatus::Ok : TSaveStatus::WriteFailed;
-        }
+        const TSaveStatus repacked = JxlRepackJpeg(params.SourceJpeg, stream, params.Encoder);
+        if (repacked != TSaveStatus::InvalidInput)
+            return repacked;
+        lossless = true; // what the repack would have kept: every pixel
     }
 
     const bool alpha = HasTransparency(image);
-    const bool lossless = params.Encoder.JxlLossless;
     const TEncoder enc = MakeEncoder();
     if (!enc)
         return TSaveStatus::OutOfMemory;
@@ -125,14 +161,14 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc.get(), nullptr);
     if (!settings)
         return TSaveStatus::OutOfMemory;
-    const bool set =
-        JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
-                                         std::clamp(params.Encoder.JxlEffort, 1, 9)) ==
-            JXL_ENC_SUCCESS &&
-        (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
-                  : JxlEncoderSetFrameDistance(
-                        settings, std::clamp(params.Encoder.JxlDistance, 0.1F, 15.0F))) ==
-            JXL_ENC_SUCCESS;
+    const int effort = std::clamp(params.Encoder.JxlEffort, 1, 9);
+    float distance = std::clamp(params.Encoder.JxlDistance, 0.1F, 15.0F);
+    if (CrashesLibjxlWhenCoarse(image.width(), image.height(), effort))
+        distance = std::min(distance, ThinPictureMaxDistance);
+    const bool set = JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
+                                                      effort) == JXL_ENC_SUCCESS &&
+                     (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
+                               : JxlEncoderSetFrameDistance(settings, distance)) == JXL_ENC_SUCCESS;
     if (!set)
         return TSaveStatus::Failed;
 
@@ -154,7 +190,9 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     // libjxl takes the channels in the order R, G, B (, A).
     const QImage pixels =
         image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels.isNull())
+    if (pixels.isNull() ||
+        !MemoryAvailable(std::int64_t(image.width()) * image.height() *
+                         (lossless ? JxlLosslessBytesPerPixel : JxlLossyBytesPerPixel)))
         return TSaveStatus::OutOfMemory;
     const JxlPixelFormat format{alpha ? 4U : 3U, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN,
                                 std::size_t(pixels.bytesPerLine())};

@@ -243,7 +243,10 @@ QImage DecodeImage(const QByteArray& bytes, QSize atLeast, TPictureTags& tags, T
             break;
         }
     }
+    // What the loader found of the file's damage holds for the general reader's picture too.
+    const bool damaged = tags.Damaged;
     tags = {};
+    tags.Damaged = damaged;
     QImage image = QtLoad(r, bytes, format, stored, request.Target);
     // Qt's PNG reader makes a colour space of gamma and primaries too; only an iCCP chunk is a
     // profile of the file's own. The other readers take a colour space only from an ICC profile.

@@ -22,4 +22,12 @@ struct TPictureTags {
     // The source file itself, when it is a JPEG whose pixels reach the encoder unchanged (the
     // conversion decides, ConvertImage.cpp): the JPEG XL encoder repacks it without loss.
     QByteArray SourceJpeg;
+    // Set by EncodePicture: SourceJpeg could not be repacked, and its pixels went out without loss
+    // instead; the file cannot be rebuilt from the output.
+    bool JpegNotRepacked = false;
+
+    // Set by the loader: the decoder reported the data as cut short or broken (a JPEG's premature
+    // end or corrupt data); what it gave may have parts made up, grey or black where data was
+    // missing.
+    bool Damaged = false;
 };

@@ -274,10 +274,23 @@ TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
             picture.Tags.IccProfile.clear();
             params.IccProfile.clear();
         }
-        const QImage pixels = AsDrawable(picture.Image);
-        if (pixels.isNull())
-            return OutOfMemoryFailure();
-        switch (format.Save(pixels, stream, params)) {
+        TSaveStatus status = TSaveStatus::InvalidInput;
+        if (format.Save == JxlSave && !params.SourceJpeg.isEmpty() && settings.JxlLosslessJpeg) {
+            status = JxlRepackJpeg(params.SourceJpeg, stream, settings);
+            if (status == TSaveStatus::InvalidInput) {
+                // What the repack would have kept: every pixel.
+                picture.Tags.JpegNotRepacked = true;
+                params.SourceJpeg.clear();
+                params.Encoder.JxlLossless = true;
+            }
+        }
+        if (status == TSaveStatus::InvalidInput) {
+            const QImage pixels = AsDrawable(picture.Image);
+            if (pixels.isNull())
+                return OutOfMemoryFailure();
+            status = format.Save(pixels, stream, params);
+        }
+        switch (status) {
         case TSaveStatus::Ok: {
             TResult done;
             done.Reason = remark;

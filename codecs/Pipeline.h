@@ -64,7 +64,9 @@ QImage ResizePixels(QImage pixels, QSize shown, const TResizePlan& plan,
 // out of range are taken as the nearest in range): a format without
 // a place for the profile gets the pixels turned into sRGB first (in the picture itself, which is
 // sRGB from then on), and so does one whose profile is larger than the format holds; the profile
-// is left out then, and the result, Ok, says so in its Reason. TooLarge for a picture the format
+// is left out then, and the result, Ok, says so in its Reason. A JPEG source for JPEG XL
+// (TPictureTags::SourceJpeg) is repacked; when it cannot be, its pixels go out without loss and
+// picture.Tags.JpegNotRepacked is set. TooLarge for a picture the format
 // cannot hold, OutOfMemory, or Failed (the stream refused bytes, or the encoder failed).
 TResult EncodePicture(TDecodedPicture& picture, const TOutputFormat& format,
                       const TEncoderSettings& settings, TCodecStream& stream);

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,60 @@ TRawKind TiffRawKind(const QByteArray& bytes) {
     return tif ? TiffDirectoriesKind(tif.get()) : TRawKind::None;
 }
 
+// The strips or tiles of a directory of sensor data (a full-size colour-filter-array or linear
+// raw one) that do not lie wholly within the file: "tile 9 of 16 lies past the end of the file",
+// or empty when all do.
+QString StrileBeyondEnd(TIFF* t, std::int64_t fileSize) {
+    std::uint32_t subfile = 0;
+    TIFFGetField(t, TIFFTAG_SUBFILETYPE, &subfile);
+    if (!RawPhotometric(t) || (subfile & FILETYPE_REDUCEDIMAGE))
+        return {};
+    const bool tiled = TIFFIsTiled(t);
+    const std::uint32_t count = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        int error = 0;
+        const std::uint64_t offset = TIFFGetStrileOffsetWithErr(t, i, &error);
+        const std::uint64_t length = error ? 0 : TIFFGetStrileByteCountWithErr(t, i, &error);
+        if (error || offset > std::uint64_t(fileSize) || length > std::uint64_t(fileSize) - offset)
+            return QStringLiteral("%1 %2 of %3 lies past the end of the file")
+                .arg(tiled ? QStringLiteral("tile") : QStringLiteral("strip"))
+                .arg(i + 1)
+                .arg(count);
+    }
+    return {};
+}
+
+// The sensor's data of a TIFF-structured RAW (DNG, NEF...) that lies past the end of the file, as
+// StrileBeyondEnd says it: LibRaw stops at a missing tile of compressed data without an error and
+// leaves the rest of the picture black. Empty for a complete file and for other RAWs.
+QString SensorDataBeyondEnd(const QByteArray& bytes) {
+    if (!IsTiffMagic(bytes))
+        return {};
+    const TQuietOptions options = QuietOptions();
+    if (!options)
+        return {};
+    TMemory memory{&bytes, 0};
+    std::unique_ptr<TIFF, tiffglue::TTiff> tif(
+        TIFFClientOpenExt("memory", "rm", &memory, ReadMem, WriteMem, SeekMem, CloseMem, SizeMem,
+                          MapMem, UnmapMem, options.get()));
+    if (!tif)
+        return {};
+    TIFF* t = tif.get();
+    if (QString beyond = StrileBeyondEnd(t, bytes.size()); !beyond.isEmpty())
+        return beyond;
+    std::uint16_t count = 0;
+    toff_t* offsets = nullptr;
+    if (TIFFGetField(t, TIFFTAG_SUBIFD, &count, &offsets) != 1 || !offsets)
+        return {};
+    // Copied: the list belongs to the directory, which the moves below replace.
+    const std::vector<toff_t> subs(offsets, offsets + std::min<int>(count, 8));
+    for (const toff_t sub : subs)
+        if (TIFFSetSubDirectory(t, sub))
+            if (QString beyond = StrileBeyondEnd(t, bytes.size()); !beyond.isEmpty())
+                return beyond;
+    return {};
+}
+
 TRawKind RawKindOf(const QByteArray& bytes) {
     if (HasRawSignature(bytes))
         return TRawKind::Sure;
@@ -273,6 +328,11 @@ TOpened OpenRaw(const QByteArray& bytes) {
                                  .arg(needed);
             return opened;
         }
+    }
+    if (const QString beyond = SensorDataBeyondEnd(bytes); !beyond.isEmpty()) {
+        opened.Refusal =
+            QStringLiteral("damaged camera RAW: its data is cut short (%1)").arg(beyond);
+        return opened;
     }
     // The size of the developed picture: pixels that are not square are stretched, and the file's
     // orientation turns it. The calculation is LibRaw's own, on a second instance, since it

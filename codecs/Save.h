@@ -72,7 +72,8 @@ struct TSaveParams {
 
     // JPEG XL: the source's JPEG file when the picture is its pixels unchanged (no fit, no turn, no
     // colour change, its metadata kept); with Encoder.JxlLosslessJpeg it is repacked without loss
-    // instead of encoded from the pixels. Empty otherwise.
+    // instead of encoded from the pixels, and when libjxl cannot repack it the pixels are encoded
+    // without loss (JxlRepackJpeg). Empty otherwise.
     QByteArray SourceJpeg;
 };
 
@@ -81,7 +82,9 @@ struct TSaveParams {
 // segments readers count differently.
 constexpr qsizetype JpegMaxProfileBytes = qsizetype(255) * 65519;
 
-// Each writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) to the stream.
+// Each writes `image` (Format_RGB32, or Format_ARGB32 with straight alpha) to the stream. JxlSave
+// gives OutOfMemory, writing nothing, when the memory its encoder takes at its peak
+// (JxlLossyBytesPerPixel, JxlLosslessBytesPerPixel) cannot be had when it starts.
 TSaveStatus BmpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus JpegSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus PngSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
@@ -90,6 +93,21 @@ TSaveStatus TiffSave(const QImage& image, TCodecStream& stream, const TSaveParam
 TSaveStatus WebpSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus AvifSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
 TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams& params = {});
+
+// What libjxl 0.7's encoder holds at its peak per pixel at effort 7 (the default), measured as peak
+// RSS above that of the same conversion into BMP, from 1024 x 1024 to 8192 x 8192: lossy 41 bytes
+// a pixel on smooth pictures, 50 on noise; lossless 47 on noise, 95 on smooth pictures; a JPEG
+// repacked 19. With some room on top. JxlSave asks for this much before it starts the encoder
+// (libjxl ends the process when an allocation fails inside it), and the batch counts it for the
+// entry (EntryMemory.cpp).
+constexpr int JxlLossyBytesPerPixel = 56;
+constexpr int JxlLosslessBytesPerPixel = 100;
+
+// A JPEG file repacked into JPEG XL byte for byte (its DCT coefficients and the data to rebuild it)
+// at the effort of `settings`. InvalidInput, with nothing written, when libjxl cannot rebuild the
+// file exactly: no end marker, arithmetic coding, CMYK, data cut short or otherwise broken.
+TSaveStatus JxlRepackJpeg(const QByteArray& jpeg, TCodecStream& stream,
+                          const TEncoderSettings& settings);
 
 // The longest side of an AVIF file written. AV1 itself allows 65536, but libavif and libheif (the
 // engine's own reader among them) refuse to read a side above 32768: a longer one is refused as

@@ -120,6 +120,19 @@ QByteArray KeptOriginal(const QByteArray& bytes, const TConvertOptions& options,
     return bytes;
 }
 
+// The remark of a converted entry whose source is kept for `caveat`.
+QString CaveatRemark(TSourceCaveat caveat) {
+    switch (caveat) {
+    case TSourceCaveat::Damaged:
+        return QStringLiteral("damaged source kept: its data is cut short or broken");
+    case TSourceCaveat::JpegNotRepacked:
+        return QStringLiteral("JPEG could not be repacked: pixels kept losslessly, original kept");
+    case TSourceCaveat::None:
+        break;
+    }
+    return {};
+}
+
 // The remark of an entry written under a size target or as a copy of its source.
 QString WrittenRemark(const TWrittenOutput& written) {
     if (written.OriginalCopied)
@@ -320,7 +333,8 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     QString savedRemark;
     TWrittenOutput written;
     try {
-        path = planner->Reserve(plain, native, options.DeleteOriginals);
+        // A damaged source stays, so the output never takes its name.
+        path = planner->Reserve(plain, native, options.DeleteOriginals && !picture.Tags.Damaged);
         output = TNativeName(path);
         // Looked at before the save, which puts a new file in place of the old one. The name
         // leads to the source when it is the source's own name, a hard link to it, or a symbolic
@@ -375,10 +389,20 @@ TConvertOutcome ConvertOneImage(const QString& source, const TConvertOptions& op
     }
     outcome.TargetQuality = written.Quality;
     outcome.OriginalCopied = written.OriginalCopied;
+    outcome.Caveat = picture.Tags.Damaged           ? TSourceCaveat::Damaged
+                     : picture.Tags.JpegNotRepacked ? TSourceCaveat::JpegNotRepacked
+                                                    : TSourceCaveat::None;
+    if (outcome.Caveat != TSourceCaveat::None)
+        AddNote(outcome, CaveatRemark(outcome.Caveat));
 
     // The original goes only now that its picture is written and on the disk, never when the
     // picture was written over the original itself, and only when the file under its name is still
     // the one that was read: a version saved during the conversion was never converted and stays.
+    if (options.DeleteOriginals && outcome.Caveat != TSourceCaveat::None) {
+        outcome.SourceKept = true;
+        outcome.Reason = CaveatRemark(outcome.Caveat);
+        return outcome;
+    }
     if (options.DeleteOriginals && linkToSource) {
         outcome.SourceKept = true;
         outcome.Reason = QStringLiteral("original kept: the output's name was a link to it");

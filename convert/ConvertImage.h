@@ -81,6 +81,18 @@ bool UsesResizeModes(const TConvertOptions& options);
 
 enum class TConvertResult { Converted, ReadFailed, WriteFailed };
 
+// What a converted entry found that keeps its source whatever the options: the output does not
+// hold all of the source.
+enum class TSourceCaveat {
+    None,
+    // The decoder reported the source's data as cut short or broken: the picture was converted as
+    // far as it decodes, with whatever the decoder made up for the rest.
+    Damaged,
+    // A JPEG that JPEG XL was to repack byte for byte could not be repacked: its pixels went out
+    // without loss, but the JPEG file cannot be rebuilt from the output.
+    JpegNotRepacked,
+};
+
 struct TConvertOutcome {
     TConvertResult Result = TConvertResult::ReadFailed;
     QString OutputPath; // the file written (empty unless converted)
@@ -103,8 +115,11 @@ struct TConvertOutcome {
     QString Note;
     // Converted, the originals were to be deleted, but the source was kept: the file under its
     // name is no longer the one that was read (saved anew or replaced during the conversion), or
-    // (ErrorNumber set) the output's folder could not be made durable first.
+    // (ErrorNumber set) the output's folder could not be made durable first, or Caveat says why.
     bool SourceKept = false;
+    // Converted: why the source is never deleted, whatever the options; Note says it in words. A
+    // damaged JPEG is never repacked either: Damaged comes first.
+    TSourceCaveat Caveat = TSourceCaveat::None;
 
     // Size target and smaller original: the quality the size target reached (-1: no target, or
     // the original was copied), and whether the source's bytes were written instead.

@@ -8,6 +8,7 @@
 #include "MySkinGDIPlus.h"
 #include "Orientation.h"
 #include "ReducedDecode.h"
+#include "Save.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -18,6 +19,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The encoder's own buffers, per output pixel (FormatTable.cpp); lossless JPEG XL takes about twice
+// what lossy does (Save.h).
+std::int64_t WorkingBytesPerPixel(const TOutputFormat& format, const TConvertOptions& options) {
+    if (format.Save == JxlSave && options.Encoder.JxlLossless)
+        return JxlLosslessBytesPerPixel;
+    return format.WorkingBytesPerPixel;
+}
 
 // Bytes of the coefficient buffer a progressive JPEG holds for the whole picture, from its frame
 // header; 0 for a baseline JPEG or when no frame header is found in the first bytes.
@@ -144,7 +153,7 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         const QSize out = FittedSize(rawShown, options);
         const std::int64_t outPixels = std::int64_t(out.width()) * out.height();
         return fileBytes + raw + (turned ? outPixels * 4 : 0) +
-               outPixels * format->WorkingBytesPerPixel;
+               outPixels * WorkingBytesPerPixel(*format, options);
     }
     const QByteArray head = file.read(256 << 10);
     // A PNG chunk running past the end would cost the header reader its declared length.
@@ -224,10 +233,9 @@ std::int64_t EstimatedEntryMemory(const QString& source, const TConvertOptions& 
         }
     }
     const std::int64_t coefficients = jpeg ? ProgressiveCoefficientBytes(head) : 0;
-    // The encoder's own buffers, per output pixel (FormatTable.cpp).
     // A resize that enlarges holds its output beside the decoded picture.
     const std::int64_t enlarged = outPixels > decodedPixels ? outPixels * 4 : 0;
     return fileBytes + coefficients + decodedPixels * (4 + decoderBytesPerPixel) +
            scaledPixels * 4 + enlarged + (turned ? outPixels * 4 : 0) +
-           outPixels * format->WorkingBytesPerPixel;
+           outPixels * WorkingBytesPerPixel(*format, options);
 }

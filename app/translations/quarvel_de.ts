@@ -321,6 +321,14 @@ Ordner: %1</translation>
         <source>Выполнено!</source>
         <translation>Fertig!</translation>
     </message>
+    <message>
+        <source>Выполнено! Повреждённый оригинал не удалён</source>
+        <translation>Fertig! Beschädigtes Original nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>Выполнено! JPEG не перепакован: пиксели сохранены без потерь, оригинал не удалён</source>
+        <translation>Fertig! JPEG nicht umgepackt: Pixel verlustfrei gespeichert, Original nicht gelöscht</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

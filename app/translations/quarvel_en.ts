@@ -321,6 +321,14 @@ Folder: %1</translation>
         <source>Выполнено!</source>
         <translation>Done!</translation>
     </message>
+    <message>
+        <source>Выполнено! Повреждённый оригинал не удалён</source>
+        <translation>Done! Damaged source kept</translation>
+    </message>
+    <message>
+        <source>Выполнено! JPEG не перепакован: пиксели сохранены без потерь, оригинал не удалён</source>
+        <translation>Done! JPEG could not be repacked: pixels kept losslessly, original kept</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -321,6 +321,14 @@ Carpeta: %1</translation>
         <source>Выполнено!</source>
         <translation>¡Hecho!</translation>
     </message>
+    <message>
+        <source>Выполнено! Повреждённый оригинал не удалён</source>
+        <translation>¡Hecho! Original dañado conservado</translation>
+    </message>
+    <message>
+        <source>Выполнено! JPEG не перепакован: пиксели сохранены без потерь, оригинал не удалён</source>
+        <translation>¡Hecho! JPEG no reempaquetado: píxeles guardados sin pérdida, original conservado</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

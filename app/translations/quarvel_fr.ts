@@ -321,6 +321,14 @@ Dossier : %1</translation>
         <source>Выполнено!</source>
         <translation>Terminé !</translation>
     </message>
+    <message>
+        <source>Выполнено! Повреждённый оригинал не удалён</source>
+        <translation>Terminé ! Original endommagé conservé</translation>
+    </message>
+    <message>
+        <source>Выполнено! JPEG не перепакован: пиксели сохранены без потерь, оригинал не удалён</source>
+        <translation>Terminé ! JPEG non réempaqueté : pixels gardés sans perte, original conservé</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -321,6 +321,14 @@
         <source>Выполнено!</source>
         <translation>Виконано!</translation>
     </message>
+    <message>
+        <source>Выполнено! Повреждённый оригинал не удалён</source>
+        <translation>Виконано! Пошкоджений оригінал не видалений</translation>
+    </message>
+    <message>
+        <source>Выполнено! JPEG не перепакован: пиксели сохранены без потерь, оригинал не удалён</source>
+        <translation>Виконано! JPEG не перепаковано: пікселі збережено без втрат, оригінал не видалений</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

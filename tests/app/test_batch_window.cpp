@@ -89,6 +89,7 @@ private slots:
     void anExceptionFailsOnlyItsEntry();
     void deleteOriginals_data();
     void deleteOriginals();
+    void damagedSourceIsKept();
     void sizeThatIsNoNumber_data();
     void sizeThatIsNoNumber();
     void sizeEmptiedDuringABatch();
@@ -537,6 +538,28 @@ void TestBatchWindow::deleteOriginals() {
                                                                "b.jpg", "same (2).jpg", "same.jpg"};
     QCOMPARE(Files(FDir->filePath("src")), expected);
     QCOMPARE(Identify(FDir->filePath("src/same.jpg")), QString("64 48"));
+}
+
+// A JPEG cut short converts as far as it decodes, but with the originals to be deleted it stays,
+// and its entry says so, with the engine's remark in its tooltip; the sound one goes.
+void TestBatchWindow::damagedSourceIsKept() {
+    TForm1& f = *FForm;
+    f.FDeleteOriginals = true;
+    f.Format->setCurrentIndex(2);
+    const QString cut = FDir->filePath("src/cut.jpg");
+    QVERIFY(QDir().mkpath(FDir->filePath("src")));
+    WritePicture(cut, 640, 480);
+    QFile file(cut);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() * 3 / 4));
+    file.close();
+    AddSources({"cut.jpg", "sound.jpg"});
+    Run();
+
+    QCOMPARE(Icons(), QList<int>(2, kIconDone));
+    QCOMPARE(Texts(), (QStringList{"Выполнено! Повреждённый оригинал не удалён", kDone}));
+    QVERIFY(!f.ImageList->model()->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    QCOMPARE(Files(FDir->filePath("src")), (QStringList{"cut.jpg", "cut.png", "sound.png"}));
 }
 
 void TestBatchWindow::sizeThatIsNoNumber_data() {

@@ -544,3 +544,32 @@ TEST_F(CliRunTest, SizeTargetAndTheSmallerOriginal) {
     EXPECT_TRUE(entry["reason"].toString().startsWith("original kept"));
     EXPECT_EQ(FileHash(P("sized/low.jpg")), FileHash(P("low.jpg")));
 }
+
+// With --delete-originals a source the output does not hold in full stays: the entry says why
+// once, and the JSON report names it in source_kept. A sound JPEG still goes, without the field.
+TEST_F(CliRunTest, SourceKeptWhateverTheOptionsIsReported) {
+    ASSERT_TRUE(PhotoLike(160, 120).save(P("sound.jpg"), "JPEG", 90));
+    const QByteArray sound = ReadFile(P("sound.jpg"));
+    ASSERT_TRUE(WriteFile(P("cut.jpg"), sound.left(sound.size() / 5)));
+    ASSERT_TRUE(QDir().mkpath(P("out")));
+    // Arithmetic coded: libjxl does not repack it.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARVEL_CORPUS_DIR "/jpeg/libjpeg-turbo/testimgari.jpg"),
+                            P("ari.jpg")));
+    EXPECT_EQ(Run({"-f", "jxl", "--delete-originals", "--report", "json", "-o", P("out"),
+                   P("sound.jpg"), P("cut.jpg"), P("ari.jpg")}),
+              0);
+    const QStringList lines = Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << Out.toStdString();
+    const QJsonObject sent = JsonLine(lines[0]);
+    const QJsonObject cut = JsonLine(lines[1]);
+    const QJsonObject ari = JsonLine(lines[2]);
+    EXPECT_EQ(ari["source_kept"].toString(), "jpeg-not-repacked");
+    EXPECT_TRUE(QFileInfo::exists(P("ari.jpg")));
+    EXPECT_FALSE(sent.contains("source_kept"));
+    EXPECT_FALSE(QFileInfo::exists(P("sound.jpg")));
+    EXPECT_EQ(cut["status"].toString(), "converted");
+    EXPECT_EQ(cut["source_kept"].toString(), "damaged");
+    EXPECT_FALSE(cut["reason"].toString().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(P("cut.jpg")));
+    EXPECT_EQ(Err.count(P("cut.jpg") + ": "), 1) << Err.toStdString();
+}

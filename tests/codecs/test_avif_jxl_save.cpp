@@ -151,4 +151,23 @@ TEST(AvifJxlSaving, AvifWritesOnlySidesItsReadersTake) {
     EXPECT_EQ(DecodePicture(stream.Bytes()).Image.size(), widest.size());
 }
 
+// libjxl 0.7 crashes on lossy pictures one or three blocks wide and 2049 to 4104 pixels tall from
+// distance 4.5 on (at effort 4 and above); they are written, at the highest distance that is safe,
+// and read back at their size. A crash ends this test program.
+TEST(AvifJxlSaving, ThinPicturesAtCoarseDistancesAreWritten) {
+    for (const QSize size : {QSize(1, 2049), QSize(4, 3000), QSize(8, 4104), QSize(24, 4096)}) {
+        for (const float distance : {4.5F, 8.0F, 15.0F}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << " x " << size.height() << " at " << distance);
+            TSaveParams params;
+            params.Encoder.JxlDistance = distance;
+            params.Encoder.JxlEffort = 7;
+            TByteArrayStream stream;
+            ASSERT_EQ(JxlSave(PhotoLike(size.width(), size.height()), stream, params),
+                      TSaveStatus::Ok);
+            EXPECT_EQ(DecodePicture(stream.Bytes()).Image.size(), size);
+        }
+    }
+}
+
 } // namespace

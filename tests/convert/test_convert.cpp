@@ -565,3 +565,25 @@ TEST_F(ConvertTest, OutOfMemoryIsNamed) {
     EXPECT_EQ(outcome.Reason, QStringLiteral("could not read: out of memory"));
     EXPECT_EQ(ConvertOneImage(source, Options(2)).Result, TConvertResult::Converted);
 }
+
+// libjxl ends the process when an allocation fails inside its encoder: a JPEG XL output whose
+// encoder cannot have its memory fails the entry as out of memory instead, leaving no file.
+TEST_F(ConvertTest, JpegXlEncoderShortOfMemoryFailsTheEntry) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process instead of failing an allocation";
+#endif
+    const int side = 4096;
+    const QString source = P("photo.png");
+    ASSERT_TRUE(PhotoLike(side, side).save(source, "PNG", 0));
+    const int jxl = OutputFormatIndex(OutputFormatByCliName(QStringLiteral("jxl")));
+    TConvertOutcome outcome;
+    {
+        // Room for the decoded picture and its copies, not for the encoder's buffers.
+        TAddressSpaceCap cap(AddressSpace() + std::int64_t(side) * side * 16);
+        ASSERT_TRUE(cap.Set);
+        outcome = ConvertOneImage(source, Options(jxl));
+    }
+    EXPECT_EQ(outcome.Result, TConvertResult::WriteFailed);
+    EXPECT_EQ(outcome.Cause, TResultStatus::OutOfMemory);
+    EXPECT_EQ(FolderEntries(Dir.path()), QStringList{QStringLiteral("photo.png")});
+}

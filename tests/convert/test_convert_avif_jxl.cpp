@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -160,6 +161,20 @@ TEST_F(ConvertAvifJxl, SizeTargetFindsTheHighestQualityThatFits) {
 
 // Encodings tried ahead on free threads change when the answer comes, never the answer: with
 // every pool thread busy (nothing tried ahead) the files are the same, at a full size and reduced.
+// The size target's reductions of a picture one pixel wide come down into the heights at which
+// libjxl 0.7 crashed at the coarse distances of the low qualities (400 bytes: below 1 x 4398);
+// the entry is converted.
+TEST_F(ConvertAvifJxl, SizeTargetOfAThinPictureConverts) {
+    const QString source = P("thin.png");
+    ASSERT_TRUE(PhotoLike(1, 32768).save(source, "PNG"));
+    TConvertOptions options = Into(JxlIndex);
+    options.MaxBytes = 400;
+    const TConvertOutcome outcome = ConvertOneImage(source, options);
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted) << outcome.Reason.toStdString();
+    EXPECT_LE(QFileInfo(outcome.OutputPath).size(), options.MaxBytes);
+    EXPECT_EQ(FolderEntries(P("out")), QStringList{QStringLiteral("thin.jxl")});
+}
+
 TEST_F(ConvertAvifJxl, SizeTargetGivesTheSameFileWhetherThreadsAreFreeOrNot) {
     const QString source = P("photo.png");
     ASSERT_TRUE(PhotoLike(320, 240, 5).save(source));

@@ -4,8 +4,10 @@
 
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,130 @@ std::uint16_t SiteValue(const QImage& scene, int x, int y) {
     return std::uint16_t(Black + std::lround(channel / 255.0 * (White - Black)));
 }
 
+// 16-bit samples as lossless JPEG (SOF3, one component, predictor 1: the sample to the left, the
+// one above at the start of a row), with a Huffman table of 17 codes of 5 bits, one per category.
+QByteArray LosslessJpeg(const std::vector<std::uint16_t>& samples, int width, int height) {
+    QByteArray out;
+    const auto byte = [&](int v) { out.append(char(v & 0xFF)); };
+    const auto word = [&](int v) {
+        byte(v >> 8);
+        byte(v);
+    };
+    word(0xFFD8);
+    word(0xFFC3); // precision 16, the size, component 1 sampled 1 x 1
+    word(11);
+    byte(16);
+    word(height);
+    word(width);
+    byte(1);
+    byte(1);
+    byte(0x11);
+    byte(0);
+    word(0xFFC4); // table 0 of class 0: categories 0..16, all of length 5
+    word(2 + 1 + 16 + 17);
+    byte(0);
+    for (int length = 1; length <= 16; ++length)
+        byte(length == 5 ? 17 : 0);
+    for (int category = 0; category <= 16; ++category)
+        byte(category);
+    word(0xFFDA); // component 1 with table 0, predictor 1, no point transform
+    word(8);
+    byte(1);
+    byte(1);
+    byte(0);
+    byte(1);
+    byte(0);
+    byte(0);
+    std::uint32_t pending = 0;
+    int count = 0;
+    const auto bits = [&](std::uint32_t value, int n) {
+        for (int i = n - 1; i >= 0; --i) {
+            pending = (pending << 1) | ((value >> i) & 1);
+            if (++count == 8) {
+                byte(int(pending));
+                if (pending == 0xFF)
+                    byte(0); // stuffed
+                pending = 0;
+                count = 0;
+            }
+        }
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            const int predicted = x > 0   ? samples[at - 1]
+                                  : y > 0 ? samples[at - std::size_t(width)]
+                                          : 1 << 15;
+            const int diff = int(samples[at]) - predicted;
+            int category = 0;
+            while ((std::abs(diff) >> category) != 0)
+                ++category;
+            bits(std::uint32_t(category), 5);
+            bits(std::uint32_t(diff >= 0 ? diff : diff + (1 << category) - 1), category);
+        }
+    if (count > 0)
+        bits(0xFF, 8 - count); // the last byte filled with ones
+    word(0xFFD9);
+    return out;
+}
+
+// Little-endian fields of a classic TIFF.
+std::uint32_t GetLe(const QByteArray& bytes, qsizetype at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+void PutLe(QByteArray& bytes, qsizetype at, int n, std::uint32_t v) {
+    for (int i = 0; i < n; ++i, v >>= 8)
+        bytes[at + i] = char(v & 0xFF);
+}
+
+// Where the first directory's entry for `tag` begins; -1 when it has none.
+qsizetype EntryOf(const QByteArray& tiff, std::uint32_t tag) {
+    const qsizetype ifd = GetLe(tiff, 4, 4);
+    const int count = int(GetLe(tiff, ifd, 2));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype e = ifd + 2 + qsizetype(i) * 12;
+        if (GetLe(tiff, e, 2) == tag)
+            return e;
+    }
+    return -1;
+}
+
+// libtiff writes the deferred arrays of tile offsets and byte counts after the tiles; a DNG
+// converter writes them with the directory. Moved in front of the tiles, so that a file cut in
+// its tiles keeps them. The arrays are of LONGs, the tiles one run before them.
+QByteArray StrileArraysFirst(QByteArray tiff) {
+    const qsizetype offsetsEntry = EntryOf(tiff, TIFFTAG_TILEOFFSETS);
+    const qsizetype countsEntry = EntryOf(tiff, TIFFTAG_TILEBYTECOUNTS);
+    if (offsetsEntry < 0 || countsEntry < 0)
+        return {};
+    const qsizetype n = GetLe(tiff, offsetsEntry + 4, 4);
+    const qsizetype offsetsAt = GetLe(tiff, offsetsEntry + 8, 4);
+    const qsizetype countsAt = GetLe(tiff, countsEntry + 8, 4);
+    const qsizetype dataAt = GetLe(tiff, offsetsAt, 4);
+    const qsizetype dataEnd = std::min(offsetsAt, countsAt);
+    const QByteArray offsets = tiff.mid(offsetsAt, n * 4);
+    const QByteArray counts = tiff.mid(countsAt, n * 4);
+    QByteArray moved = tiff.left(dataAt) + offsets + counts + tiff.mid(dataAt, dataEnd - dataAt);
+    PutLe(moved, offsetsEntry + 8, 4, std::uint32_t(dataAt));
+    PutLe(moved, countsEntry + 8, 4, std::uint32_t(dataAt + n * 4));
+    for (qsizetype i = 0; i < n; ++i)
+        PutLe(moved, dataAt + i * 4, 4,
+              std::uint32_t(GetLe(moved, dataAt + i * 4, 4) + std::uint32_t(n * 8)));
+    return moved;
+}
+
 } // namespace
+
+qsizetype DngTileStart(const QByteArray& dng, int index) {
+    const qsizetype entry = EntryOf(dng, TIFFTAG_TILEOFFSETS);
+    if (entry < 0 || index < 0 || std::uint32_t(index) >= GetLe(dng, entry + 4, 4))
+        return -1;
+    return GetLe(dng, GetLe(dng, entry + 8, 4) + qsizetype(index) * 4, 4);
+}
 
 QImage FlatScene(int width, int height, double red, double green, double blue) {
     QImage scene(width, height, QImage::Format_RGB32);
@@ -59,10 +184,16 @@ QByteArray MakeDng(const TDngSpec& spec) {
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        const int tile = spec.TileSize;
+        TIFFSetField(t, TIFFTAG_COMPRESSION, tile > 0 ? COMPRESSION_JPEG : COMPRESSION_NONE);
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 32803); // colour filter array
         TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(height));
+        if (tile > 0) {
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, std::uint32_t(tile));
+            TIFFSetField(t, TIFFTAG_TILELENGTH, std::uint32_t(tile));
+        } else {
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(height));
+        }
         TIFFSetField(t, TIFFTAG_ORIENTATION, std::uint16_t(spec.Orientation));
         TIFFSetField(t, TIFFTAG_MAKE, spec.Make.toUtf8().constData());
         TIFFSetField(t, TIFFTAG_MODEL, spec.Model.toUtf8().constData());
@@ -96,7 +227,28 @@ QByteArray MakeDng(const TDngSpec& spec) {
                 data[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
                     SiteValue(spec.Scene, x, y);
         const tmsize_t bytes = tmsize_t(data.size() * 2);
-        if (!preview) {
+        if (tile > 0) {
+            // The directory first, then the tiles in rows, each written as it is compressed.
+            if (!TIFFDeferStrileArrayWriting(t) || !TIFFCheckpointDirectory(t) ||
+                !TIFFSetDirectory(t, 0))
+                return {};
+            std::vector<std::uint16_t> part(std::size_t(tile) * std::size_t(tile));
+            for (int ty = 0; ty < height; ty += tile)
+                for (int tx = 0; tx < width; tx += tile) {
+                    for (int y = 0; y < tile; ++y)
+                        for (int x = 0; x < tile; ++x)
+                            part[std::size_t(y) * std::size_t(tile) + std::size_t(x)] =
+                                data[std::size_t(ty + y) * std::size_t(width) +
+                                     std::size_t(tx + x)];
+                    QByteArray jpeg = LosslessJpeg(part, tile, tile);
+                    if (TIFFWriteRawTile(
+                            t, TIFFComputeTile(t, std::uint32_t(tx), std::uint32_t(ty), 0, 0),
+                            jpeg.data(), tmsize_t(jpeg.size())) < 0)
+                        return {};
+                }
+            if (!TIFFForceStrileArrayWriting(t))
+                return {};
+        } else if (!preview) {
             // The directory first and the data after it, as cameras write them: a file cut short
             // keeps its tags and loses data.
             if (!TIFFDeferStrileArrayWriting(t) || !TIFFCheckpointDirectory(t) ||
@@ -127,7 +279,7 @@ QByteArray MakeDng(const TDngSpec& spec) {
     QFile written(file.fileName());
     if (!written.open(QIODevice::ReadOnly))
         return {};
-    return written.readAll();
+    return spec.TileSize > 0 ? StrileArraysFirst(written.readAll()) : written.readAll();
 }
 
 bool WriteSparseDng(const QString& path, QSize size) {

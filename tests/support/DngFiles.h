@@ -18,10 +18,17 @@ struct TDngSpec {
     QString DateTime = QStringLiteral("2024:05:06 07:08:09");
     // A JPEG stored in a SubIFD as the camera's preview; none when empty.
     QByteArray PreviewJpeg;
+    // When above 0: the sensor's data in square tiles of this side, each compressed as lossless
+    // JPEG, as DNG converters write it (no preview then); the scene's sides must be multiples
+    // of it. One uncompressed strip otherwise.
+    int TileSize = 0;
 };
 
 // The DNG's bytes; empty when libtiff fails.
 QByteArray MakeDng(const TDngSpec& spec);
+
+// Where tile `index` (from 0, in rows) of a tiled DNG of MakeDng begins; -1 when it has none.
+qsizetype DngTileStart(const QByteArray& dng, int index);
 
 // A scene of one colour (linear fractions of the white level).
 QImage FlatScene(int width, int height, double red, double green, double blue);
