@@ -9,9 +9,9 @@ namespace {
 // pictures a repaint per entry would cost more than the conversions.
 constexpr int kShowPeriodMs = 30;
 
-// What a person reads in the tooltip of an entry that failed: the engine's reason.
+// What a person reads in the tooltip of an entry that failed, in the window's language.
 QString ReasonOf(const TEntryResult& result) {
-    return result.Outcome.Reason;
+    return FailureText(result.Outcome);
 }
 
 // The status of a converted entry: why its source stays, when it does.

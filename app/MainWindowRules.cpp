@@ -2,6 +2,7 @@
 
 #include "CodePage1251.h"
 #include "ConvertImage.h"
+#include "FileStreamW.h"
 #include "FormatTable.h"
 #include "Formats.h"
 #include "NativeNames.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -194,6 +196,82 @@ QString RefusedArgumentText(const QString& argument, const QString& workingDir) 
                                            "не обычный файл (канал, устройство или сокет): %1")
             .arg(argument);
     return NoSuchFileText(argument);
+}
+
+namespace {
+
+QString SystemErrorText(int errorNumber) {
+    const auto t = [](const char* text) {
+        return QCoreApplication::translate("MainWindowRules", text);
+    };
+    switch (errorNumber) {
+    case NotARegularFile:
+        return t(
+            QT_TRANSLATE_NOOP("MainWindowRules", "не обычный файл (канал, устройство или сокет)"));
+    case ENOENT:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "нет такого файла или папки"));
+    case EACCES:
+    case EPERM:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "нет доступа"));
+    case ENOSPC:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "на диске нет места"));
+    case EDQUOT:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "превышена дисковая квота"));
+    case EROFS:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "диск доступен только для чтения"));
+    case EISDIR:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "это папка"));
+    case ENOTDIR:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "часть пути — не папка"));
+    case ELOOP:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "слишком много символических ссылок"));
+    case ENAMETOOLONG:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "слишком длинное имя"));
+    case EFBIG:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "файл слишком велик"));
+    case EIO:
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "ошибка ввода-вывода"));
+    default:
+        return SystemReason(errorNumber);
+    }
+}
+
+} // namespace
+
+QString FailureText(const TConvertOutcome& outcome) {
+    const auto t = [](const char* text) {
+        return QCoreApplication::translate("MainWindowRules", text);
+    };
+    const bool writing = outcome.Result == TConvertResult::WriteFailed;
+    QString why;
+    switch (outcome.Cause) {
+    case TResultStatus::Undecodable:
+        why = t(QT_TRANSLATE_NOOP("MainWindowRules", "формат не распознан или файл повреждён"));
+        break;
+    case TResultStatus::Refused:
+        why = t(QT_TRANSLATE_NOOP("MainWindowRules",
+                                  "данные файла не могут быть тем, что сказано в его заголовке"));
+        break;
+    case TResultStatus::OutOfMemory:
+        why = t(QT_TRANSLATE_NOOP("MainWindowRules", "недостаточно памяти"));
+        break;
+    case TResultStatus::TooLarge:
+        why = writing ? t(QT_TRANSLATE_NOOP("MainWindowRules",
+                                            "изображение слишком велико для этого формата"))
+                      : t(QT_TRANSLATE_NOOP("MainWindowRules", "изображение слишком велико"));
+        break;
+    case TResultStatus::SystemError:
+        why = SystemErrorText(outcome.ErrorNumber);
+        break;
+    case TResultStatus::Ok:
+    case TResultStatus::Failed:
+        // No kind the window knows: the engine's words.
+        return outcome.Reason.isEmpty() ? outcome.Error : outcome.Reason;
+    }
+    if (writing)
+        return t(QT_TRANSLATE_NOOP("MainWindowRules", "не удалось записать %1: %2"))
+            .arg(outcome.FailedPath, why);
+    return t(QT_TRANSLATE_NOOP("MainWindowRules", "не удалось прочитать: %1")).arg(why);
 }
 
 QString NoRunningInstanceText() {

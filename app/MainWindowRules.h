@@ -3,6 +3,8 @@
 // files.
 #pragma once
 
+#include "ConvertImage.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -62,6 +64,10 @@ QString NoSuchFileText(const QString& argument);
 // the name is there but no regular file or folder (a FIFO, a device, a socket).
 QString RefusedArgumentText(const QString& argument, const QString& workingDir);
 QString NoRunningInstanceText();
+// Why an entry failed, in the window's language, for its tooltip: the step ("не удалось
+// прочитать", "не удалось записать FILE") and the kind of failure; a system call's error by its
+// errno. Only a failure of no known kind keeps the engine's own (English) words.
+QString FailureText(const TConvertOutcome& outcome);
 // What a drop adds: each dropped file with an accepted extension, and for each dropped folder the
 // pictures inside it and its sub-folders (folders reached through symbolic links are not entered),
 // every folder's entries in name order (case aside, numbers by value), each sub-folder's files at

@@ -98,6 +98,82 @@ Ordner: %1</translation>
         <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
         <translation>„Skalieren“ ändert die Größe im Modus, der in der Gruppe „%1“ gewählt ist. Der Modus „%2“ schneidet nichts ab: Die längere Bildseite wird auf die kleinere der beiden Zahlen gebracht, die andere Seite ändert sich im gleichen Verhältnis. Bilder, die kleiner als die angegebene Größe sind, werden vergrößert, wenn der Modus es verlangt und „%3“ nicht aktiviert ist.</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет)</source>
+        <translation>keine gewöhnliche Datei (Pipe, Gerät oder Socket)</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>Datei oder Ordner nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>kein Platz mehr auf dem Datenträger</translation>
+    </message>
+    <message>
+        <source>превышена дисковая квота</source>
+        <translation>Speicherkontingent überschritten</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>der Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>das ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>часть пути — не папка</source>
+        <translation>ein Teil des Pfads ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок</source>
+        <translation>zu viele symbolische Verknüpfungen</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>der Name ist zu lang</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>формат не распознан или файл повреждён</source>
+        <translation>das Format ist unbekannt oder die Datei beschädigt</translation>
+    </message>
+    <message>
+        <source>данные файла не могут быть тем, что сказано в его заголовке</source>
+        <translation>die Daten der Datei können nicht sein, was ihr Kopf angibt</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>nicht genug Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико для этого формата</source>
+        <translation>das Bild ist zu groß für dieses Format</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико</source>
+        <translation>das Bild ist zu groß</translation>
+    </message>
+    <message>
+        <source>не удалось записать %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать: %1</source>
+        <translation>konnte nicht gelesen werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

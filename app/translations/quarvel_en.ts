@@ -98,6 +98,82 @@ Folder: %1</translation>
         <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
         <translation>“Resize” changes the size in the mode chosen in the “%1” group. The “%2” mode does not crop: the longer side of the image becomes the smaller of the two numbers and the other side follows in proportion. Images smaller than the given size are enlarged when the mode calls for it and “%3” is not ticked.</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет)</source>
+        <translation>not a regular file (a pipe, device or socket)</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>превышена дисковая квота</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>часть пути — не папка</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок</source>
+        <translation>too many symbolic links</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>формат не распознан или файл повреждён</source>
+        <translation>the format is not recognised or the file is damaged</translation>
+    </message>
+    <message>
+        <source>данные файла не могут быть тем, что сказано в его заголовке</source>
+        <translation>the file’s data cannot be what its header says</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико для этого формата</source>
+        <translation>the picture is too large for this format</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико</source>
+        <translation>the picture is too large</translation>
+    </message>
+    <message>
+        <source>не удалось записать %1: %2</source>
+        <translation>could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать: %1</source>
+        <translation>could not read: %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

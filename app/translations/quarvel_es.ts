@@ -98,6 +98,82 @@ Carpeta: %1</translation>
         <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
         <translation>«Ajustar» cambia el tamaño con el modo elegido en el grupo «%1». El modo «%2» no recorta: el lado largo de la imagen pasa a medir el menor de los dos números y el otro lado cambia en la misma proporción. Las imágenes más pequeñas que el tamaño indicado se amplían si el modo lo requiere y «%3» no está marcado.</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет)</source>
+        <translation>no es un archivo normal (tubería, dispositivo o socket)</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>no existe el archivo o la carpeta</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>permiso denegado</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>no queda espacio en el disco</translation>
+    </message>
+    <message>
+        <source>превышена дисковая квота</source>
+        <translation>cuota de disco superada</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>el disco es de solo lectura</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>es una carpeta</translation>
+    </message>
+    <message>
+        <source>часть пути — не папка</source>
+        <translation>una parte de la ruta no es una carpeta</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок</source>
+        <translation>demasiados enlaces simbólicos</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>el nombre es demasiado largo</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>el archivo es demasiado grande</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>error de entrada/salida</translation>
+    </message>
+    <message>
+        <source>формат не распознан или файл повреждён</source>
+        <translation>formato no reconocido o archivo dañado</translation>
+    </message>
+    <message>
+        <source>данные файла не могут быть тем, что сказано в его заголовке</source>
+        <translation>los datos del archivo no pueden ser lo que dice su cabecera</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>memoria insuficiente</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико для этого формата</source>
+        <translation>la imagen es demasiado grande para este formato</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико</source>
+        <translation>la imagen es demasiado grande</translation>
+    </message>
+    <message>
+        <source>не удалось записать %1: %2</source>
+        <translation>no se pudo escribir %1: %2</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать: %1</source>
+        <translation>no se pudo leer: %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

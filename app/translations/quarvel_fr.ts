@@ -98,6 +98,82 @@ Dossier : %1</translation>
         <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
         <translation>« Ajuster » change la taille selon le mode choisi dans le groupe « %1 ». Le mode « %2 » ne rogne pas : le grand côté de l’image prend la plus petite des deux valeurs, l’autre côté suit proportionnellement. Les images plus petites que la taille donnée sont agrandies si le mode le demande et que « %3 » n’est pas coché.</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет)</source>
+        <translation>pas un fichier ordinaire (tube, périphérique ou socket)</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>fichier ou dossier introuvable</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>accès refusé</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>plus d’espace sur le disque</translation>
+    </message>
+    <message>
+        <source>превышена дисковая квота</source>
+        <translation>quota de disque dépassé</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>le disque est en lecture seule</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>c’est un dossier</translation>
+    </message>
+    <message>
+        <source>часть пути — не папка</source>
+        <translation>une partie du chemin n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок</source>
+        <translation>trop de liens symboliques</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>le nom est trop long</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>le fichier est trop volumineux</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>erreur d’entrée/sortie</translation>
+    </message>
+    <message>
+        <source>формат не распознан или файл повреждён</source>
+        <translation>format non reconnu ou fichier endommagé</translation>
+    </message>
+    <message>
+        <source>данные файла не могут быть тем, что сказано в его заголовке</source>
+        <translation>les données du fichier ne peuvent pas être ce que dit son en-tête</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико для этого формата</source>
+        <translation>l’image est trop grande pour ce format</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико</source>
+        <translation>l’image est trop grande</translation>
+    </message>
+    <message>
+        <source>не удалось записать %1: %2</source>
+        <translation>impossible d’écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать: %1</source>
+        <translation>lecture impossible : %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

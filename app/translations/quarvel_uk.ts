@@ -98,6 +98,82 @@
         <source>«Обрезать» меняет размер способом, выбранным в группе «%1». Способ «%2» не отрезает края: длинная сторона изображения становится равной меньшему из двух чисел, другая сторона меняется в той же пропорции. Изображения меньше заданного размера увеличиваются, если этого требует способ и не включено «%3».</source>
         <translation>«Змінити» змінює розмір способом, вибраним у групі «%1». Спосіб «%2» не обрізає краї: довша сторона зображення стає рівною меншому з двох чисел, інша сторона змінюється пропорційно. Зображення, менші за заданий розмір, збільшуються, якщо цього вимагає спосіб і не ввімкнено «%3».</translation>
     </message>
+    <message>
+        <source>не обычный файл (канал, устройство или сокет)</source>
+        <translation>не звичайний файл (канал, пристрій або сокет)</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>немає такого файлу або теки</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>немає доступу</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>на диску немає місця</translation>
+    </message>
+    <message>
+        <source>превышена дисковая квота</source>
+        <translation>перевищено дискову квоту</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>диск доступний лише для читання</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>це тека</translation>
+    </message>
+    <message>
+        <source>часть пути — не папка</source>
+        <translation>частина шляху — не тека</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок</source>
+        <translation>забагато символічних посилань</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>задовга назва</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>файл завеликий</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>помилка введення-виведення</translation>
+    </message>
+    <message>
+        <source>формат не распознан или файл повреждён</source>
+        <translation>формат не розпізнано або файл пошкоджено</translation>
+    </message>
+    <message>
+        <source>данные файла не могут быть тем, что сказано в его заголовке</source>
+        <translation>дані файлу не можуть бути тим, що сказано в його заголовку</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>недостатньо пам’яті</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико для этого формата</source>
+        <translation>зображення завелике для цього формату</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико</source>
+        <translation>зображення завелике</translation>
+    </message>
+    <message>
+        <source>не удалось записать %1: %2</source>
+        <translation>не вдалося записати %1: %2</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать: %1</source>
+        <translation>не вдалося прочитати: %1</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -473,8 +473,12 @@ void TestBatchWindow::failedEntriesAmongGoodOnes() {
     const QAbstractItemModel* entries = f.ImageList->model();
     const auto reason = [&](int row) { return entries->index(row, 1).data(Qt::ToolTipRole); };
     QVERIFY(!reason(0).isValid() && !reason(4).isValid());
-    QVERIFY2(reason(2).toString().contains("No such file"), qPrintable(reason(2).toString()));
-    QVERIFY2(reason(3).toString().contains(src + "blocked.png"), qPrintable(reason(3).toString()));
+    // In the window's language, by the kind of failure.
+    QCOMPARE(reason(1).toString(), QString("не удалось прочитать: формат не распознан или файл "
+                                           "повреждён"));
+    QCOMPARE(reason(2).toString(), QString("не удалось прочитать: нет такого файла или папки"));
+    QVERIFY2(reason(3).toString().startsWith("не удалось записать " + src + "blocked.png"),
+             qPrintable(reason(3).toString()));
     QCOMPARE(f.PanelText(1), QString("Обработано: 2 \\ 5"));
     QCOMPARE(FDesktop->Boxes.size(), 1);
     QCOMPARE(FDesktop->Boxes[0].Text, QString("Выполнено с ошибками: 3"));
