@@ -3,6 +3,8 @@
 #include "EntriesModel.h"
 #include "MainWindowRules.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // A running batch shows its changes in the list at most this often (milliseconds): on many small
@@ -25,6 +27,23 @@ const QString& DoneText(const TStatusTexts& texts, const TConvertOutcome& outcom
         break;
     }
     return outcome.SourceKept ? texts.DoneSourceKept : texts.Done;
+}
+
+// The tooltip of a converted entry: the quality a size target reached or the original kept
+// instead, in the window's language, over the engine's remarks.
+QString DoneTip(const TConvertOutcome& outcome) {
+    QString tip;
+    if (outcome.OriginalCopied)
+        tip = QCoreApplication::translate("BatchView",
+                                          "Оставлен оригинал: он меньше сконвертированного");
+    else if (outcome.TargetQuality >= 0)
+        tip = QCoreApplication::translate("BatchView",
+                                          "Качество %1 — наибольшее, при котором файл не "
+                                          "больше заданного размера")
+                  .arg(outcome.TargetQuality);
+    if (!outcome.Note.isEmpty())
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + outcome.Note;
+    return tip;
 }
 
 } // namespace
@@ -92,9 +111,10 @@ void TBatchView::ShowResult(int index, const TEntryResult& result) {
         case TConvertResult::Converted:
             if (FFirstOutput.isEmpty())
                 FFirstOutput = result.Outcome.OutputPath;
-            // A remark of the engine (a colour profile the format could not hold) in the tooltip.
+            // What the size target gave, and a remark of the engine (a colour profile the
+            // format could not hold), in the tooltip.
             FEntries.SetState(index, kIconDone, DoneText(texts, result.Outcome),
-                              result.Outcome.Note);
+                              DoneTip(result.Outcome));
             break;
         case TConvertResult::ReadFailed:
             FEntries.SetState(index, kIconNotDone, texts.ReadError, ReasonOf(result));

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="ru">
 <context>
+    <name>BatchView</name>
+    <message>
+        <source>Оставлен оригинал: он меньше сконвертированного</source>
+        <translation>Original behalten: Es ist kleiner als das umgewandelte Bild</translation>
+    </message>
+    <message>
+        <source>Качество %1 — наибольшее, при котором файл не больше заданного размера</source>
+        <translation>Qualität %1: die höchste, bei der die Datei die Größengrenze einhält</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>

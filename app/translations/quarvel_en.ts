@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru">
 <context>
+    <name>BatchView</name>
+    <message>
+        <source>Оставлен оригинал: он меньше сконвертированного</source>
+        <translation>Original kept: it is smaller than the converted picture</translation>
+    </message>
+    <message>
+        <source>Качество %1 — наибольшее, при котором файл не больше заданного размера</source>
+        <translation>Quality %1: the highest at which the file is within the size limit</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="ru">
 <context>
+    <name>BatchView</name>
+    <message>
+        <source>Оставлен оригинал: он меньше сконвертированного</source>
+        <translation>Se conservó el original: es más pequeño que la imagen convertida</translation>
+    </message>
+    <message>
+        <source>Качество %1 — наибольшее, при котором файл не больше заданного размера</source>
+        <translation>Calidad %1: la más alta con la que el archivo no supera el tamaño límite</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>

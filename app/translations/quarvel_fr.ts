@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="ru">
 <context>
+    <name>BatchView</name>
+    <message>
+        <source>Оставлен оригинал: он меньше сконвертированного</source>
+        <translation>Original conservé : il est plus petit que l’image convertie</translation>
+    </message>
+    <message>
+        <source>Качество %1 — наибольшее, при котором файл не больше заданного размера</source>
+        <translation>Qualité %1 : la plus haute pour laquelle le fichier respecte la taille limite</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>

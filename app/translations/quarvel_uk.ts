@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="uk_UA" sourcelanguage="ru">
 <context>
+    <name>BatchView</name>
+    <message>
+        <source>Оставлен оригинал: он меньше сконвертированного</source>
+        <translation>Залишено оригінал: він менший за сконвертований</translation>
+    </message>
+    <message>
+        <source>Качество %1 — наибольшее, при котором файл не больше заданного размера</source>
+        <translation>Якість %1 — найвища, за якої файл не більший за заданий розмір</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Открыть в окне</source>

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 class TestSizeTargetWindow : public QObject {
     Q_OBJECT
@@ -132,6 +133,10 @@ void TestSizeTargetWindow::batchKeepsWithinTheTarget() {
     const QFileInfo output(dir.filePath(QStringLiteral("photo.jpg")));
     QVERIFY(output.exists());
     QVERIFY2(output.size() <= 40 * 1024, qPrintable(QString::number(output.size())));
+    // The entry tells the quality reached.
+    const QString tip = form->ImageList->model()->index(0, 1).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.startsWith("Качество ") && tip.contains("не больше заданного размера"),
+             qPrintable(tip));
 }
 
 QTEST_MAIN(TestSizeTargetWindow)
