@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryFile>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -379,6 +381,9 @@ QString PresetNameProblem(const QString& name) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
             return QStringLiteral("a preset name cannot hold control characters or line breaks");
+    // The file's name, NAME.ini, within what a folder takes.
+    if (NativeName(name).size() + 4 > NAME_MAX)
+        return QStringLiteral("a preset name is at most %1 bytes long").arg(NAME_MAX - 4);
     // quarvel-cli takes a name ending in ".ini" for the path of a preset file.
     if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
         return QStringLiteral("a preset name cannot end in '.ini': '%1'").arg(name);
@@ -532,10 +537,25 @@ std::optional<TPreset> ReadPresetFile(const QString& file, std::vector<TPresetWa
 }
 
 bool WritePresetFile(const QString& file, const TConvertOptions& options, QString& error) {
-    // Written whole into a new file beside it, then renamed over it: a failed write keeps the old
-    // preset.
-    const QString fresh = file + QStringLiteral(".new");
-    QFile::remove(fresh);
+    const QFileInfo info(file);
+    // A file made read-only (no write permission for its owner) is the user's wish to keep it,
+    // also for a user such as root whom the system would let write it.
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+        error = QStringLiteral("cannot write the preset '%1': the file is read-only").arg(file);
+        return false;
+    }
+    // Written whole into a new file of a short name of its own beside it, then renamed over it:
+    // a failed write keeps the old preset, two saves at once never share the new file, and a name
+    // as long as the folder takes still leaves room for the new file's.
+    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.preset-XXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) {
+        error = QStringLiteral("cannot write the preset '%1': %2")
+                    .arg(file, temporary.errorString());
+        return false;
+    }
+    const QString fresh = temporary.fileName();
+    temporary.close();
     try {
         TIniEditor ini(fresh);
         for (const TKey& key : kKeys)

@@ -36,7 +36,8 @@ struct TPresetWarning {
 QString PresetFolder();
 
 // Why `name` cannot name a preset, in English (empty when it can): empty, "." or "..", a "/", a
-// control character or line break in it, or ending in ".ini". A name never leads out of the
+// control character or line break in it, ending in ".ini", or longer than 251 bytes (NAME.ini
+// takes at most 255). A name never leads out of the
 // presets folder, and never starts a line of its own in a file that names it.
 QString PresetNameProblem(const QString& name);
 

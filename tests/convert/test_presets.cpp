@@ -3,12 +3,16 @@
 #include "FormatTable.h"
 #include "PresetFields.h"
 #include "Presets.h"
+#include "TestFiles.h"
 #include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -226,6 +230,54 @@ TEST_F(PresetsTest, NamesNeverLeaveThePresetsFolder) {
     EXPECT_TRUE(SaveUserPreset("..hidden but fine", TConvertOptions{}, error))
         << error.toStdString();
     EXPECT_TRUE(DeleteUserPreset("..hidden but fine", error));
+
+    // A name as long as a file's name may be (NAME.ini in 255 bytes) is saved and found; one
+    // byte more is refused with the reason.
+    const QString longest(251, u'n');
+    EXPECT_TRUE(SaveUserPreset(longest, TConvertOptions{}, error)) << error.toStdString();
+    std::vector<TPresetWarning> warnings;
+    EXPECT_TRUE(FindPreset(longest, warnings, error)) << error.toStdString();
+    EXPECT_FALSE(SaveUserPreset(longest + u'n', TConvertOptions{}, error));
+    EXPECT_TRUE(error.contains("at most 251 bytes")) << error.toStdString();
+}
+
+// Saving never replaces a read-only preset file, and saves of one preset from two threads at
+// once all succeed, leaving one whole file and nothing else.
+TEST_F(PresetsTest, SavesAreWholeAndRespectReadOnlyFiles) {
+    QString error;
+    TConvertOptions options;
+    options.RotationIndex = 2;
+    ASSERT_TRUE(SaveUserPreset("Общий", options, error)) << error.toStdString();
+    std::atomic<int> failed = 0;
+    const auto save = [&](int rotation) {
+        for (int round = 0; round < 40; ++round) {
+            TConvertOptions o;
+            o.RotationIndex = rotation;
+            QString why;
+            if (!SaveUserPreset("Общий", o, why))
+                ++failed;
+        }
+    };
+    std::thread one(save, 1);
+    std::thread two(save, 3);
+    one.join();
+    two.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(QDir(PresetFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Общий.ini"});
+    std::vector<TPresetWarning> warnings;
+    const auto found = FindPreset("Общий", warnings, error);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(found->Options.RotationIndex == 1 || found->Options.RotationIndex == 3);
+
+    const QString file = PresetFile("Общий");
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
+    const QByteArray before = ReadFile(file);
+    EXPECT_FALSE(SaveUserPreset("Общий", options, error));
+    EXPECT_TRUE(error.contains("read-only")) << error.toStdString();
+    EXPECT_EQ(ReadFile(file), before);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(PresetsTest, BuiltInsAreFoundByNameOrIdAndCannotBeReplacedOrDeleted) {
