@@ -56,9 +56,12 @@ TEncoder MakeEncoder() {
 // 17-24 pixels) and 2049 to 4104 pixels tall at effort 4 and above once the distance reaches 4.5;
 // other widths and heights are safe, and alpha, the colour space and the content make no
 // difference (measured at efforts 1-9 over widths 1-64 and heights 256-32768, distances 0.5-15).
-// Such pictures are encoded just below that distance. (At efforts 8 and 9 libjxl also aborts on
-// some flat pictures from distance 4.5 on, at sizes with no pattern; that is not avoided here.)
+// Such pictures are encoded just below that distance. At efforts 8 and 9 libjxl also aborts
+// (SIGILL) on flat pictures from distance 4.5 on, at any size (a grey 256 x 256 is enough): there
+// the encoder works at effort 7, which keeps the distance asked for and costs some size.
 constexpr float ThinPictureMaxDistance = 4.4F;
+constexpr float CoarseDistance = 4.5F;
+constexpr int CoarseMaxEffort = 7;
 
 bool CrashesLibjxlWhenCoarse(int width, int height, int effort) {
     const int blocks = (width + 7) / 8;
@@ -161,8 +164,10 @@ TSaveStatus JxlSave(const QImage& image, TCodecStream& stream, const TSaveParams
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc.get(), nullptr);
     if (!settings)
         return TSaveStatus::OutOfMemory;
-    const int effort = std::clamp(params.Encoder.JxlEffort, 1, 9);
     float distance = std::clamp(params.Encoder.JxlDistance, 0.1F, 15.0F);
+    const int effort = !lossless && distance >= CoarseDistance
+                           ? std::clamp(params.Encoder.JxlEffort, 1, CoarseMaxEffort)
+                           : std::clamp(params.Encoder.JxlEffort, 1, 9);
     if (CrashesLibjxlWhenCoarse(image.width(), image.height(), effort))
         distance = std::min(distance, ThinPictureMaxDistance);
     const bool set = JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,

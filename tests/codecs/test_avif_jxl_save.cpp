@@ -170,4 +170,22 @@ TEST(AvifJxlSaving, ThinPicturesAtCoarseDistancesAreWritten) {
     }
 }
 
+// At efforts 8 and 9 libjxl 0.7 aborts on flat pictures from distance 4.5 on: they are written
+// (at effort 7) and read back. A crash ends this test program.
+TEST(AvifJxlSaving, FlatPicturesAtHighEffortsAndCoarseDistancesAreWritten) {
+    QImage flat(256, 256, QImage::Format_RGB32);
+    flat.fill(qRgb(128, 128, 128));
+    for (const int effort : {8, 9}) {
+        for (const float distance : {4.5F, 10.0F}) {
+            SCOPED_TRACE(testing::Message() << "effort " << effort << " at " << distance);
+            TSaveParams params;
+            params.Encoder.JxlDistance = distance;
+            params.Encoder.JxlEffort = effort;
+            TByteArrayStream stream;
+            ASSERT_EQ(JxlSave(flat, stream, params), TSaveStatus::Ok);
+            EXPECT_EQ(DecodePicture(stream.Bytes()).Image.size(), flat.size());
+        }
+    }
+}
+
 } // namespace
