@@ -13,6 +13,7 @@
 // camera's own JPEG stands in for the development when it is large enough (RawPreviewServes).
 #include "Limits.h"
 #include "Loaders.h"
+#include "NativeNames.h"
 #include "PixelMemory.h"
 #include "ReducedDecode.h"
 #include "TiffGlue.h"
@@ -28,6 +29,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -462,12 +466,18 @@ bool RawHalfSizeServes(QSize developed, QSize target) {
 }
 
 bool ReadRawFileHeader(const QString& path, TRawFileHeader& header) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // By the name's own bytes, so that a name Qt cannot spell is opened too.
+    const QByteArray name = NativeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray head = file.read(16);
     file.close();
-    const QByteArray name = QFile::encodeName(path);
     TRawKind kind = TRawKind::None;
     if (HasRawSignature(head)) {
         kind = TRawKind::Sure;

@@ -6,6 +6,7 @@
 #include "DngFiles.h"
 #include "EntryMemory.h"
 #include "FormatTable.h"
+#include "NativeNames.h"
 #include "TestFolder.h"
 #include "TestPictures.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,29 @@ TEST_F(RawConvert, JpegKeepsTheCamerasExifAndNotTheSensorsTags) {
          {"DNGVersion", "ColorMatrix1", "AsShotNeutral", "CFAPattern", "BlackLevel", "WhiteLevel"})
         EXPECT_FALSE(all.contains(QLatin1String(sensorTag))) << sensorTag;
     EXPECT_FALSE(all.contains(QLatin1String("ICC_Profile"))); // sRGB, untagged
+}
+
+// A RAW whose name is not UTF-8 (byte 0xFF) is developed like any other: its header is read by
+// the name's own bytes.
+TEST_F(RawConvert, NameThatIsNotUtf8IsDeveloped) {
+    TDngSpec spec;
+    spec.Scene = FlatScene(32, 24, 0.18, 0.18, 0.18);
+    const QByteArray bytes = NativeName(P(QStringLiteral("x"))) + "\xFF.dng";
+    const QByteArray dng = MakeDng(spec);
+    {
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const bool written = ::write(fd, dng.constData(), std::size_t(dng.size())) == dng.size();
+        ::close(fd);
+        ASSERT_TRUE(written);
+    }
+    TConvertOptions options;
+    options.FormatIndex = JpegFormatIndex();
+    const TConvertOutcome outcome = ConvertOneImage(NameFromNative(bytes), options);
+    ::unlink(bytes.constData());
+    ASSERT_EQ(outcome.Result, TConvertResult::Converted) << outcome.Reason.toStdString();
+    EXPECT_EQ(NativeName(outcome.OutputPath), NativeName(P(QStringLiteral("x"))) + "\xFF.jpg");
+    ::unlink(NativeName(outcome.OutputPath).constData());
 }
 
 TEST_F(RawConvert, EstimateOfALargeRawKeepsTwoFromRunningSideBySide) {
