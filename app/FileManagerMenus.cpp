@@ -1,5 +1,7 @@
 #include "FileManagerMenus.h"
 
+#include "DesktopEntry.h"
+
 #include "PresetChoices.h"
 #include "Presets.h"
 
@@ -182,8 +184,8 @@ bool WriteDolphinAndNemo(const TMenuPrograms& programs, QString& error) {
         ids << id;
         groups += QStringLiteral("\n[Desktop Action %1]\nName=%2\nIcon=%3\nExec=%4 --notify "
                                  "--preset %5 -- %F\n")
-                      .arg(id, KeyFileValue(item.Label), kAppId, DesktopExecQuoted(programs.Cli),
-                           DesktopExecQuoted(item.Preset));
+                      .arg(id, KeyFileValue(item.Label), kAppId, DesktopExecArgument(programs.Cli),
+                           DesktopExecArgument(item.Preset));
         const QString action =
             QStringLiteral("[Nemo Action]\nName=%1\nExec=%2\nIcon-Name=%3\nSelection=notnone\n"
                            "Mimetypes=image/*;\nEscapeSpaces=true\n")
@@ -211,43 +213,6 @@ QString ShellQuoted(const QString& word) {
     QString quoted = word;
     quoted.replace(u'\'', QStringLiteral("'\\''"));
     return u'\'' + quoted + u'\'';
-}
-
-QString DesktopExecQuoted(const QString& word) {
-    QString quoted;
-    for (const QChar c : word) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        quoted += c;
-    }
-    // The key's value has escapes of its own; "%" starts a field code.
-    return KeyFileValue(u'"' + quoted.replace(u'%', QStringLiteral("%%")) + u'"');
-}
-
-QString KeyFileValue(const QString& value) {
-    QString escaped;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        switch (value[i].unicode()) {
-        case u'\\':
-            escaped += QStringLiteral("\\\\");
-            break;
-        case u'\n':
-            escaped += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            escaped += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            escaped += QStringLiteral("\\t");
-            break;
-        case u' ':
-            escaped += i == 0 ? QStringLiteral("\\s") : QStringLiteral(" ");
-            break;
-        default:
-            escaped += value[i];
-        }
-    }
-    return escaped;
 }
 
 bool WriteFileManagerMenus(const TMenuPrograms& programs, QString& error) {

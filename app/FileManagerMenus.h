@@ -27,9 +27,3 @@ bool WriteFileManagerMenus(const TMenuPrograms& programs, QString& error);
 
 // A word for a POSIX shell, in single quotes: "it's" -> 'it'\''s'.
 QString ShellQuoted(const QString& word);
-// An argument of a desktop entry's Exec key, quoted as the desktop entry rules say (the value
-// as written in the file, with its own escapes).
-QString DesktopExecQuoted(const QString& word);
-// A value as a key file (desktop entry, Nemo action) holds it: "\\", "\n", "\r", "\t" and a
-// leading "\s" escaped, so that no value starts a line or a key of its own.
-QString KeyFileValue(const QString& value);

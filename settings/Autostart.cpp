@@ -1,5 +1,7 @@
 #include "Autostart.h"
 
+#include "DesktopEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,16 +85,6 @@ QString ParseExec(const QByteArray& data) {
     return exec;
 }
 
-bool NeedsQuotes(const QString& argument) {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    if (argument.isEmpty())
-        return true;
-    for (QChar c : argument)
-        if (reserved.contains(c) || c == u'\r')
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString EntryPath() {
@@ -115,43 +107,7 @@ QString ReadValue() {
 }
 
 QString ExecValue(const QString& program) {
-    // The command line first: one argument, in double quotes when it holds a reserved
-    // character, with ", `, $ and \ escaped inside the quotes.
-    QString command;
-    if (NeedsQuotes(program)) {
-        command += u'"';
-        for (QChar c : program) {
-            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-                command += u'\\';
-            command += c;
-        }
-        command += u'"';
-    } else {
-        command = program;
-    }
-    // Then the field codes: a literal "%" is written twice.
-    command.replace(u'%', QStringLiteral("%%"));
-    // Then the rules of a string value of the file.
-    QString value;
-    for (QChar c : command) {
-        switch (c.unicode()) {
-        case u'\\':
-            value += QStringLiteral("\\\\");
-            break;
-        case u'\n':
-            value += QStringLiteral("\\n");
-            break;
-        case u'\t':
-            value += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            value += QStringLiteral("\\r");
-            break;
-        default:
-            value += c;
-        }
-    }
-    return value;
+    return DesktopExecArgument(program);
 }
 
 void WriteValue(const QString& program) {
