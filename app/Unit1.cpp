@@ -899,6 +899,9 @@ void TForm1::AppendEntries(const QStringList& paths) {
 void TForm1::RefreshCounters() {
     SetPanelText(0, TotalPanelText(EntryCount()));
     ShowProcessed(BatchRunning() ? FBatchView->Processed() : 0);
+    // A list changed after a batch: the bar agrees with the count of none processed.
+    if (!BatchRunning())
+        Progress->setValue(Progress->minimum());
 }
 
 void TForm1::ShowProcessed(int processed) {

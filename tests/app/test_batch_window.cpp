@@ -934,6 +934,11 @@ void TestBatchWindow::languageChangeKeepsTheProcessedCount() {
     QVERIFY2(english.contains("3") && !english.contains("Обработано"), qPrintable(english));
     QVERIFY2(!english.contains("0"), qPrintable(english));
     QCOMPARE(f.PanelText(1), QString("Обработано: 3 \\ 3"));
+    QCOMPARE(f.Progress->value(), f.Progress->maximum());
+    // A picture added to the finished list: none of the new list processed, the bar too.
+    AddSources({"d.bmp"});
+    QCOMPARE(f.PanelText(1), QString("Обработано: 0 \\ 4"));
+    QCOMPARE(f.Progress->value(), 0);
 }
 
 // With the outputs beside their sources, "open the folder" opens theirs, not a folder chosen
