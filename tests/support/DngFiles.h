@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 struct TDngSpec {
     // The scene, in linear light from 0 (black) to 1 (the white level), as a picture whose 8-bit
     // channels are read as fractions of 255; the sensor sees one channel of it at each site.
@@ -40,3 +42,12 @@ int SrgbOfLinear(double linear);
 // of the full length that takes no disk space): for what reads headers only, such as the batch's
 // memory estimate. False when it cannot be written.
 bool WriteSparseDng(const QString& path, QSize size);
+
+// A Panasonic RW2 of `size` with 12-bit data in the fourth encoding (16-byte blocks of 14 pixels,
+// each row starting a block), the data `dataBytes` bytes of 0x11 from a 16-byte boundary after
+// the directory. Empty when the size does not fit the directory's 16-bit fields.
+QByteArray MakeRw2(QSize size, qsizetype dataBytes);
+
+// Sets the value of a SHORT or LONG tag of the first directory of a DNG of MakeDng in place, as a
+// hostile file would declare it; false when the directory has no such tag.
+bool SetDngTag(QByteArray& dng, int tag, std::uint32_t value);
