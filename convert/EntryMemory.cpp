@@ -118,7 +118,10 @@ std::int64_t RawDecodeMemory(const QString& source, const TConvertOptions& optio
         return 0;
     shown = header.Shown;
     const QSize out = FittedSize(header.Shown, options);
-    const QSize target = options.Resize ? out : QSize();
+    // The loader is told the output's size, except for the nearest filter, which copies pixels of
+    // the full development (ReadPicture).
+    const bool nearest = UsesResizeModes(options) && options.Filter == TResizeFilter::Nearest;
+    const QSize target = options.Resize && !nearest ? out : QSize();
     const std::int64_t outPixels = std::int64_t(out.width()) * out.height();
     if (options.RawPreview && RawPreviewServes(header.Preview, header.Shown, target)) {
         const std::int64_t preview = std::int64_t(header.Preview.width()) * header.Preview.height();

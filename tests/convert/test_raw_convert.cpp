@@ -79,4 +79,39 @@ TEST_F(RawConvert, EstimateOfALargeRawKeepsTwoFromRunningSideBySide) {
     EXPECT_GE(half, pixels * 2 + pixels / 4 * 12);
 }
 
+TEST_F(RawConvert, EstimateOfARawFollowsTheDevelopmentTheResizeAsksFor) {
+    // The loader develops at half size when told a target of half the picture or less; the
+    // nearest filter copies pixels of the full development and tells it none.
+    const QString path = P(QStringLiteral("large.dng"));
+    ASSERT_TRUE(WriteSparseDng(path, QSize(9504, 6336)));
+    TConvertOptions plain;
+    plain.FormatIndex = JpegFormatIndex();
+    const std::int64_t pixels = std::int64_t(9504) * 6336;
+    const std::int64_t full = EstimatedEntryMemory(path, plain);
+    struct TCase {
+        const char* Name;
+        TResizeFilter Filter;
+        bool Half;
+    } cases[] = {
+        {"lanczos", TResizeFilter::Lanczos, true},
+        {"bilinear", TResizeFilter::Bilinear, true},
+        {"nearest", TResizeFilter::Nearest, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TConvertOptions options = plain;
+        options.Resize = true;
+        options.ResizeSpec.Mode = TResizeMode::Long;
+        options.ResizeSpec.Width = 2376;
+        options.Filter = c.Filter;
+        const std::int64_t estimate = EstimatedEntryMemory(path, options);
+        if (c.Half) {
+            EXPECT_LT(estimate, full / 2);
+        } else {
+            // The sensor's data, the developed picture and its 8-bit copy, all at full size.
+            EXPECT_GE(estimate, pixels * 14);
+        }
+    }
+}
+
 } // namespace
