@@ -155,8 +155,9 @@ TLoadResult RawLoad(const QByteArray& bytes, const TLoadRequest& request, QImage
 
 // Whether a camera's preview of `preview` pixels stands in for the developed picture of
 // `developed` pixels (both as shown) for an output needing `target` (invalid: the full picture):
-// the same proportions within 2 %, and no smaller than the target, or with no target (or one
-// above the picture) the full picture give or take 2 % of each side.
+// the same proportions within 2 %, no larger than twice the picture in either side, and no smaller
+// than the target, or with no target (or one above the picture) the full picture give or take 2 %
+// of each side.
 bool RawPreviewServes(QSize preview, QSize developed, QSize target);
 
 // Whether the half-size development covers `target`: at most half the developed picture in both

@@ -10,7 +10,8 @@
 // that a picture keeps the exposure the camera recorded and the frames of a series stay alike.
 // With a target no larger than half the picture, the half-size development is used: each 2 x 2
 // block of the sensor gives one pixel, without interpolation. With the preview asked for, the
-// camera's own JPEG stands in for the development when it is large enough (RawPreviewServes).
+// camera's own JPEG stands in for the development when it is large enough and not far larger
+// (RawPreviewServes).
 #include "Limits.h"
 #include "Loaders.h"
 #include "PixelMemory.h"
@@ -428,6 +429,13 @@ QImage PreviewPicture(LibRaw& raw, const TLoadRequest& request, QSize developed,
         t.tlength < 4 || !t.thumb)
         return {};
     const QByteArray jpeg = QByteArray::fromRawData(t.thumb, qsizetype(t.tlength));
+    // The JPEG's own header may give another size than the file's directory said: one larger by
+    // more than 2 % a side is not decoded, since the batch planned its memory for the size the
+    // directory gives.
+    TJpegHeader header;
+    if (!ReadJpegHeader(jpeg, header) || header.Width * 50 > std::int64_t(t.twidth) * 51 ||
+        header.Height * 50 > std::int64_t(t.theight) * 51)
+        return {};
     TPictureTags tags;
     TLoadRequest jpegRequest;
     jpegRequest.Orientation = OrientationOfFlip(flip);
@@ -440,8 +448,8 @@ QImage PreviewPicture(LibRaw& raw, const TLoadRequest& request, QSize developed,
     QImage image;
     if (JpegLoad(jpeg, jpegRequest, image) != TLoadResult::Loaded)
         return {};
-    // The JPEG's own header may give another size than the file's directory said: the decoded
-    // picture (reduced for the target) must still cover what is needed.
+    // A smaller JPEG than the directory said: the decoded picture (reduced for the target) must
+    // still cover what is needed.
     const QSize needed = request.Target.isValid() ? request.Target.boundedTo(developed) : QSize();
     if (needed.isValid() ? image.width() < needed.width() || image.height() < needed.height()
                          : !RawPreviewServes(image.size(), developed, QSize()))
@@ -500,6 +508,10 @@ bool RawPreviewServes(QSize preview, QSize developed, QSize target) {
     const std::int64_t pw = preview.width(), ph = preview.height();
     const std::int64_t dw = developed.width(), dh = developed.height();
     if (std::abs(pw * dh - ph * dw) * 50 > pw * dh)
+        return false;
+    // Not one much larger than the picture itself (more than twice a side): it would cost far
+    // more to decode than the development, for nothing a camera writes.
+    if (pw > 2 * dw || ph > 2 * dh)
         return false;
     // Large enough: no smaller than the target (or than the full picture when that is smaller);
     // for the full picture itself a preview up to 2 % smaller in each side will do, as cameras

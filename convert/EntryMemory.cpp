@@ -124,8 +124,10 @@ std::int64_t RawDecodeMemory(const QString& source, const TConvertOptions& optio
     const QSize target = options.Resize && !nearest ? out : QSize();
     const std::int64_t outPixels = std::int64_t(out.width()) * out.height();
     if (options.RawPreview && RawPreviewServes(header.Preview, header.Shown, target)) {
+        // Decoded at reduced size for a target, else whole (the loader decodes no JPEG larger
+        // than the directory says).
         const std::int64_t preview = std::int64_t(header.Preview.width()) * header.Preview.height();
-        return ReducedDecodePixelsEstimate(preview, outPixels) * 4;
+        return (target.isValid() ? ReducedDecodePixelsEstimate(preview, outPixels) : preview) * 4;
     }
     std::int64_t developed = std::int64_t(header.Shown.width()) * header.Shown.height();
     if (RawHalfSizeServes(header.Shown, target))

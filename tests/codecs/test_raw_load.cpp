@@ -146,6 +146,9 @@ TEST(RawLoad, PreviewDecisionWeighsSizeAndProportions) {
         {{1920, 1080}, {800, 450}, false},  // 16:9 of a 3:2 sensor: another picture
         {{6000, 4000}, {9000, 6000}, true}, // enlarged: the full preview is as good
         {{0, 0}, {100, 100}, false},
+        {{12000, 8000}, QSize(), true},       // twice the picture at most
+        {{12600, 8400}, QSize(), false},      // more: not decoded for a picture a fraction of it
+        {{12600, 8400}, {1600, 1067}, false}, // nor for a fit
     };
     for (const TCase& c : cases)
         EXPECT_EQ(RawPreviewServes(c.Preview, developed, c.Target), c.Serves)
@@ -156,6 +159,7 @@ TEST(RawLoad, CameraPreviewStandsInWhenAskedForAndLargeEnough) {
     // The preview is blue, the sensor saw grey: which one was decoded shows at once.
     const QImage blue = FlatScene(64, 48, 0.1, 0.2, 0.9);
     const QImage smallBlue = FlatScene(32, 24, 0.1, 0.2, 0.9);
+    const QImage largeBlue = FlatScene(160, 120, 0.1, 0.2, 0.9);
     struct TCase {
         const char* Name;
         QImage Preview;
@@ -163,7 +167,22 @@ TEST(RawLoad, CameraPreviewStandsInWhenAskedForAndLargeEnough) {
         QSize Target;
         bool Blue;
         QSize Size;
+        QSize Declared = QSize(); // the directory's size for the preview; the JPEG's own if invalid
     } cases[] = {
+        {"preview over twice the picture", largeBlue, true, QSize(), false, {64, 48}},
+        {"preview over twice the picture, for a fit",
+         largeBlue,
+         true,
+         QSize(30, 22),
+         false,
+         {32, 24}},
+        {"preview larger than its directory says",
+         largeBlue,
+         true,
+         QSize(),
+         false,
+         {64, 48},
+         {64, 48}},
         {"full preview, asked", blue, true, QSize(), true, {64, 48}},
         {"full preview, not asked", blue, false, QSize(), false, {64, 48}},
         {"small preview, no fit", smallBlue, true, QSize(), false, {64, 48}},
@@ -175,6 +194,7 @@ TEST(RawLoad, CameraPreviewStandsInWhenAskedForAndLargeEnough) {
         TDngSpec spec;
         spec.Scene = FlatScene(64, 48, 0.18, 0.18, 0.18);
         spec.PreviewJpeg = Jpeg(c.Preview);
+        spec.PreviewDeclared = c.Declared;
         const QByteArray dng = MakeDng(spec);
         const TDecodedPicture picture = DecodePicture(dng, c.Target, c.Ask);
         ASSERT_FALSE(picture.Image.isNull());

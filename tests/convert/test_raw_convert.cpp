@@ -9,7 +9,9 @@
 #include "TestFolder.h"
 #include "TestPictures.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,38 @@ TEST_F(RawConvert, EstimateOfARawFollowsTheDevelopmentTheResizeAsksFor) {
             EXPECT_GE(estimate, pixels * 14);
         }
     }
+}
+
+TEST_F(RawConvert, EstimateWithThePreviewCoversThePreviewTheLoaderDecodes) {
+    // A 64 x 48 DNG with a blue preview: what the loader decodes shows in the output's colour.
+    const auto dngWithPreview = [&](const QString& name, QSize preview) {
+        TDngSpec spec;
+        spec.Scene = FlatScene(64, 48, 0.18, 0.18, 0.18);
+        QBuffer buffer(&spec.PreviewJpeg);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(
+            FlatScene(preview.width(), preview.height(), 0.1, 0.2, 0.9).save(&buffer, "JPEG"));
+        const QString path = P(name);
+        EXPECT_TRUE(Write(path, MakeDng(spec)));
+        return path;
+    };
+    TConvertOptions develop;
+    develop.FormatIndex = JpegFormatIndex();
+    TConvertOptions preview = develop;
+    preview.RawPreview = true;
+    // A preview over twice the picture's sides is not decoded: the development is, as estimated.
+    const QString large = dngWithPreview(QStringLiteral("large-preview.dng"), QSize(160, 120));
+    EXPECT_EQ(EstimatedEntryMemory(large, preview), EstimatedEntryMemory(large, develop));
+    const TConvertOutcome developed = ConvertOneImage(large, preview);
+    ASSERT_EQ(developed.Result, TConvertResult::Converted) << developed.Reason.toStdString();
+    EXPECT_EQ(QImageReader(developed.OutputPath).size(), QSize(64, 48));
+    // With the nearest filter the loader is told no target and decodes the whole preview.
+    const QString fitting = dngWithPreview(QStringLiteral("preview.dng"), QSize(64, 48));
+    preview.Resize = true;
+    preview.ResizeSpec.Mode = TResizeMode::Long;
+    preview.ResizeSpec.Width = 16;
+    preview.Filter = TResizeFilter::Nearest;
+    EXPECT_GE(EstimatedEntryMemory(fitting, preview), QFileInfo(fitting).size() + 64 * 48 * 4);
 }
 
 } // namespace

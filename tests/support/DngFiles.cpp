@@ -260,7 +260,9 @@ QByteArray MakeDng(const TDngSpec& spec) {
         }
         if (preview) {
             // The preview: a whole JPEG file as the one strip of a JPEG-compressed directory.
-            const QImage decoded = QImage::fromData(spec.PreviewJpeg, "JPEG");
+            const QSize decoded = spec.PreviewDeclared.isValid()
+                                      ? spec.PreviewDeclared
+                                      : QImage::fromData(spec.PreviewJpeg, "JPEG").size();
             TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
             TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(decoded.width()));
             TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(decoded.height()));

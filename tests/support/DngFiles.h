@@ -20,6 +20,8 @@ struct TDngSpec {
     QString DateTime = QStringLiteral("2024:05:06 07:08:09");
     // A JPEG stored in a SubIFD as the camera's preview; none when empty.
     QByteArray PreviewJpeg;
+    // The preview's size its directory declares; the JPEG's own when invalid.
+    QSize PreviewDeclared;
     // When above 0: the sensor's data in square tiles of this side, each compressed as lossless
     // JPEG, as DNG converters write it (no preview then); the scene's sides must be multiples
     // of it. One uncompressed strip otherwise.
