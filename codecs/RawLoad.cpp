@@ -536,6 +536,7 @@ bool ReadRawFileHeader(const QString& path, TRawFileHeader& header) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(16);
+    const std::int64_t fileSize = file.size();
     file.close();
     const QByteArray name = QFile::encodeName(path);
     TRawKind kind = TRawKind::None;
@@ -555,7 +556,9 @@ bool ReadRawFileHeader(const QString& path, TRawFileHeader& header) {
         return false;
     // LibRaw reads the header from the file as it needs it, not the whole file.
     auto raw = NewLibRaw();
-    if (raw->open_file(name.constData()) != LIBRAW_SUCCESS)
+    // A file the loader refuses for what it declares costs nothing to plan for.
+    if (raw->open_file(name.constData()) != LIBRAW_SUCCESS ||
+        !DeclaredBeyondFile(*raw, fileSize).isEmpty())
         return false;
     header.Raw = QSize(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height);
     QSize preview(raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight);

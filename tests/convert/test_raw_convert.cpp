@@ -116,6 +116,21 @@ TEST_F(RawConvert, EstimateOfARawFollowsTheDevelopmentTheResizeAsksFor) {
     }
 }
 
+TEST_F(RawConvert, EstimateOfARawDeclaringFarMoreThanItHoldsIsThatOfARefusal) {
+    // A few hundred bytes declaring 16384 x 16384: refused before anything is developed, so the
+    // batch plans for the file alone rather than for gigabytes.
+    const QString path = P(QStringLiteral("hostile.rw2"));
+    const QByteArray rw2 = MakeRw2(QSize(16384, 16384), 16);
+    ASSERT_TRUE(Write(path, rw2));
+    TConvertOptions options;
+    options.FormatIndex = JpegFormatIndex();
+    EXPECT_LT(EstimatedEntryMemory(path, options), 1 << 20);
+    const TConvertOutcome outcome = ConvertOneImage(path, options);
+    EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
+    EXPECT_TRUE(outcome.Reason.contains(QLatin1String("damaged camera RAW")))
+        << outcome.Reason.toStdString();
+}
+
 TEST_F(RawConvert, EstimateWithThePreviewCoversThePreviewTheLoaderDecodes) {
     // A 64 x 48 DNG with a blue preview: what the loader decodes shows in the output's colour.
     const auto dngWithPreview = [&](const QString& name, QSize preview) {
