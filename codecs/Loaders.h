@@ -147,16 +147,18 @@ TLoadResult TgaLoad(const QByteArray& bytes, const TLoadRequest& request, QImage
 // applied; at half size (each 2 x 2 block of the sensor a pixel) when the target, as shown, is no
 // larger than half the picture (RawHalfSizeServes). With RawPreview the camera's JPEG preview is
 // decoded instead when RawPreviewServes says it is large enough. The probe refuses, with the
-// reason, a RAW file LibRaw cannot open, one above the pixel limit and uncompressed data cut
-// short, all before any memory is taken for the pixels.
+// reason, a RAW file LibRaw cannot open, one above the pixel limit, uncompressed data (or
+// Panasonic's pages) cut short and sensor data declared far larger than the file could hold even
+// compressed, all before any memory is taken for the pixels.
 TLoadResult RawProbe(const QByteArray& bytes, THeaderInfo& info);
 TLoadResult RawLoad(const QByteArray& bytes, const TLoadRequest& request, QImage& image,
                     TEmbeddedData* embedded = nullptr);
 
 // Whether a camera's preview of `preview` pixels stands in for the developed picture of
 // `developed` pixels (both as shown) for an output needing `target` (invalid: the full picture):
-// the same proportions within 2 %, and no smaller than the target, or with no target (or one
-// above the picture) the full picture give or take 2 % of each side.
+// the same proportions within 2 %, no larger than twice the picture in either side, and no smaller
+// than the target, or with no target (or one above the picture) the full picture give or take 2 %
+// of each side.
 bool RawPreviewServes(QSize preview, QSize developed, QSize target);
 
 // Whether the half-size development covers `target`: at most half the developed picture in both
@@ -172,5 +174,6 @@ struct TRawFileHeader {
     QSize Preview;
 };
 // Reads it from the file at `path` without reading the sensor's data; false for a file that is no
-// camera RAW (by the same judgement as RawProbe) or that LibRaw cannot open.
+// camera RAW (by the same judgement as RawProbe), that LibRaw cannot open or whose declared sensor
+// data could not be in the file (which the probe refuses).
 bool ReadRawFileHeader(const QString& path, TRawFileHeader& header);

@@ -10,7 +10,8 @@
 // that a picture keeps the exposure the camera recorded and the frames of a series stay alike.
 // With a target no larger than half the picture, the half-size development is used: each 2 x 2
 // block of the sensor gives one pixel, without interpolation. With the preview asked for, the
-// camera's own JPEG stands in for the development when it is large enough (RawPreviewServes).
+// camera's own JPEG stands in for the development when it is large enough and not far larger
+// (RawPreviewServes).
 #include "Limits.h"
 #include "Loaders.h"
 #include "NativeNames.h"
@@ -269,6 +270,46 @@ TOrientation OrientationOfFlip(int flip) {
     }
 }
 
+// The most a sensor's data is taken to be compressed, against its size unpacked (width x height x
+// samples x bits per sample): far beyond what lossless coders reach on a picture of one flat
+// colour (deflate stops near 1032:1, lossless JPEG at 16:1).
+constexpr std::int64_t MaxCompressionRatio = 4096;
+
+// The sensor's data the header declares when it cannot be in a file of `fileSize` bytes even at
+// MaxCompressionRatio ("it declares 16384 x 16384 pixels, more than its 288 bytes can hold"); empty
+// when it can.
+QString DeclaredBeyondFile(LibRaw& raw, std::int64_t fileSize) {
+    const libraw_image_sizes_t& s = raw.imgdata.sizes;
+    const auto& unpacker = raw.get_internal_data_pointer()->unpacker_data;
+    const std::int64_t bits = std::clamp<std::int64_t>(unpacker.tiff_bps, 8, 32);
+    const std::int64_t samples = std::clamp<std::int64_t>(unpacker.tiff_samples, 1, 4);
+    const std::int64_t unpacked = std::int64_t(s.raw_width) * s.raw_height * samples * bits / 8;
+    if (unpacked <= fileSize * MaxCompressionRatio)
+        return {};
+    return QStringLiteral("it declares %1 x %2 pixels, more than its %3 bytes can hold")
+        .arg(s.raw_width)
+        .arg(s.raw_height)
+        .arg(fileSize);
+}
+
+// The bytes from the data's start that LibRaw's Panasonic decoder reads. Each row is coded in
+// blocks of 16 bytes (14 pixels, or 10 of 12 bits or 9 of 14 bits in the fifth encoding), read in
+// pages of 16 KB whose last `load_flags` bytes come first: a last page that is not whole is still
+// read from its end part, so it must reach that far.
+std::int64_t PanasonicDataBytes(LibRaw& raw) {
+    constexpr std::int64_t Page = 0x4000;
+    const libraw_image_sizes_t& s = raw.imgdata.sizes;
+    const auto& unpacker = raw.get_internal_data_pointer()->unpacker_data;
+    const std::int64_t perBlock =
+        unpacker.pana_encoding == 5 ? (unpacker.pana_bpp == 12 ? 10 : 9) : 14;
+    const std::int64_t coded =
+        std::int64_t(s.raw_height) * ((s.raw_width + perBlock - 1) / perBlock) * 16;
+    const std::int64_t rotated = std::clamp<std::int64_t>(unpacker.load_flags, 0, Page);
+    const std::int64_t rest = coded % Page;
+    const std::int64_t last = rest == 0 ? 0 : rest <= rotated ? Page - rotated + rest : Page;
+    return coded / Page * Page + last;
+}
+
 // An opened file: its kind and the sizes its header gives.
 struct TOpened {
     std::unique_ptr<LibRaw> Raw;
@@ -308,23 +349,41 @@ TOpened OpenRaw(const QByteArray& bytes) {
         opened.TooLarge = QSize(s.width, s.height);
         return opened;
     }
+    libraw_decoder_info_t decoder{};
+    const bool decoderKnown = raw.get_decoder_info(&decoder) == LIBRAW_SUCCESS;
+    const auto* internal = raw.get_internal_data_pointer();
+    // A sensor's data declared far larger than the whole file could hold, even compressed: LibRaw
+    // would allocate and decode all of it from nothing, for minutes and gigabytes.
+    if (const QString beyond = DeclaredBeyondFile(raw, bytes.size()); !beyond.isEmpty()) {
+        opened.Refusal = QStringLiteral("damaged camera RAW: %1").arg(beyond);
+        return opened;
+    }
     // Uncompressed data must be all there: LibRaw would read what there is and leave the rest of
     // the picture black. (Compressed data that stops short fails while it is decoded.)
-    libraw_decoder_info_t decoder{};
-    const auto* internal = raw.get_internal_data_pointer();
     const std::int64_t offset = internal->unpacker_data.data_offset;
     if (offset <= 0 || offset >= bytes.size()) {
         opened.Refusal = QStringLiteral("damaged camera RAW: its data lies outside the file");
         return opened;
     }
-    const bool flat = (raw.get_decoder_info(&decoder) == LIBRAW_SUCCESS &&
-                       (decoder.decoder_flags & LIBRAW_DECODER_FLATDATA)) ||
+    const bool flat = (decoderKnown && (decoder.decoder_flags & LIBRAW_DECODER_FLATDATA)) ||
                       (raw.imgdata.idata.dng_version && internal->unpacker_data.tiff_compress == 1);
     if (flat) {
         const std::int64_t bits = std::max<unsigned>(internal->unpacker_data.tiff_bps, 1);
         const std::int64_t samples = std::max<unsigned>(internal->unpacker_data.tiff_samples, 1);
         const std::int64_t needed =
             (std::int64_t(s.raw_width) * samples * bits + 7) / 8 * s.raw_height;
+        if (offset + needed > bytes.size()) {
+            opened.Refusal = QStringLiteral("damaged camera RAW: its data is cut short (%1 of %2 "
+                                            "bytes)")
+                                 .arg(bytes.size() - offset)
+                                 .arg(needed);
+            return opened;
+        }
+    }
+    // Panasonic's data: LibRaw reads it in whole pages, and what a page lacks it takes from memory
+    // it never filled, so that the picture would change from one run to the next.
+    if (decoderKnown && std::strcmp(decoder.decoder_name, "panasonic_load_raw()") == 0) {
+        const std::int64_t needed = PanasonicDataBytes(raw);
         if (offset + needed > bytes.size()) {
             opened.Refusal = QStringLiteral("damaged camera RAW: its data is cut short (%1 of %2 "
                                             "bytes)")
@@ -374,6 +433,13 @@ QImage PreviewPicture(LibRaw& raw, const TLoadRequest& request, QSize developed,
         t.tlength < 4 || !t.thumb)
         return {};
     const QByteArray jpeg = QByteArray::fromRawData(t.thumb, qsizetype(t.tlength));
+    // The JPEG's own header may give another size than the file's directory said: one larger by
+    // more than 2 % a side is not decoded, since the batch planned its memory for the size the
+    // directory gives.
+    TJpegHeader header;
+    if (!ReadJpegHeader(jpeg, header) || header.Width * 50 > std::int64_t(t.twidth) * 51 ||
+        header.Height * 50 > std::int64_t(t.theight) * 51)
+        return {};
     TPictureTags tags;
     TLoadRequest jpegRequest;
     jpegRequest.Orientation = OrientationOfFlip(flip);
@@ -386,8 +452,8 @@ QImage PreviewPicture(LibRaw& raw, const TLoadRequest& request, QSize developed,
     QImage image;
     if (JpegLoad(jpeg, jpegRequest, image) != TLoadResult::Loaded)
         return {};
-    // The JPEG's own header may give another size than the file's directory said: the decoded
-    // picture (reduced for the target) must still cover what is needed.
+    // A smaller JPEG than the directory said: the decoded picture (reduced for the target) must
+    // still cover what is needed.
     const QSize needed = request.Target.isValid() ? request.Target.boundedTo(developed) : QSize();
     if (needed.isValid() ? image.width() < needed.width() || image.height() < needed.height()
                          : !RawPreviewServes(image.size(), developed, QSize()))
@@ -447,6 +513,10 @@ bool RawPreviewServes(QSize preview, QSize developed, QSize target) {
     const std::int64_t dw = developed.width(), dh = developed.height();
     if (std::abs(pw * dh - ph * dw) * 50 > pw * dh)
         return false;
+    // Not one much larger than the picture itself (more than twice a side): it would cost far
+    // more to decode than the development, for nothing a camera writes.
+    if (pw > 2 * dw || ph > 2 * dh)
+        return false;
     // Large enough: no smaller than the target (or than the full picture when that is smaller);
     // for the full picture itself a preview up to 2 % smaller in each side will do, as cameras
     // crop the sensor's border a little differently than LibRaw does.
@@ -477,6 +547,7 @@ bool ReadRawFileHeader(const QString& path, TRawFileHeader& header) {
         return false;
     }
     const QByteArray head = file.read(16);
+    const std::int64_t fileSize = file.size();
     file.close();
     TRawKind kind = TRawKind::None;
     if (HasRawSignature(head)) {
@@ -495,7 +566,9 @@ bool ReadRawFileHeader(const QString& path, TRawFileHeader& header) {
         return false;
     // LibRaw reads the header from the file as it needs it, not the whole file.
     auto raw = NewLibRaw();
-    if (raw->open_file(name.constData()) != LIBRAW_SUCCESS)
+    // A file the loader refuses for what it declares costs nothing to plan for.
+    if (raw->open_file(name.constData()) != LIBRAW_SUCCESS ||
+        !DeclaredBeyondFile(*raw, fileSize).isEmpty())
         return false;
     header.Raw = QSize(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height);
     QSize preview(raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight);

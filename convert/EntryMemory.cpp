@@ -118,11 +118,16 @@ std::int64_t RawDecodeMemory(const QString& source, const TConvertOptions& optio
         return 0;
     shown = header.Shown;
     const QSize out = FittedSize(header.Shown, options);
-    const QSize target = options.Resize ? out : QSize();
+    // The loader is told the output's size, except for the nearest filter, which copies pixels of
+    // the full development (ReadPicture).
+    const bool nearest = UsesResizeModes(options) && options.Filter == TResizeFilter::Nearest;
+    const QSize target = options.Resize && !nearest ? out : QSize();
     const std::int64_t outPixels = std::int64_t(out.width()) * out.height();
     if (options.RawPreview && RawPreviewServes(header.Preview, header.Shown, target)) {
+        // Decoded at reduced size for a target, else whole (the loader decodes no JPEG larger
+        // than the directory says).
         const std::int64_t preview = std::int64_t(header.Preview.width()) * header.Preview.height();
-        return ReducedDecodePixelsEstimate(preview, outPixels) * 4;
+        return (target.isValid() ? ReducedDecodePixelsEstimate(preview, outPixels) : preview) * 4;
     }
     std::int64_t developed = std::int64_t(header.Shown.width()) * header.Shown.height();
     if (RawHalfSizeServes(header.Shown, target))

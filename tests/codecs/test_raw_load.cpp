@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 namespace {
 
 // A scene whose left half is red and right half mid grey (linear 0.18).
@@ -144,6 +146,9 @@ TEST(RawLoad, PreviewDecisionWeighsSizeAndProportions) {
         {{1920, 1080}, {800, 450}, false},  // 16:9 of a 3:2 sensor: another picture
         {{6000, 4000}, {9000, 6000}, true}, // enlarged: the full preview is as good
         {{0, 0}, {100, 100}, false},
+        {{12000, 8000}, QSize(), true},       // twice the picture at most
+        {{12600, 8400}, QSize(), false},      // more: not decoded for a picture a fraction of it
+        {{12600, 8400}, {1600, 1067}, false}, // nor for a fit
     };
     for (const TCase& c : cases)
         EXPECT_EQ(RawPreviewServes(c.Preview, developed, c.Target), c.Serves)
@@ -154,6 +159,7 @@ TEST(RawLoad, CameraPreviewStandsInWhenAskedForAndLargeEnough) {
     // The preview is blue, the sensor saw grey: which one was decoded shows at once.
     const QImage blue = FlatScene(64, 48, 0.1, 0.2, 0.9);
     const QImage smallBlue = FlatScene(32, 24, 0.1, 0.2, 0.9);
+    const QImage largeBlue = FlatScene(160, 120, 0.1, 0.2, 0.9);
     struct TCase {
         const char* Name;
         QImage Preview;
@@ -161,7 +167,22 @@ TEST(RawLoad, CameraPreviewStandsInWhenAskedForAndLargeEnough) {
         QSize Target;
         bool Blue;
         QSize Size;
+        QSize Declared = QSize(); // the directory's size for the preview; the JPEG's own if invalid
     } cases[] = {
+        {"preview over twice the picture", largeBlue, true, QSize(), false, {64, 48}},
+        {"preview over twice the picture, for a fit",
+         largeBlue,
+         true,
+         QSize(30, 22),
+         false,
+         {32, 24}},
+        {"preview larger than its directory says",
+         largeBlue,
+         true,
+         QSize(),
+         false,
+         {64, 48},
+         {64, 48}},
         {"full preview, asked", blue, true, QSize(), true, {64, 48}},
         {"full preview, not asked", blue, false, QSize(), false, {64, 48}},
         {"small preview, no fit", smallBlue, true, QSize(), false, {64, 48}},
@@ -173,6 +194,7 @@ TEST(RawLoad, CameraPreviewStandsInWhenAskedForAndLargeEnough) {
         TDngSpec spec;
         spec.Scene = FlatScene(64, 48, 0.18, 0.18, 0.18);
         spec.PreviewJpeg = Jpeg(c.Preview);
+        spec.PreviewDeclared = c.Declared;
         const QByteArray dng = MakeDng(spec);
         const TDecodedPicture picture = DecodePicture(dng, c.Target, c.Ask);
         ASSERT_FALSE(picture.Image.isNull());
@@ -244,6 +266,86 @@ TEST(RawLoad, DamagedFilesAreRefusedWithTheirReason) {
         const TDecodedPicture picture = ReadPicture(c.Bytes, TPictureRequest());
         EXPECT_TRUE(picture.Image.isNull());
         EXPECT_FALSE(picture.Failure.Reason.isEmpty());
+    }
+}
+
+// The picture developed with the heap's fresh memory filled with `fill` (glibc's perturbation), so
+// that what LibRaw reads of memory it never filled shows as a difference.
+TDecodedPicture DecodeOverHeapFill(const QByteArray& bytes, int fill) {
+    mallopt(M_PERTURB, fill);
+    TDecodedPicture picture = DecodePicture(bytes);
+    mallopt(M_PERTURB, 0);
+    return picture;
+}
+
+TEST(RawLoad, PanasonicDataIsDevelopedOnlyWhenTheFileHoldsAllLibRawReads) {
+    // 64 x 48 at 12 bits: 5 blocks of 16 bytes a row, 3840 bytes. LibRaw reads them in pages of
+    // 16 KB whose last 0x2008 bytes come first: a short page must still reach 0x1FF8 + 3840.
+    struct TCase {
+        const char* Name;
+        qsizetype DataBytes;
+        bool Developed;
+    } cases[] = {
+        {"the coded blocks alone", 3840, false},
+        {"one byte short of the page's part read", 0x1FF8 + 3840 - 1, false},
+        {"half the coded blocks", 1920, false},
+        {"the page's part read", 0x1FF8 + 3840, true},
+        {"a whole page and more", 0x4000 + 16, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray rw2 = MakeRw2(QSize(64, 48), c.DataBytes);
+        ASSERT_FALSE(rw2.isEmpty());
+        TDecodeProbe probe;
+        EXPECT_EQ(ProbeEncoded(rw2, probe), c.Developed) << probe.Failure.Reason.toStdString();
+        const TDecodedPicture first = DecodeOverHeapFill(rw2, 0x55);
+        const TDecodedPicture second = DecodeOverHeapFill(rw2, 0xAA);
+        if (!c.Developed) {
+            EXPECT_EQ(probe.Failure.Status, TResultStatus::Refused);
+            EXPECT_TRUE(probe.Failure.Reason.startsWith(
+                QLatin1String("damaged camera RAW: its data is cut short")))
+                << probe.Failure.Reason.toStdString();
+            EXPECT_TRUE(first.Image.isNull());
+            EXPECT_TRUE(second.Image.isNull());
+            continue;
+        }
+        ASSERT_EQ(first.Image.size(), QSize(64, 48)) << first.Failure.Reason.toStdString();
+        EXPECT_TRUE(first.Image == second.Image); // the same bytes, whatever the heap held
+    }
+}
+
+TEST(RawLoad, SensorDataDeclaredFarBeyondTheFileIsRefusedBeforeDevelopment) {
+    // A DNG of two lossless JPEG tiles of 64 x 64 whose directory then claims 16384 x 16384 in
+    // two tiles of 16384 x 8192: 512 MB of 16-bit data from a file of some kilobytes.
+    TDngSpec spec;
+    spec.Scene = FlatScene(128, 64, 0.18, 0.18, 0.18);
+    spec.TileSize = 64;
+    QByteArray dng = MakeDng(spec);
+    // ImageWidth, ImageLength, TileWidth, TileLength
+    for (const auto& [tag, value] :
+         {std::pair{256, 16384}, {257, 16384}, {322, 16384}, {323, 8192}})
+        ASSERT_TRUE(SetDngTag(dng, tag, std::uint32_t(value)));
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"RW2 of a few hundred bytes", MakeRw2(QSize(16384, 16384), 16)},
+        {"tiled DNG", dng},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(c.Bytes.isEmpty());
+        ASSERT_LT(c.Bytes.size(), 64 << 10);
+        TDecodeProbe probe;
+        EXPECT_FALSE(ProbeEncoded(c.Bytes, probe));
+        EXPECT_EQ(probe.Failure.Status, TResultStatus::Refused);
+        EXPECT_TRUE(probe.Failure.Reason.startsWith(
+            QLatin1String("damaged camera RAW: it declares 16384 x 16384 pixels")))
+            << probe.Failure.Reason.toStdString();
+        THeaderInfo info;
+        QImage image;
+        EXPECT_EQ(RawLoad(c.Bytes, TLoadRequest(), image, nullptr), TLoadResult::Failed);
+        EXPECT_TRUE(image.isNull());
     }
 }
 

@@ -10,7 +10,9 @@
 #include "TestFolder.h"
 #include "TestPictures.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,88 @@ TEST_F(RawConvert, EstimateOfALargeRawKeepsTwoFromRunningSideBySide) {
     const std::int64_t half = EstimatedEntryMemory(path, options);
     EXPECT_LT(half, full / 2);
     EXPECT_GE(half, pixels * 2 + pixels / 4 * 12);
+}
+
+TEST_F(RawConvert, EstimateOfARawFollowsTheDevelopmentTheResizeAsksFor) {
+    // The loader develops at half size when told a target of half the picture or less; the
+    // nearest filter copies pixels of the full development and tells it none.
+    const QString path = P(QStringLiteral("large.dng"));
+    ASSERT_TRUE(WriteSparseDng(path, QSize(9504, 6336)));
+    TConvertOptions plain;
+    plain.FormatIndex = JpegFormatIndex();
+    const std::int64_t pixels = std::int64_t(9504) * 6336;
+    const std::int64_t full = EstimatedEntryMemory(path, plain);
+    struct TCase {
+        const char* Name;
+        TResizeFilter Filter;
+        bool Half;
+    } cases[] = {
+        {"lanczos", TResizeFilter::Lanczos, true},
+        {"bilinear", TResizeFilter::Bilinear, true},
+        {"nearest", TResizeFilter::Nearest, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TConvertOptions options = plain;
+        options.Resize = true;
+        options.ResizeSpec.Mode = TResizeMode::Long;
+        options.ResizeSpec.Width = 2376;
+        options.Filter = c.Filter;
+        const std::int64_t estimate = EstimatedEntryMemory(path, options);
+        if (c.Half) {
+            EXPECT_LT(estimate, full / 2);
+        } else {
+            // The sensor's data, the developed picture and its 8-bit copy, all at full size.
+            EXPECT_GE(estimate, pixels * 14);
+        }
+    }
+}
+
+TEST_F(RawConvert, EstimateOfARawDeclaringFarMoreThanItHoldsIsThatOfARefusal) {
+    // A few hundred bytes declaring 16384 x 16384: refused before anything is developed, so the
+    // batch plans for the file alone rather than for gigabytes.
+    const QString path = P(QStringLiteral("hostile.rw2"));
+    const QByteArray rw2 = MakeRw2(QSize(16384, 16384), 16);
+    ASSERT_TRUE(Write(path, rw2));
+    TConvertOptions options;
+    options.FormatIndex = JpegFormatIndex();
+    EXPECT_LT(EstimatedEntryMemory(path, options), 1 << 20);
+    const TConvertOutcome outcome = ConvertOneImage(path, options);
+    EXPECT_EQ(outcome.Result, TConvertResult::ReadFailed);
+    EXPECT_TRUE(outcome.Reason.contains(QLatin1String("damaged camera RAW")))
+        << outcome.Reason.toStdString();
+}
+
+TEST_F(RawConvert, EstimateWithThePreviewCoversThePreviewTheLoaderDecodes) {
+    // A 64 x 48 DNG with a blue preview: what the loader decodes shows in the output's colour.
+    const auto dngWithPreview = [&](const QString& name, QSize preview) {
+        TDngSpec spec;
+        spec.Scene = FlatScene(64, 48, 0.18, 0.18, 0.18);
+        QBuffer buffer(&spec.PreviewJpeg);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(
+            FlatScene(preview.width(), preview.height(), 0.1, 0.2, 0.9).save(&buffer, "JPEG"));
+        const QString path = P(name);
+        EXPECT_TRUE(Write(path, MakeDng(spec)));
+        return path;
+    };
+    TConvertOptions develop;
+    develop.FormatIndex = JpegFormatIndex();
+    TConvertOptions preview = develop;
+    preview.RawPreview = true;
+    // A preview over twice the picture's sides is not decoded: the development is, as estimated.
+    const QString large = dngWithPreview(QStringLiteral("large-preview.dng"), QSize(160, 120));
+    EXPECT_EQ(EstimatedEntryMemory(large, preview), EstimatedEntryMemory(large, develop));
+    const TConvertOutcome developed = ConvertOneImage(large, preview);
+    ASSERT_EQ(developed.Result, TConvertResult::Converted) << developed.Reason.toStdString();
+    EXPECT_EQ(QImageReader(developed.OutputPath).size(), QSize(64, 48));
+    // With the nearest filter the loader is told no target and decodes the whole preview.
+    const QString fitting = dngWithPreview(QStringLiteral("preview.dng"), QSize(64, 48));
+    preview.Resize = true;
+    preview.ResizeSpec.Mode = TResizeMode::Long;
+    preview.ResizeSpec.Width = 16;
+    preview.Filter = TResizeFilter::Nearest;
+    EXPECT_GE(EstimatedEntryMemory(fitting, preview), QFileInfo(fitting).size() + 64 * 48 * 4);
 }
 
 } // namespace

@@ -260,7 +260,9 @@ QByteArray MakeDng(const TDngSpec& spec) {
         }
         if (preview) {
             // The preview: a whole JPEG file as the one strip of a JPEG-compressed directory.
-            const QImage decoded = QImage::fromData(spec.PreviewJpeg, "JPEG");
+            const QSize decoded = spec.PreviewDeclared.isValid()
+                                      ? spec.PreviewDeclared
+                                      : QImage::fromData(spec.PreviewJpeg, "JPEG").size();
             TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
             TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(decoded.width()));
             TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(decoded.height()));
@@ -323,4 +325,78 @@ bool WriteSparseDng(const QString& path, QSize size) {
     if (!file.open(QIODevice::WriteOnly) || file.write(dng.left(dataAt)) != dataAt)
         return false;
     return file.resize(qint64(dataAt) + bytes);
+}
+
+QByteArray MakeRw2(QSize size, qsizetype dataBytes) {
+    if (size.width() < 1 || size.height() < 1 || size.width() > 0xFFFF || size.height() > 0xFFFF)
+        return {};
+    const std::uint32_t w = std::uint32_t(size.width()), h = std::uint32_t(size.height());
+    const QByteArray make("Panasonic\0", 10), model("DMC-GF1\0", 8);
+    struct TEntry {
+        std::uint16_t Tag, Type;
+        std::uint32_t Value; // a SHORT or LONG value, or where a longer ASCII value begins
+    };
+    // The directory at 0x18, as the camera writes it (its own tags below 0x100), then the make
+    // and model, then the data.
+    constexpr int Count = 24;
+    const std::uint32_t valuesAt = 0x18 + 2 + Count * 12 + 4;
+    const std::uint32_t dataAt = (valuesAt + std::uint32_t(make.size() + model.size()) + 15) & ~15u;
+    const TEntry entries[Count] = {
+        {0x01, 7, 0x30303230}, // RawVersion "0200"
+        {0x02, 3, w},
+        {0x03, 3, h}, // the sensor's size
+        {0x04, 3, 0},
+        {0x05, 3, 0},
+        {0x06, 3, h},
+        {0x07, 3, w},     // borders
+        {0x09, 3, 1},     // CFA pattern
+        {0x0a, 3, 12},    // bits per sample
+        {0x0b, 3, 34316}, // Panasonic's compression
+        {0x1c, 3, 0},
+        {0x1d, 3, 0},
+        {0x1e, 3, 0}, // black levels
+        {0x24, 3, 512},
+        {0x25, 3, 256},
+        {0x26, 3, 512},                                    // white balance
+        {0x2d, 3, 4},                                      // the encoding
+        {0x10f, 2, valuesAt},                              // make
+        {0x110, 2, valuesAt + std::uint32_t(make.size())}, // model
+        {0x111, 4, dataAt},                                // strip offset
+        {0x112, 3, 1},                                     // orientation
+        {0x116, 3, h},                                     // rows per strip
+        {0x117, 4, std::uint32_t(dataBytes)},              // strip byte count
+        {0x118, 4, dataAt},                                // the raw data's offset
+    };
+    QByteArray rw2("IIU\0\x18\0\0\0", 8);
+    rw2.resize(0x18, '\0');
+    const auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i, v >>= 8)
+            rw2.append(char(v & 0xFF));
+    };
+    put(Count, 2);
+    for (const TEntry& e : entries) {
+        put(e.Tag, 2);
+        put(e.Type, 2);
+        const std::uint32_t count = e.Tag == 0x10f   ? std::uint32_t(make.size())
+                                    : e.Tag == 0x110 ? std::uint32_t(model.size())
+                                    : e.Type == 7    ? 4
+                                                     : 1;
+        put(count, 4);
+        put(e.Value, e.Type == 3 ? 2 : 4);
+        if (e.Type == 3)
+            put(0, 2);
+    }
+    put(0, 4); // no further directory
+    rw2 += make + model;
+    rw2.resize(dataAt, '\0');
+    rw2 += QByteArray(dataBytes, '\x11');
+    return rw2;
+}
+
+bool SetDngTag(QByteArray& dng, int tag, std::uint32_t value) {
+    const qsizetype entry = EntryOf(dng, std::uint32_t(tag));
+    if (entry < 0)
+        return false;
+    PutLe(dng, entry + 8, GetLe(dng, entry + 2, 2) == 3 ? 2 : 4, value);
+    return true;
 }

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 struct TDngSpec {
     // The scene, in linear light from 0 (black) to 1 (the white level), as a picture whose 8-bit
     // channels are read as fractions of 255; the sensor sees one channel of it at each site.
@@ -18,6 +20,8 @@ struct TDngSpec {
     QString DateTime = QStringLiteral("2024:05:06 07:08:09");
     // A JPEG stored in a SubIFD as the camera's preview; none when empty.
     QByteArray PreviewJpeg;
+    // The preview's size its directory declares; the JPEG's own when invalid.
+    QSize PreviewDeclared;
     // When above 0: the sensor's data in square tiles of this side, each compressed as lossless
     // JPEG, as DNG converters write it (no preview then); the scene's sides must be multiples
     // of it. One uncompressed strip otherwise.
@@ -40,3 +44,12 @@ int SrgbOfLinear(double linear);
 // of the full length that takes no disk space): for what reads headers only, such as the batch's
 // memory estimate. False when it cannot be written.
 bool WriteSparseDng(const QString& path, QSize size);
+
+// A Panasonic RW2 of `size` with 12-bit data in the fourth encoding (16-byte blocks of 14 pixels,
+// each row starting a block), the data `dataBytes` bytes of 0x11 from a 16-byte boundary after
+// the directory. Empty when the size does not fit the directory's 16-bit fields.
+QByteArray MakeRw2(QSize size, qsizetype dataBytes);
+
+// Sets the value of a SHORT or LONG tag of the first directory of a DNG of MakeDng in place, as a
+// hostile file would declare it; false when the directory has no such tag.
+bool SetDngTag(QByteArray& dng, int tag, std::uint32_t value);
