@@ -3,6 +3,8 @@
 // "quarvel-cli --preset ID" does and sends one desktop notification (to a notification service
 // of the test's own on a private session bus), and still converts without any bus; the window's
 // line hands the files to the running instance.
+#include "Languages.h"
+#include "PresetChoices.h"
 #include "Presets.h"
 #include "SingleInstance.h"
 #include "TestFiles.h"
@@ -148,6 +150,28 @@ void TestFileManagerActions::menusListTheBuiltInPresets() {
     }
     QCOMPARE(menu.at("Desktop Entry").at("Actions"), ids.join(';') + ";window;");
     QCOMPARE(menu.at("Desktop Action window").at("Name[ru]"), QString("Открыть в окне"));
+
+    // Every item in every language the window speaks, by the window's own translations (English
+    // as the name without a language).
+    for (const TLanguage& language : ShippedLanguages()) {
+        const QString code = QString::fromLatin1(language.Code);
+        ApplyLanguage(code);
+        const QString key = code == u"en" ? QStringLiteral("Name") : "Name[" + code + "]";
+        for (const TPreset& preset : BuiltInPresets()) {
+            const QString shown = PresetShownName(preset);
+            QCOMPARE(menu.at("Desktop Action " + preset.Id).at(key), shown);
+            const TGroups nemo =
+                ReadGroups(DistFile("org.example.quarvel." + preset.Id + ".nemo_action"));
+            QCOMPARE(nemo.at("Nemo Action").at(key), "Quarvel → " + shown);
+        }
+        const QString window = QCoreApplication::translate("FileManagerMenus", "Открыть в окне");
+        QCOMPARE(menu.at("Desktop Action window").at(key), window);
+        QCOMPARE(ReadGroups(DistFile("org.example.quarvel.window.nemo_action"))
+                     .at("Nemo Action")
+                     .at(key),
+                 "Quarvel → " + window);
+    }
+    ApplyLanguage(QStringLiteral("ru"));
 }
 
 void TestFileManagerActions::presetLinesConvertAndNotify() {
