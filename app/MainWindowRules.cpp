@@ -163,15 +163,24 @@ QString RefusedDropText(int refused) {
         .arg(refused);
 }
 
+namespace {
+
+// The full path an argument names (a path, relative ones to `workingDir`, or a file:// address);
+// empty when it names none.
+QString ArgumentPath(const QString& argument, const QString& workingDir) {
+    const QString path = argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                             ? LocalFileOf(QUrl(argument))
+                             : argument;
+    return path.isEmpty() ? QString() : QDir(workingDir).absoluteFilePath(path);
+}
+
+} // namespace
+
 QStringList FileArguments(const QStringList& arguments, const QString& workingDir,
                           QStringList& missing) {
     QStringList files;
-    const QDir base(workingDir);
     for (const QString& argument : arguments) {
-        QString path = argument;
-        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            path = LocalFileOf(QUrl(argument));
-        const QString full = path.isEmpty() ? QString() : base.absoluteFilePath(path);
+        const QString full = ArgumentPath(argument, workingDir);
         if (full.isEmpty() || !(IsRegularFileNamed(full) || IsFolderNamed(full))) {
             missing << argument;
             continue;
@@ -186,12 +195,9 @@ QString NoSuchFileText(const QString& argument) {
 }
 
 QString RefusedArgumentText(const QString& argument, const QString& workingDir) {
-    const QString path = argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-                             ? LocalFileOf(QUrl(argument))
-                             : argument;
+    const QString full = ArgumentPath(argument, workingDir);
     struct stat st {};
-    if (!path.isEmpty() &&
-        ::stat(NativeName(QDir(workingDir).absoluteFilePath(path)).constData(), &st) == 0)
+    if (!full.isEmpty() && ::stat(NativeName(full).constData(), &st) == 0)
         return QCoreApplication::translate("MainWindowRules",
                                            "не обычный файл (канал, устройство или сокет): %1")
             .arg(argument);

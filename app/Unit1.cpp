@@ -1101,21 +1101,14 @@ TConvertOptions TForm1::BatchOptions(int formatIndex) {
     TConvertOptions options;
     options.FormatIndex = formatIndex;
     options.Resize = Autoresize->isChecked();
+    options.RotationIndex = Rotate->currentIndex();
+    options.OutputDir = OutputDir->text();
+    options.StripMetadata = FStripMetadata;
+    // The mode and each format's settings, with the sizes ConvertClick has checked; each entry
+    // reads the sizes and the switches that may change again (EntryOptions).
     options.XText = X->text();
     options.YText = Y->text();
-    // Sizes changed to no numbers while the batch runs end it; the window then says why.
-    if (options.Resize) {
-        if (const auto problem = DimensionProblem(options.XText, options.YText))
-            FSizeProblem = *problem;
-    }
-    options.RotationIndex = Rotate->currentIndex();
-    options.SaveToDir = FSaveToDir;
-    options.OutputDir = OutputDir->text();
-    options.DeleteOriginals = FDeleteOriginals;
-    options.StripMetadata = FStripMetadata;
-    // The mode's numbers changed to ones it cannot use end the batch as well.
-    if (const auto problem = ApplyResizeAndOutput(ShownSettings(), options))
-        FSizeProblem = *problem;
+    ApplyResizeAndOutput(ShownSettings(), options);
     options.RawPreview = FRawPreview;
     options.MaxBytes = SizeTargetBytes(FMaxKilobytes);
     options.KeepSmallerOriginal = FKeepSmallerOriginal;
@@ -1188,11 +1181,11 @@ void TForm1::ShowBatchFinished(const TBatchSummary& summary) {
                            box.Warning ? TMessageIcon::Warning : TMessageIcon::Information);
         // The folder the outputs went into: the chosen one, or beside the sources the first
         // output's.
-        const QString folder =
-            FSaveToDir ? OutputDir->text()
-                       : (summary.FirstOutput.isEmpty()
-                              ? QString()
-                              : QFileInfo(summary.FirstOutput).absolutePath() + u'/');
+        const QString folder = FSaveToDir
+                                   ? OutputDir->text()
+                                   : (summary.FirstOutput.isEmpty()
+                                          ? QString()
+                                          : QFileInfo(summary.FirstOutput).absolutePath() + u'/');
         if (FOpenOutputDir && !folder.isEmpty()) {
             if (!Seams().OpenUrl(QUrl::fromLocalFile(folder)))
                 Warn(this, FolderNotOpenedText(folder));
